@@ -1,0 +1,67 @@
+// Runs a fuzz target without libFuzzer: every file of the seed folders given on
+// the command line, then a fixed number of pseudo-random inputs (seeded, so a
+// failure repeats), grown from the seeds by byte flips, cuts and splices.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes Mutate(const Bytes& seed, std::mt19937& rng) {
+  Bytes out = seed;
+  const int edits = 1 + static_cast<int>(rng() % 8);
+  for (int i = 0; i < edits; ++i) {
+    switch (rng() % 4) {
+      case 0:
+        if (!out.empty()) out[rng() % out.size()] = static_cast<uint8_t>(rng());
+        break;
+      case 1:
+        out.push_back(static_cast<uint8_t>(rng()));
+        break;
+      case 2:
+        if (!out.empty()) out.resize(rng() % out.size());
+        break;
+      default: {
+        const size_t n = rng() % 64;
+        for (size_t k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(rng()));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Bytes> seeds{Bytes{}};
+  for (int i = 1; i < argc; ++i) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(argv[i], ec)) {
+      if (entry.is_regular_file()) seeds.push_back(ReadFile(entry.path()));
+    }
+  }
+  for (const auto& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+
+  std::mt19937 rng(12345);
+  constexpr int kRounds = 20000;
+  for (int i = 0; i < kRounds; ++i) {
+    const Bytes input = Mutate(seeds[rng() % seeds.size()], rng);
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+  }
+  std::printf("replayed %zu seeds and %d mutations\n", seeds.size(), kRounds);
+  return 0;
+}
