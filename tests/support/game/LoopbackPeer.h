@@ -1,0 +1,57 @@
+#pragma once
+// A stand-in game server for tests: listens on 127.0.0.1 on an ephemeral
+// port, accepts one client, and reads and writes frames with the real codec.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace lwtest {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+class LoopbackPeer {
+ public:
+  LoopbackPeer();
+  ~LoopbackPeer();
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  bool IsListening() const { return m_listen >= 0; }
+  uint16_t Port() const { return m_port; }
+  const char* Address() const { return "127.0.0.1"; }
+
+  // Waits for the client; true once one is accepted (or already was).
+  bool Accept(std::chrono::milliseconds timeout = 3s);
+  // The next whole frame exactly as it came over the wire.
+  std::optional<Bytes> NextFrame(std::chrono::milliseconds timeout = 2s);
+  // The next frame's body, unscrambled with the frame's own key.
+  std::optional<Bytes> NextBody(std::chrono::milliseconds timeout = 2s);
+  // True if no byte at all arrives within `timeout` (nothing buffered either).
+  bool Silent(std::chrono::milliseconds timeout);
+  // True once the client has closed or shut down its side.
+  bool ClientClosed(std::chrono::milliseconds timeout = 2s);
+
+  // Frames and scrambles a body as the server does, and sends it.
+  bool SendBody(std::span<const uint8_t> body);
+  // Sends several bodies in one write.
+  bool SendBodies(const std::vector<Bytes>& bodies);
+  bool SendRaw(std::span<const uint8_t> bytes);
+  void CloseClient();
+
+  // A body: the message ID, then int32 fields.
+  static Bytes MakeBody(uint32_t id, std::initializer_list<int32_t> ints = {});
+
+ private:
+  bool Fill(std::chrono::steady_clock::time_point deadline);
+
+  int m_listen = -1;
+  int m_client = -1;
+  uint16_t m_port = 0;
+  bool m_bEof = false;
+  Bytes m_buf;
+};
+
+}  // namespace lwtest
