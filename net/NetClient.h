@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/Ref.h"
 #include "net/CBombMessage.h"
 #include "net/FrameCodec.h"
 #include "net/ODSocket.h"
@@ -19,7 +20,8 @@ void Sleep(unsigned long ms);
 void Tread_Send(void* client);
 void Tread_Receive(void* client);
 
-class NetClient {
+// A Ref so that the engine's scheduler can drive the derived session.
+class NetClient : public eng::Ref {
  public:
   using MsgQueue = std::deque<CBombMessage>;
 
