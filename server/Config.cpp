@@ -1,0 +1,141 @@
+#include "server/Config.h"
+
+#include <sodium.h>
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace srv {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+template <typename T>
+bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
+  long long n = 0;
+  const auto* end = v.data() + v.size();
+  const auto r = std::from_chars(v.data(), end, n);
+  if (r.ec != std::errc() || r.ptr != end || n < lo || n > hi) return false;
+  out = static_cast<T>(n);
+  return true;
+}
+
+using Setter = std::function<bool(ServerConfig&, const std::string&)>;
+
+template <typename T>
+Setter Int(T ServerConfig::*field, long long lo, long long hi) {
+  return [=](ServerConfig& c, const std::string& v) { return ParseNumber(v, c.*field, lo, hi); };
+}
+
+const std::map<std::string, Setter>& Keys() {
+  static const std::map<std::string, Setter> keys = {
+      {"max_connections", Int(&ServerConfig::maxConnections, 1, 100000)},
+      {"read_budget_bytes", Int(&ServerConfig::readBudgetBytes, 1000, 1 << 20)},
+      {"max_output_bytes", Int(&ServerConfig::maxOutputBytes, 4096, 64 << 20)},
+      {"login_timeout_s", Int(&ServerConfig::loginTimeoutS, 1, 86400)},
+      {"login_fail_limit", Int(&ServerConfig::loginFailLimit, 1, 1000)},
+      {"pwhash_opslimit", Int(&ServerConfig::pwhashOpsLimit, crypto_pwhash_OPSLIMIT_MIN, 16)},
+      {"pwhash_memlimit", Int(&ServerConfig::pwhashMemLimit, crypto_pwhash_MEMLIMIT_MIN, 1LL << 30)},
+      {"account_max_bytes", Int(&ServerConfig::accountMaxBytes, 1, 31)},
+      {"password_min_bytes", Int(&ServerConfig::passwordMinBytes, 1, 64)},
+      {"password_max_bytes", Int(&ServerConfig::passwordMaxBytes, 1, 512)},
+      {"device_id_max_bytes", Int(&ServerConfig::deviceIdMaxBytes, 1, 512)},
+      {"role_name_max_bytes", Int(&ServerConfig::roleNameMaxBytes, 1, 31)},
+      {"last_words_max_bytes", Int(&ServerConfig::lastWordsMaxBytes, 0, 63)},
+      {"start_map", Int(&ServerConfig::startMap, 0, 19)},
+      {"start_tili", Int(&ServerConfig::startTiLi, 0, 1000000)},
+      {"start_tili_max", Int(&ServerConfig::startTiLiMax, 1, 1000000)},
+      {"start_gold", Int(&ServerConfig::startGold, 0, 1000000000)},
+      {"start_hp", Int(&ServerConfig::startHp, 1, 1000000)},
+      {"start_attack", Int(&ServerConfig::startAttack, 0, 1000000)},
+      {"start_defence", Int(&ServerConfig::startDefence, 0, 1000000)},
+      {"start_hit", Int(&ServerConfig::startHit, 0, 1000000)},
+      {"start_miss", Int(&ServerConfig::startMiss, 0, 1000000)},
+      {"start_help_step", Int(&ServerConfig::startHelpStep, 0, 21)},
+      {"start_weapon_item", Int(&ServerConfig::startWeaponItem, -1, 1 << 30)},
+      {"start_weapon_durability", Int(&ServerConfig::startWeaponDurability, 1, 1000000)},
+      {"tutorial_item", Int(&ServerConfig::tutorialItem, -1, 1 << 30)},
+      {"sleep_tick_ms", Int(&ServerConfig::sleepTickMs, 10, 86400000)},
+      {"sleep_tili_gain", Int(&ServerConfig::sleepTiLiGain, 1, 1000000)},
+      {"doctor_cooldown_s", Int(&ServerConfig::doctorCooldownS, 0, 86400)},
+      {"doctor_hp_gain", Int(&ServerConfig::doctorHpGain, 0, 1000000)},
+      {"chat_gold_cost", Int(&ServerConfig::chatGoldCost, 0, 1000000)},
+      {"chat_min_interval_ms", Int(&ServerConfig::chatMinIntervalMs, 0, 86400000)},
+      {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
+      {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},
+      {"db_synchronous",
+       [](ServerConfig& c, const std::string& v) {
+         if (v != "full" && v != "normal") return false;
+         c.dbSynchronous = v;
+         return true;
+       }},
+  };
+  return keys;
+}
+
+}  // namespace
+
+bool ParseConfigText(const std::string& text, ServerConfig& config, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  bool announcementsSeen = false;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) {
+      error = "line " + std::to_string(number) + ": expected key = value";
+      return false;
+    }
+    const std::string key = Trim(t.substr(0, eq));
+    const std::string value = Trim(t.substr(eq + 1));
+    if (key == "announcement") {
+      // Repeated keys build page 0 in order; the first one replaces the default.
+      if (!announcementsSeen) config.announcements.clear();
+      announcementsSeen = true;
+      if (config.announcements.size() >= 10 || value.size() > 255) {
+        error = "line " + std::to_string(number) + ": at most 10 announcements of 255 bytes";
+        return false;
+      }
+      config.announcements.push_back(value);
+      continue;
+    }
+    const auto it = Keys().find(key);
+    if (it == Keys().end()) {
+      error = "line " + std::to_string(number) + ": unknown key '" + key + "'";
+      return false;
+    }
+    if (!it->second(config, value)) {
+      error = "line " + std::to_string(number) + ": bad value for '" + key + "'";
+      return false;
+    }
+  }
+  if (config.passwordMinBytes > config.passwordMaxBytes || config.startTiLi > config.startTiLiMax) {
+    error = "inconsistent limits (password_min_bytes > password_max_bytes or start_tili > start_tili_max)";
+    return false;
+  }
+  return true;
+}
+
+bool LoadConfigFile(const std::string& path, ServerConfig& config, std::string& error) {
+  std::ifstream f(path);
+  if (!f) {
+    error = "cannot read config file " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ParseConfigText(ss.str(), config, error);
+}
+
+}  // namespace srv

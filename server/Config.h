@@ -1,0 +1,68 @@
+#pragma once
+// Server rules and limits, read from a key = value text file over built-in
+// defaults. Every key is listed in docs/server.md.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace srv {
+
+struct ServerConfig {
+  // Connections.
+  int maxConnections = 4096;
+  int readBudgetBytes = 16384;      // per connection and loop turn
+  int maxOutputBytes = 262144;      // a peer that lets more pile up is dropped
+  int loginTimeoutS = 60;           // a connection must log in within this
+  int loginFailLimit = 5;           // wrong passwords before the connection is closed
+
+  // Password hashing (libsodium argon2id); defaults are the interactive limits.
+  unsigned long long pwhashOpsLimit = 2;
+  std::size_t pwhashMemLimit = 67108864;
+
+  // Accounts and roles.
+  int accountMaxBytes = 32;
+  int passwordMinBytes = 6;
+  int passwordMaxBytes = 64;
+  int deviceIdMaxBytes = 128;
+  int roleNameMaxBytes = 31;
+  int lastWordsMaxBytes = 63;
+
+  // Starting values of a new role.
+  int startMap = 0;
+  int startTiLi = 100;
+  int startTiLiMax = 100;
+  int startGold = 100;
+  int startHp = 100;
+  int startAttack = 10;
+  int startDefence = 5;
+  int startHit = 80;
+  int startMiss = 10;
+  int startHelpStep = 0;
+  int startWeaponItem = -1;         // -1: the first weapon of the item table
+  int startWeaponDurability = 100;
+  int tutorialItem = 10260;
+
+  // Sleep, doctor, chat.
+  int sleepTickMs = 10000;
+  int sleepTiLiGain = 5;
+  int doctorCooldownS = 60;
+  int doctorHpGain = 0;             // 0: back to full hit points
+  int chatGoldCost = 1;
+  int chatMinIntervalMs = 3000;
+  int chatMaxBytes = 63;
+  int lifeFlushS = 60;              // survival time is written at least this often
+
+  // Storage.
+  std::string dbSynchronous = "full";  // full | normal
+
+  // Announcements (page 0, up to 10 lines).
+  std::vector<std::string> announcements = {"Welcome to lastwords."};
+};
+
+// Reads `path` over the defaults in `config`. False with a message naming the
+// line on an unknown key, a bad value or an unreadable file.
+bool LoadConfigFile(const std::string& path, ServerConfig& config, std::string& error);
+// The same from text (used by the tests).
+bool ParseConfigText(const std::string& text, ServerConfig& config, std::string& error);
+
+}  // namespace srv

@@ -1,0 +1,45 @@
+#pragma once
+// One client connection: its socket buffers and the account and role it
+// logged in as. Owned by the GameServer, touched only by the event loop.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/FrameCodec.h"
+#include "server/EventLoop.h"
+#include "server/RoleRecord.h"
+
+namespace srv {
+
+struct Connection {
+  using Clock = std::chrono::steady_clock;
+
+  uint64_t id = 0;
+  int fd = -1;
+  std::string peer;
+  FrameCutter cutter{true};
+  std::vector<uint8_t> out;  // framed answers not yet written
+  size_t outOff = 0;
+  bool writeArmed = false;      // EPOLLOUT registered
+  bool dirty = false;           // in the flush list of this turn
+  bool closing = false;         // will be closed at the end of this turn
+  bool closeAfterFlush = false; // close once everything queued is written
+  bool poisoned = false;        // in-memory state may differ from the store: never save it
+
+  int64_t accountId = -1;
+  std::unique_ptr<Role> role;  // the account's role once known
+  bool entered = false;        // in the world (after 920106)
+  Clock::time_point enteredAt{};
+  int loginFails = 0;
+  Clock::time_point lastChat{};
+  bool chatted = false;
+  EventLoop::TimerId loginTimer = 0;
+  EventLoop::TimerId sleepTimer = 0;
+
+  size_t pendingOut() const { return out.size() - outOff; }
+  bool loggedIn() const { return accountId > 0; }
+};
+
+}  // namespace srv

@@ -1,0 +1,30 @@
+#pragma once
+// Password hashing (argon2id, salted, libsodium's string form) and keyed
+// hashing of device identifiers, so neither is ever stored in clear.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace srv {
+
+class PasswordHasher {
+ public:
+  PasswordHasher(unsigned long long opsLimit, std::size_t memLimit);
+  // Empty on failure (out of memory).
+  std::string hash(std::string_view password) const;
+  bool verify(const std::string& stored, std::string_view password) const;
+
+ private:
+  unsigned long long opsLimit_;
+  std::size_t memLimit_;
+};
+
+using DeviceHash = std::array<uint8_t, 32>;
+DeviceHash HashDeviceId(std::span<const uint8_t, 32> salt, std::string_view deviceId);
+
+// Must run once before any other libsodium call; false when libsodium cannot start.
+bool InitCrypto();
+
+}  // namespace srv

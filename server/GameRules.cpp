@@ -1,0 +1,511 @@
+// The rules: what each request does, checked against the connection's account
+// and role.
+#include <ctime>
+
+#include "engine/Log.h"
+#include "server/GameServer.h"
+#include "server/MessageIds.h"
+#include "server/Outgoing.h"
+#include "server/Text.h"
+
+namespace srv {
+
+namespace {
+
+constexpr int kPortraitMax = 68;
+
+int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+template <typename Fn>
+void GameServer::guarded(Connection& c, Fn&& fn) {
+  try {
+    store_.beginRequest();
+    fn();
+    store_.endRequest(true);
+  } catch (const SqlError& e) {
+    eng::Log("server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
+    try {
+      store_.endRequest(false);
+    } catch (const SqlError&) {
+    }
+    c.poisoned = true;  // memory may be ahead of the store: forget this session
+    drop(c, "store error");
+  }
+}
+
+void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
+  BodyReader in(body);
+  const uint32_t id = in.u32();
+  if (!in.ok()) {
+    drop(c, "frame without a message id");
+    return;
+  }
+  if (opt_.echo) {
+    BodyWriter w(id);
+    w.bytes(std::string_view(reinterpret_cast<const char*>(body.data()) + 4, body.size() - 4));
+    send(c, w);
+    return;
+  }
+  bool readable = true;
+  guarded(c, [&] { readable = dispatch(c, id, in); });
+  if (!readable) {
+    eng::Log("server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
+    drop(c, "unreadable message body");
+  }
+}
+
+bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
+  switch (id) {
+    case msg::kUserRegister:
+    case msg::kUserLogOn: {
+      const int32_t accLen = in.i32();
+      const int32_t passLen = in.i32();
+      const auto account = in.bytes(accLen);
+      const auto password = in.bytes(passLen);
+      if (!in.ok()) return false;
+      if (id == msg::kUserRegister) onRegister(c, account, password);
+      else onLogin(c, account, password);
+      return true;
+    }
+    case msg::kMacAddrUserLogOn:
+    case msg::kGetPass: {
+      const auto text = in.bytes(in.i32());
+      if (!in.ok()) return false;
+      if (id == msg::kGetPass) onGetPass(c, text);
+      else onDeviceLogin(c, text);
+      return true;
+    }
+    case msg::kAddGameConnect:
+      send(c, out::Result(msg::kAddGameConnectResult, 1));
+      return true;
+    case msg::kQuit:
+    case msg::kLeave:
+      c.closeAfterFlush = true;
+      if (!c.dirty) {
+        c.dirty = true;
+        dirty_.push_back(c.id);
+      }
+      return true;
+    case msg::kLoginJY:
+    case msg::kLoginFB:
+      return refuse(c, id, in);
+    default:
+      break;
+  }
+  if (!c.loggedIn()) return refuse(c, id, in);
+
+  switch (id) {
+    case msg::kPlayerCreateInfo: {
+      const int32_t pic = in.i32();
+      const int32_t sex = in.i32();
+      const int32_t nameLen = in.i32();
+      const int32_t wordsLen = in.i32();
+      const auto name = in.bytes(nameLen);
+      const auto words = in.bytes(wordsLen);
+      if (!in.ok()) return false;
+      onCreateRole(c, pic, sex, name, words);
+      return true;
+    }
+    case msg::kPlayerInfo:
+      onEnter(c);
+      return true;
+    default:
+      break;
+  }
+  if (!c.role || !c.entered) return refuse(c, id, in);
+
+  switch (id) {
+    case msg::kPlayerBag:
+      sendBag(c);
+      return true;
+    case msg::kScenePlayerNub:
+      sendScenePlayerNub(c);
+      return true;
+    case msg::kState: {
+      const int32_t state = in.i32();
+      if (!in.ok()) return false;
+      onState(c, state);
+      return true;
+    }
+    case msg::kDoctor:
+      onDoctor(c);
+      return true;
+    case msg::kChat: {
+      const auto text = in.bytes(in.i32());
+      if (!in.ok()) return false;
+      onChat(c, text);
+      return true;
+    }
+    default:
+      return refuse(c, id, in);
+  }
+}
+
+// Requests this server does not serve (yet, or in this state): the body is
+// still read to the end, and the answer is the refusal the client's handler
+// understands, or nothing where it has none.
+bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
+  auto lenText = [&] { in.bytes(in.i32()); };
+  auto answer = [&](BodyWriter w) {
+    if (in.ok()) send(c, w);
+    return in.ok();
+  };
+  switch (id) {
+    case msg::kPlayerCreateInfo: {
+      in.i32(), in.i32();
+      const int32_t a = in.i32(), b = in.i32();
+      in.bytes(a), in.bytes(b);
+      return answer(out::Result(msg::kPlayerCreateResult, 0));
+    }
+    case msg::kPlayerInfo:
+    case msg::kPlayerBag:
+    case msg::kScenePlayerNub:
+    case msg::kDoctor:
+    case msg::kTouchAttack:
+    case msg::kCancelAttack:
+    case msg::kRevive:
+    case msg::kHelpItemUse:
+    case msg::kHelpEquipUse:
+    case msg::kGetPlayerList:
+      return true;
+    case msg::kState:
+    case msg::kDropItemPick:
+      in.i32();
+      return in.ok();
+    case msg::kChat:
+      lenText();
+      return answer(BodyWriter(msg::kChatError));
+    case msg::kMapSearch:
+      return answer(out::Result(msg::kMapSearchError, -2));
+    case msg::kTouchItemPick:
+      return answer(out::Result(msg::kTouchItemPickResult, -2));
+    case msg::kMove: {
+      in.i32();
+      BodyWriter w(msg::kPlayerMove);
+      w.i32(-1).i32(c.role ? c.role->mapId : 0);
+      return answer(w);
+    }
+    case msg::kItemDel:
+      in.i32(), in.i32(), in.i32();
+      return answer(out::Result(msg::kItemDelError, 0));
+    case msg::kItemUser: {
+      in.i32();
+      BodyWriter w(msg::kItemUserResult);
+      w.i32(0).i32(-1).i32(0).i32(0);
+      return answer(w);
+    }
+    case msg::kEquipCulture:
+      in.i32();
+      return answer(out::Result(msg::kEquipCultureResult, 0));
+    case msg::kEquipSyn:
+      in.i32(), in.i32();
+      return answer(out::Result(msg::kEquipSynResult, 0));
+    case msg::kRank: {
+      const int32_t list = in.i32();
+      in.i32();
+      BodyWriter w(msg::kRankResult);
+      w.i32(list == 0 ? 0 : 1).i32(0).u8(1);  // an empty, complete page
+      return answer(w);
+    }
+    case msg::kPlayerDeadForever:
+      return answer(out::Result(msg::kPlayerDeadForeverResult, 0));
+    case msg::kBuyShop:
+      in.i32();
+      return answer(out::Result(msg::kBuyShopResult, 0));
+    case msg::kBuyGold:
+    case msg::kIAPGoldID:
+      lenText();
+      return answer(out::Result(msg::kIAPError, -1));
+    case msg::kIAP: {
+      const int32_t n = in.i32();
+      in.i32();
+      in.bytes(n);
+      return answer(out::Result(msg::kIAPError, -1));
+    }
+    case msg::kGetGoldOneDay: {
+      BodyWriter w(msg::kGetGoldOneDayResult);
+      w.i32(0).u32(c.role ? c.role->gold : 0);
+      return answer(w);
+    }
+    case msg::kAttackList:
+      in.i32();
+      return answer(out::Result(msg::kAttackListEnd, 1));
+    case msg::kWXSend: {
+      const int32_t kind = in.i32();
+      BodyWriter w(msg::kWXAddGold);
+      w.i32(0).i32(kind);
+      return answer(w);
+    }
+    case msg::kLoginJY: {
+      const int32_t a = in.i32(), b = in.i32();
+      in.bytes(a), in.bytes(b);
+      return answer(out::Result(msg::kLoginJYError, -1));
+    }
+    case msg::kLoginFB:
+      lenText();
+      return answer(out::Result(msg::kLoginJYError, -1));
+    case msg::kLibao:
+      lenText();
+      return answer(out::Result(msg::kLibaoError, -2));
+    case msg::kPromoteBind:
+      lenText();
+      return answer(out::Result(msg::kPromoteBindResult, 0));
+    case msg::kBagAddNub:
+      return answer(out::Result(msg::kBagAddNubResult, 0));
+    default:
+      eng::Log("server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
+      return true;
+  }
+}
+
+void GameServer::onRegister(Connection& c, std::string_view account, std::string_view password) {
+  int64_t result = -1;
+  const bool validAccount = !account.empty() && static_cast<int>(account.size()) <= cfg_.accountMaxBytes &&
+                            IsCleanText(account);
+  const bool validPassword = static_cast<int>(password.size()) >= cfg_.passwordMinBytes &&
+                             static_cast<int>(password.size()) <= cfg_.passwordMaxBytes;
+  if (validAccount && validPassword && !store_.findAccountByName(account)) {
+    const std::string hash = hasher_.hash(password);
+    result = hash.empty() ? 0 : store_.createAccount(account, hash, WallSeconds());
+    if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
+  }
+  send(c, out::Result(msg::kUserRegisterResult, static_cast<int32_t>(result)));
+}
+
+void GameServer::onLogin(Connection& c, std::string_view account, std::string_view password) {
+  auto answer = [&](int32_t r) { send(c, out::Result(msg::kUserLogOnResult, r)); };
+  if (c.loggedIn()) return answer(-3);
+  if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
+  const auto row = store_.findAccountByName(account);
+  if (!row) return answer(-1);
+  if (static_cast<int>(password.size()) > cfg_.passwordMaxBytes || !hasher_.verify(row->passHash, password)) {
+    eng::Log("server: wrong password for account %lld", static_cast<long long>(row->id));
+    answer(-2);
+    if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
+    return;
+  }
+  bindAccount(c, row->id, msg::kUserLogOnResult);
+}
+
+void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {
+  if (c.loggedIn()) return send(c, out::Result(msg::kUserLogOnResult, -3));
+  if (deviceId.empty() || static_cast<int>(deviceId.size()) > cfg_.deviceIdMaxBytes)
+    return send(c, out::Result(msg::kUserLogOnResult, -1));
+  const DeviceHash h = HashDeviceId(store_.deviceSalt(), deviceId);
+  bindAccount(c, store_.deviceAccount(h, WallSeconds()), msg::kUserLogOnResult);
+}
+
+void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId) {
+  if (onlineAccounts_.count(accountId)) {
+    send(c, out::Result(answerId, -3));
+    return;
+  }
+  c.accountId = accountId;
+  onlineAccounts_[accountId] = c.id;
+  if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
+  if (auto role = store_.loadRoleOfAccount(accountId)) c.role = std::make_unique<Role>(std::move(*role));
+  eng::Log("server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
+           static_cast<unsigned long long>(c.id));
+  send(c, out::Result(answerId, c.role ? static_cast<int32_t>(c.role->id) : -4));
+}
+
+void GameServer::onGetPass(Connection& c, std::string_view account) {
+  std::optional<AccountRow> row;
+  if (!account.empty() && static_cast<int>(account.size()) <= cfg_.accountMaxBytes)
+    row = store_.findAccountByName(account);
+  // No mail leaves this server: the request is only recorded.
+  if (row) eng::Log("server: password recovery requested for account %lld", static_cast<long long>(row->id));
+  else eng::Log("server: password recovery requested for an unknown account");
+  send(c, out::Result(msg::kGetPassResult, row ? 1 : 0));
+}
+
+Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view name,
+                         std::string_view lastWords) const {
+  Role r;
+  r.accountId = accountId;
+  r.name = std::string(name);
+  r.pic = pic;
+  r.sex = sex;
+  r.lastWords = std::string(lastWords);
+  r.mapId = cfg_.startMap;
+  r.tili = cfg_.startTiLi;
+  r.tiliMax = cfg_.startTiLiMax;
+  r.gold = static_cast<uint32_t>(cfg_.startGold);
+  r.hp = cfg_.startHp;
+  r.attack = AttackInfo{cfg_.startHp, cfg_.startAttack, cfg_.startDefence, cfg_.startHit, cfg_.startMiss, 0, 0, 0};
+  for (auto& w : r.weapons) w = WeaponLevel{1, 0};
+  r.helpStep = cfg_.startHelpStep;
+
+  // Slot 0 holds the weapon the tutorial puts on; the tutorial item follows.
+  const ItemInfo* weapon = cfg_.startWeaponItem >= 0 ? data_.item(cfg_.startWeaponItem) : data_.firstWeapon();
+  const int weaponId = cfg_.startWeaponItem >= 0 ? cfg_.startWeaponItem : (weapon ? weapon->id : -1);
+  if (weaponId >= 0) {
+    EquipRecord e;
+    e.index = 0;
+    e.itemId = weaponId;
+    e.grade = 1;
+    e.durability = cfg_.startWeaponDurability;
+    e.attribType = 1;  // attack
+    e.attribValue = weapon ? weapon->attribValue : 0;
+    r.equips.push_back(e);
+    r.bag.push_back(BagSlot{0, weaponId, 1, 0});
+  } else {
+    eng::Log("server: no starting weapon (the item table has none)");
+  }
+  if (cfg_.tutorialItem >= 0)
+    r.bag.push_back(BagSlot{static_cast<int>(r.bag.size()), cfg_.tutorialItem, 1, -1});
+  return r;
+}
+
+void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords) {
+  auto answer = [&](int32_t r) { send(c, out::Result(msg::kPlayerCreateResult, r)); };
+  if (c.role) return answer(-3);
+  if (name.empty() || static_cast<int>(name.size()) > cfg_.roleNameMaxBytes || !IsCleanText(name)) return answer(-1);
+  if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
+  if (static_cast<int>(lastWords.size()) > cfg_.lastWordsMaxBytes || !IsCleanText(lastWords, true)) return answer(-2);
+  Role r = newRole(c.accountId, pic, sex, name, lastWords);
+  if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
+  eng::Log("server: role %lld created for account %lld", static_cast<long long>(r.id),
+           static_cast<long long>(c.accountId));
+  c.role = std::make_unique<Role>(std::move(r));
+  answer(static_cast<int32_t>(c.role->id));
+}
+
+void GameServer::onEnter(Connection& c) {
+  if (!c.role) {
+    send(c, BodyWriter(msg::kPlayerCreate));  // the client opens role creation
+    return;
+  }
+  Role& r = *c.role;
+  if (!c.entered) {
+    c.entered = true;
+    c.enteredAt = Clock::now();
+    if (r.mapId >= 0 && r.mapId < kMapAreas) ++mapCounts_[r.mapId];
+    if (r.state == 2) {
+      stopSleepTimer(c);
+      const uint64_t id = c.id;
+      c.sleepTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.sleepTickMs), [this, id] { sleepTick(id); });
+    }
+  }
+  send(c, out::PlayerInfo(r, lifeTime(c)));
+  send(c, out::AttackInfoBody(r));
+  sendBag(c);
+  for (int k = 0; k < kWeaponKinds; ++k) send(c, out::WeaponLevel(k, r.weapons[static_cast<size_t>(k)]));
+  sendScenePlayerNub(c);
+  for (size_t i = 0; i < cfg_.announcements.size() && i < 10; ++i)
+    send(c, out::ServerGG(0, static_cast<int>(i), cfg_.announcements[i]));
+  send(c, BodyWriter(msg::kPlayerEnterGame));
+}
+
+void GameServer::sendBag(Connection& c) {
+  const Role& r = *c.role;
+  size_t first = 0;
+  do {
+    const size_t n = std::min(out::kBagSlotsPerMessage, r.bag.size() - first);
+    send(c, out::Bag(r, first, n));
+    first += n;
+  } while (first < r.bag.size());
+  for (const auto& e : r.equips) send(c, out::BagEquip(e));
+  send(c, out::Equip(r));
+}
+
+void GameServer::sendScenePlayerNub(Connection& c) { send(c, out::ScenePlayerNub(mapCounts_)); }
+
+void GameServer::stopSleepTimer(Connection& c) {
+  if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
+  c.sleepTimer = 0;
+}
+
+void GameServer::onState(Connection& c, int state) {
+  Role& r = *c.role;
+  if (state == 2 && r.state == 0) {
+    r.state = 2;
+    store_.saveRole(r);
+    stopSleepTimer(c);
+    const uint64_t id = c.id;
+    c.sleepTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.sleepTickMs), [this, id] { sleepTick(id); });
+  } else if (state == 0 && r.state == 2) {
+    r.state = 0;
+    store_.saveRole(r);
+    stopSleepTimer(c);
+  }
+  // Anything else (sleeping while dead, unknown states) changes nothing.
+}
+
+void GameServer::sleepTick(uint64_t connId) {
+  Connection* c = find(connId);
+  if (!c || !c->role) return;
+  c->sleepTimer = 0;
+  Role& r = *c->role;
+  if (r.state != 2) return;
+  guarded(*c, [&] {
+    r.tili = std::min(r.tiliMax, r.tili + cfg_.sleepTiLiGain);
+    if (r.tili >= r.tiliMax) r.state = 0;  // rested: the role wakes up
+    store_.saveRole(r);
+    send(*c, out::TiLi(r));
+    if (r.state == 0) send(*c, out::Result(msg::kStateResult, 0));
+  });
+  if (!c->closing && r.state == 2)
+    c->sleepTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.sleepTickMs), [this, connId] { sleepTick(connId); });
+}
+
+void GameServer::onDoctor(Connection& c) {
+  Role& r = *c.role;
+  const int64_t now = WallSeconds();
+  if (r.state == 1) return;
+  if (r.lastDoctorAt > 0 && now - r.lastDoctorAt < cfg_.doctorCooldownS && now >= r.lastDoctorAt) {
+    eng::Log("server: doctor refused for role %lld (too soon)", static_cast<long long>(r.id));
+    return;
+  }
+  const int missing = std::max(0, r.attack.maxHp - r.hp);
+  const int gained = cfg_.doctorHpGain == 0 ? missing : std::min(missing, cfg_.doctorHpGain);
+  r.hp += gained;
+  r.lastDoctorAt = now;
+  store_.saveRole(r);
+  send(c, out::DoctorHp(gained, r.hp));
+}
+
+void GameServer::onChat(Connection& c, std::string_view text) {
+  Role& r = *c.role;
+  const auto now = Clock::now();
+  const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
+  const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
+  if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
+    send(c, BodyWriter(msg::kChatError));
+    return;
+  }
+  r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);
+  store_.saveRole(r);
+  c.lastChat = now;
+  c.chatted = true;
+  send(c, out::Gold(r));
+  // The sender's own screen has already logged the line.
+  const BodyWriter line = out::ChatLine(r.name, text);
+  for (auto& [id, other] : conns_)
+    if (other.get() != &c && other->entered && !other->closing) send(*other, line);
+}
+
+uint32_t GameServer::lifeTime(const Connection& c) const {
+  if (!c.role) return 0;
+  uint32_t t = c.role->lifeTime;
+  if (c.entered && c.role->state != 1)
+    t += static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - c.enteredAt).count());
+  return t;
+}
+
+void GameServer::settleLifeTime(Connection& c) {
+  if (!c.role || !c.entered) return;
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - c.enteredAt);
+  if (c.role->state != 1) c.role->lifeTime += static_cast<uint32_t>(whole.count());
+  c.enteredAt += whole;
+  store_.saveRole(*c.role);
+}
+
+void GameServer::flushLifeTimes() {
+  for (auto& [id, c] : conns_)
+    if (c->entered && !c->closing) guarded(*c, [&] { settleLifeTime(*c); });
+}
+
+}  // namespace srv

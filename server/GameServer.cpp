@@ -1,0 +1,287 @@
+#include "server/GameServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/Log.h"
+
+namespace srv {
+
+GameServer::GameServer(ServerOptions options)
+    : opt_(std::move(options)),
+      cfg_(opt_.config),
+      store_(opt_.dbPath, opt_.config.dbSynchronous),
+      hasher_(opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
+      rng_(opt_.seed),
+      scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)) {
+  if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
+  std::string error;
+  if (!data_.load(opt_.assetDir, error))
+    eng::Log("server: static tables incomplete (%s); running with what was read", error.c_str());
+  loop_.setTurnHooks(nullptr, [this] { endTurn(); });
+  armLifeFlush();
+}
+
+void GameServer::armLifeFlush() {
+  // Survival time is also written now and then, so a crash loses little.
+  loop_.addTimer(std::chrono::seconds(cfg_.lifeFlushS), [this] {
+    flushLifeTimes();
+    armLifeFlush();
+  });
+}
+
+GameServer::~GameServer() {
+  if (listenFd_ >= 0) close(listenFd_);
+  for (auto& [id, c] : conns_) close(c->fd);
+}
+
+bool GameServer::listen(std::string& error) {
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) {
+    error = std::string("socket: ") + std::strerror(errno);
+    return false;
+  }
+  const int one = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(opt_.port);
+  if (inet_pton(AF_INET, opt_.bindAddress.c_str(), &addr.sin_addr) != 1) {
+    error = "bad bind address " + opt_.bindAddress;
+    return false;
+  }
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 1024) != 0) {
+    error = "cannot listen on " + opt_.bindAddress + ":" + std::to_string(opt_.port) + ": " + std::strerror(errno);
+    return false;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  loop_.add(listenFd_, EPOLLIN, [this](uint32_t) { onAccept(); });
+  return true;
+}
+
+bool GameServer::run() {
+  const bool ok = loop_.run();
+  // Orderly stop: every online role's survival time is written.
+  for (auto& [id, c] : conns_)
+    if (!c->closing) drop(*c, "server stopping");
+  endTurn();
+  return ok;
+}
+
+Connection* GameServer::find(uint64_t connId) {
+  const auto it = conns_.find(connId);
+  return it == conns_.end() || it->second->closing ? nullptr : it->second.get();
+}
+
+void GameServer::onAccept() {
+  for (int i = 0; i < 64; ++i) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;  // EAGAIN, or out of descriptors: try again next turn
+    if (static_cast<int>(conns_.size()) >= cfg_.maxConnections) {
+      eng::Log("server: connection refused, %d connections open", cfg_.maxConnections);
+      close(fd);
+      continue;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<Connection>();
+    c->id = nextConnId_++;
+    c->fd = fd;
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof ip);
+    c->peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
+    const uint64_t id = c->id;
+    if (!loop_.add(fd, EPOLLIN | EPOLLRDHUP, [this, id](uint32_t ev) { onEvent(id, ev); })) {
+      close(fd);
+      continue;
+    }
+    if (!opt_.echo) {
+      c->loginTimer = loop_.addTimer(std::chrono::seconds(cfg_.loginTimeoutS), [this, id] {
+        if (Connection* conn = find(id); conn && !conn->loggedIn()) drop(*conn, "no login in time");
+      });
+    }
+    byFd_[fd] = id;
+    conns_.emplace(id, std::move(c));
+  }
+}
+
+void GameServer::onEvent(uint64_t connId, uint32_t events) {
+  Connection* c = find(connId);
+  if (!c) return;
+  if (events & (EPOLLERR | EPOLLHUP)) {
+    drop(*c, "socket error");
+    return;
+  }
+  if ((events & EPOLLOUT) && !c->dirty) {
+    // Written in the flush after this turn's commit, with anything queued now.
+    c->dirty = true;
+    dirty_.push_back(c->id);
+  }
+  if (!c->closing && (events & (EPOLLIN | EPOLLRDHUP))) readFrom(*c);
+}
+
+void GameServer::readFrom(Connection& c) {
+  // One bounded read per turn: a busy peer cannot starve the others.
+  const ssize_t n = ::read(c.fd, scratch_.data(), scratch_.size());
+  if (n == 0) {
+    drop(c, "peer closed");
+    return;
+  }
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) drop(c, "read error");
+    return;
+  }
+  std::span<const uint8_t> rest(scratch_.data(), static_cast<size_t>(n));
+  while (!rest.empty() && !c.closing) {
+    const int took = c.cutter.Append(rest);
+    rest = rest.subspan(static_cast<size_t>(took));
+    for (;;) {
+      const auto r = c.cutter.Next();
+      if (r.status == FrameCutter::Status::NeedMore) break;
+      if (r.status == FrameCutter::Status::BadLength) {
+        drop(c, "frame length out of range");
+        return;
+      }
+      handleFrame(c, r.body);
+      if (c.closing) return;
+    }
+    if (took == 0) {  // cannot happen with frames of at most 1000 bytes; never spin
+      drop(c, "receive buffer stuck");
+      return;
+    }
+  }
+}
+
+void GameServer::send(Connection& c, const BodyWriter& body) {
+  if (c.closing) return;
+  SFrame frame;
+  if (!body.ok() || !BuildFrame(body.body(), true, frame)) {
+    eng::Log("server: answer too long for one frame, not sent");
+    return;
+  }
+  if (c.pendingOut() + static_cast<size_t>(frame.m_nSize) > static_cast<size_t>(cfg_.maxOutputBytes)) {
+    drop(c, "output buffer over its limit (peer not reading)");
+    return;
+  }
+  const auto bytes = frame.Bytes();
+  c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+  if (!c.dirty) {
+    c.dirty = true;
+    dirty_.push_back(c.id);
+  }
+}
+
+void GameServer::writeTo(Connection& c) {
+  while (c.pendingOut() > 0) {
+    const ssize_t n = ::send(c.fd, c.out.data() + c.outOff, c.pendingOut(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      if (errno == EINTR) continue;
+      drop(c, "write error");
+      return;
+    }
+    c.outOff += static_cast<size_t>(n);
+  }
+  if (c.pendingOut() == 0) {
+    c.out.clear();
+    c.outOff = 0;
+    if (c.closeAfterFlush) {
+      drop(c, "closed after its last answer");
+      return;
+    }
+  } else if (c.outOff > 65536) {
+    c.out.erase(c.out.begin(), c.out.begin() + static_cast<long>(c.outOff));
+    c.outOff = 0;
+  }
+  const bool wantOut = c.pendingOut() > 0;
+  if (wantOut != c.writeArmed) {
+    c.writeArmed = wantOut;
+    loop_.modify(c.fd, EPOLLIN | EPOLLRDHUP | (wantOut ? EPOLLOUT : 0u));
+  }
+}
+
+void GameServer::drop(Connection& c, const char* reason) {
+  if (c.closing) return;
+  c.closing = true;
+  eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
+  closing_.push_back(c.id);
+}
+
+void GameServer::finalizeClose(Connection& c) {
+  if (c.loginTimer) loop_.cancelTimer(c.loginTimer);
+  if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
+  if (c.role && c.entered) {
+    if (!c.poisoned) {
+      try {
+        store_.beginRequest();
+        settleLifeTime(c);
+        store_.endRequest(true);
+      } catch (const SqlError& e) {
+        eng::Log("server: could not save role on close: %s", e.what());
+      }
+    }
+    if (c.role->mapId >= 0 && c.role->mapId < kMapAreas) --mapCounts_[c.role->mapId];
+  }
+  if (c.loggedIn()) {
+    const auto it = onlineAccounts_.find(c.accountId);
+    if (it != onlineAccounts_.end() && it->second == c.id) onlineAccounts_.erase(it);
+  }
+  loop_.remove(c.fd);
+  byFd_.erase(c.fd);
+  ::close(c.fd);
+}
+
+void GameServer::endTurn() {
+  // Closing writes too (survival time), so it comes before the commit.
+  auto closeAll = [this] {
+    while (!closing_.empty()) {
+      const uint64_t id = closing_.back();
+      closing_.pop_back();
+      const auto it = conns_.find(id);
+      if (it == conns_.end()) continue;
+      finalizeClose(*it->second);
+      conns_.erase(it);
+    }
+  };
+  closeAll();
+  try {
+    store_.commitTurn();
+  } catch (const SqlError& e) {
+    // The answers of this turn report changes that are not stored: none may go out.
+    eng::Log("server: commit failed (%s); stopping", e.what());
+    for (auto& [id, c] : conns_) c->out.clear(), c->outOff = 0;
+    loop_.stop();
+    return;
+  }
+  std::vector<uint64_t> flush;
+  flush.swap(dirty_);
+  for (uint64_t id : flush) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    Connection& c = *it->second;
+    c.dirty = false;
+    if (!c.closing) writeTo(c);
+  }
+  if (!closing_.empty()) {
+    closeAll();
+    try {
+      store_.commitTurn();
+    } catch (const SqlError& e) {
+      eng::Log("server: commit failed (%s)", e.what());
+    }
+  }
+}
+
+}  // namespace srv

@@ -1,0 +1,111 @@
+#pragma once
+// The reference game server: one event loop owns every connection and all
+// game state; requests are checked against the account and role that the
+// connection logged in as; state changes are committed before any answer of
+// the same loop turn is written.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "server/Config.h"
+#include "server/Connection.h"
+#include "server/Crypto.h"
+#include "server/EventLoop.h"
+#include "server/StaticData.h"
+#include "server/Storage.h"
+#include "server/Wire.h"
+
+namespace srv {
+
+struct ServerOptions {
+  uint16_t port = 0;
+  std::string bindAddress = "127.0.0.1";
+  std::string dbPath;
+  std::string assetDir;
+  uint64_t seed = 1;
+  bool echo = false;  // answer every frame with its own body (load baseline)
+  ServerConfig config;
+};
+
+class GameServer {
+ public:
+  // Opens the store and the tables; throws std::runtime_error when it cannot.
+  explicit GameServer(ServerOptions options);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Binds and listens; false with a message.
+  bool listen(std::string& error);
+  uint16_t port() const { return port_; }
+  EventLoop& loop() { return loop_; }
+  // Runs until stop(); then closes every connection, saving online roles.
+  bool run();
+  void stop() { loop_.stop(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Network side (GameServer.cpp).
+  void onAccept();
+  void onEvent(uint64_t connId, uint32_t events);
+  void readFrom(Connection& c);
+  void writeTo(Connection& c);
+  void send(Connection& c, const BodyWriter& body);
+  void drop(Connection& c, const char* reason);
+  void finalizeClose(Connection& c);
+  void endTurn();
+  Connection* find(uint64_t connId);
+
+  // Requests (GameRules.cpp).
+  void handleFrame(Connection& c, std::span<const uint8_t> body);
+  // Runs `fn` inside a savepoint; a store error undoes it and drops `c`.
+  template <typename Fn>
+  void guarded(Connection& c, Fn&& fn);
+  bool dispatch(Connection& c, uint32_t id, BodyReader& in);
+  bool refuse(Connection& c, uint32_t id, BodyReader& in);
+  void onRegister(Connection& c, std::string_view account, std::string_view password);
+  void onLogin(Connection& c, std::string_view account, std::string_view password);
+  void onDeviceLogin(Connection& c, std::string_view deviceId);
+  void bindAccount(Connection& c, int64_t accountId, uint32_t answerId);
+  void onGetPass(Connection& c, std::string_view account);
+  void onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords);
+  void onEnter(Connection& c);
+  void sendBag(Connection& c);
+  void sendScenePlayerNub(Connection& c);
+  void onState(Connection& c, int state);
+  void sleepTick(uint64_t connId);
+  void stopSleepTimer(Connection& c);
+  void onDoctor(Connection& c);
+  void onChat(Connection& c, std::string_view text);
+  void flushLifeTimes();
+  void armLifeFlush();
+  uint32_t lifeTime(const Connection& c) const;
+  void settleLifeTime(Connection& c);
+  Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
+
+  ServerOptions opt_;
+  const ServerConfig& cfg_;
+  EventLoop loop_;
+  Storage store_;
+  StaticData data_;
+  PasswordHasher hasher_;
+  std::mt19937_64 rng_;
+  int listenFd_ = -1;
+  uint16_t port_ = 0;
+  uint64_t nextConnId_ = 1;
+  std::unordered_map<uint64_t, std::unique_ptr<Connection>> conns_;
+  std::unordered_map<int, uint64_t> byFd_;
+  std::unordered_map<int64_t, uint64_t> onlineAccounts_;
+  std::vector<uint64_t> dirty_;
+  std::vector<uint64_t> closing_;
+  int mapCounts_[kMapAreas] = {};
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace srv

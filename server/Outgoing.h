@@ -1,0 +1,28 @@
+#pragma once
+// Bodies of the server's answers, laid out as the client's parsers read them.
+#include <string_view>
+
+#include "server/RoleRecord.h"
+#include "server/Wire.h"
+
+namespace srv::out {
+
+BodyWriter Result(uint32_t id, int32_t value);
+BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime);
+BodyWriter AttackInfoBody(const Role& r);
+// Bag slots [first, first + count) in one message.
+BodyWriter Bag(const Role& r, size_t first, size_t count);
+BodyWriter BagEquip(const EquipRecord& e);
+BodyWriter Equip(const Role& r);
+BodyWriter WeaponLevel(int kind, const WeaponLevel& w);
+BodyWriter ScenePlayerNub(const int (&counts)[kMapAreas]);
+BodyWriter ServerGG(int page, int line, std::string_view text);
+BodyWriter TiLi(const Role& r);
+BodyWriter Gold(const Role& r);
+BodyWriter DoctorHp(int gained, int hp);
+BodyWriter ChatLine(std::string_view name, std::string_view text);
+
+// Bag slots per 920112 message (each slot is 12 bytes of a 968-byte body).
+inline constexpr size_t kBagSlotsPerMessage = 60;
+
+}  // namespace srv::out

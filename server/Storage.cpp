@@ -1,0 +1,344 @@
+#include "server/Storage.h"
+
+#include <sodium.h>
+
+namespace srv {
+namespace {
+
+const char* const kSchemaV1 = R"SQL(
+CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT UNIQUE,
+  pass_hash TEXT,
+  device_hash BLOB UNIQUE,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE roles (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL UNIQUE REFERENCES accounts(id),
+  name TEXT NOT NULL UNIQUE,
+  pic INTEGER NOT NULL, sex INTEGER NOT NULL, last_words TEXT NOT NULL,
+  map_id INTEGER NOT NULL, tili INTEGER NOT NULL, tili_max INTEGER NOT NULL,
+  gold INTEGER NOT NULL, kills INTEGER NOT NULL, life_time INTEGER NOT NULL,
+  lv INTEGER NOT NULL, exp INTEGER NOT NULL, hp INTEGER NOT NULL,
+  max_hp INTEGER NOT NULL, attack INTEGER NOT NULL, defence INTEGER NOT NULL,
+  hit INTEGER NOT NULL, miss INTEGER NOT NULL, attack_back INTEGER NOT NULL,
+  attack_add INTEGER NOT NULL, attack_del INTEGER NOT NULL,
+  w0_lv INTEGER NOT NULL, w0_exp INTEGER NOT NULL, w1_lv INTEGER NOT NULL, w1_exp INTEGER NOT NULL,
+  w2_lv INTEGER NOT NULL, w2_exp INTEGER NOT NULL, w3_lv INTEGER NOT NULL, w3_exp INTEGER NOT NULL,
+  state INTEGER NOT NULL, buffer_id INTEGER NOT NULL, buffer_time INTEGER NOT NULL,
+  revive_count INTEGER NOT NULL, gold_one_day INTEGER NOT NULL, help_step INTEGER NOT NULL,
+  bag_add INTEGER NOT NULL, last_doctor_at INTEGER NOT NULL,
+  worn0 INTEGER NOT NULL, worn1 INTEGER NOT NULL, worn2 INTEGER NOT NULL,
+  worn3 INTEGER NOT NULL, worn4 INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE bag_items (
+  role_id INTEGER NOT NULL REFERENCES roles(id),
+  slot INTEGER NOT NULL, item_id INTEGER NOT NULL, count INTEGER NOT NULL, equip_index INTEGER NOT NULL,
+  PRIMARY KEY (role_id, slot)
+);
+CREATE TABLE equipment (
+  role_id INTEGER NOT NULL REFERENCES roles(id),
+  idx INTEGER NOT NULL, item_id INTEGER NOT NULL, grade INTEGER NOT NULL, durability INTEGER NOT NULL,
+  attrib_type INTEGER NOT NULL, attrib_value INTEGER NOT NULL,
+  add0_type INTEGER NOT NULL, add0_value INTEGER NOT NULL,
+  add1_type INTEGER NOT NULL, add1_value INTEGER NOT NULL,
+  add2_type INTEGER NOT NULL, add2_value INTEGER NOT NULL,
+  PRIMARY KEY (role_id, idx)
+);
+)SQL";
+
+// The role columns in one order, shared by insert, update and select.
+#define LW_ROLE_COLS                                                                        \
+  "name, pic, sex, last_words, map_id, tili, tili_max, gold, kills, life_time, lv, exp, hp, " \
+  "max_hp, attack, defence, hit, miss, attack_back, attack_add, attack_del, "               \
+  "w0_lv, w0_exp, w1_lv, w1_exp, w2_lv, w2_exp, w3_lv, w3_exp, "                            \
+  "state, buffer_id, buffer_time, revive_count, gold_one_day, help_step, bag_add, "         \
+  "last_doctor_at, worn0, worn1, worn2, worn3, worn4"
+constexpr int kRoleCols = 42;
+
+// Binds the role columns starting at parameter `first`.
+void BindRole(Statement& s, int first, const Role& r) {
+  int i = first;
+  auto b = [&](auto v) { s.bind(i++, v); };
+  b(std::string_view(r.name)), b(r.pic), b(r.sex), b(std::string_view(r.lastWords));
+  b(r.mapId), b(r.tili), b(r.tiliMax), b(r.gold), b(r.kills), b(r.lifeTime), b(r.lv), b(r.exp), b(r.hp);
+  const AttackInfo& a = r.attack;
+  b(a.maxHp), b(a.attack), b(a.defence), b(a.hit), b(a.miss), b(a.attackBack), b(a.attackAdd), b(a.attackDel);
+  for (const auto& w : r.weapons) b(w.lv), b(w.exp);
+  b(r.state), b(r.bufferId), b(r.bufferTime), b(r.reviveCount), b(r.goldOneDay), b(r.helpStep), b(r.bagAddNub);
+  b(r.lastDoctorAt);
+  for (int w : r.worn) b(w);
+}
+
+void ReadRole(const Statement& s, int first, Role& r) {
+  int i = first;
+  auto n = [&] { return s.columnInt(i++); };
+  r.name = s.columnText(i++);
+  r.pic = static_cast<int>(n());
+  r.sex = static_cast<int>(n());
+  r.lastWords = s.columnText(i++);
+  r.mapId = static_cast<int>(n());
+  r.tili = static_cast<int>(n());
+  r.tiliMax = static_cast<int>(n());
+  r.gold = static_cast<uint32_t>(n());
+  r.kills = static_cast<uint32_t>(n());
+  r.lifeTime = static_cast<uint32_t>(n());
+  r.lv = static_cast<int>(n());
+  r.exp = static_cast<uint32_t>(n());
+  r.hp = static_cast<int>(n());
+  AttackInfo& a = r.attack;
+  for (int* f : {&a.maxHp, &a.attack, &a.defence, &a.hit, &a.miss, &a.attackBack, &a.attackAdd, &a.attackDel})
+    *f = static_cast<int>(n());
+  for (auto& w : r.weapons) {
+    w.lv = static_cast<int>(n());
+    w.exp = static_cast<uint32_t>(n());
+  }
+  for (int* f : {&r.state, &r.bufferId, &r.bufferTime, &r.reviveCount, &r.goldOneDay, &r.helpStep, &r.bagAddNub})
+    *f = static_cast<int>(n());
+  r.lastDoctorAt = n();
+  for (int& w : r.worn) w = static_cast<int>(n());
+}
+
+std::string Placeholders(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += i ? ", ?" : "?";
+  return s;
+}
+
+std::string UpdateSet() {
+  std::string cols = LW_ROLE_COLS, out;
+  size_t start = 0;
+  while (start < cols.size()) {
+    size_t comma = cols.find(',', start);
+    if (comma == std::string::npos) comma = cols.size();
+    std::string c = cols.substr(start, comma - start);
+    c.erase(0, c.find_first_not_of(' '));
+    out += (out.empty() ? "" : ", ") + c + " = ?";
+    start = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Storage::Statements {
+  explicit Statements(sqlite3* db)
+      : begin(db, "BEGIN IMMEDIATE"),
+        commit(db, "COMMIT"),
+        savepoint(db, "SAVEPOINT req"),
+        release(db, "RELEASE req"),
+        rollbackTo(db, "ROLLBACK TO req"),
+        insertAccount(db, "INSERT INTO accounts (name, pass_hash, created_at) VALUES (?, ?, ?)"),
+        accountByName(db, "SELECT id, pass_hash FROM accounts WHERE name = ?"),
+        accountByDevice(db, "SELECT id FROM accounts WHERE device_hash = ?"),
+        insertDevice(db, "INSERT INTO accounts (device_hash, created_at) VALUES (?, ?)"),
+        insertRole(db, (std::string("INSERT INTO roles (account_id, created_at, " LW_ROLE_COLS ") VALUES (?, ?, ") +
+                        Placeholders(kRoleCols) + ")")
+                           .c_str()),
+        updateRole(db, ("UPDATE roles SET " + UpdateSet() + " WHERE id = ?").c_str()),
+        roleOfAccount(db, "SELECT id, " LW_ROLE_COLS " FROM roles WHERE account_id = ?"),
+        roleByName(db, "SELECT 1 FROM roles WHERE name = ?"),
+        roleOfAccountExists(db, "SELECT 1 FROM roles WHERE account_id = ?"),
+        upsertBag(db,
+                  "INSERT INTO bag_items (role_id, slot, item_id, count, equip_index) VALUES (?, ?, ?, ?, ?) "
+                  "ON CONFLICT (role_id, slot) DO UPDATE SET item_id = excluded.item_id, "
+                  "count = excluded.count, equip_index = excluded.equip_index"),
+        deleteBag(db, "DELETE FROM bag_items WHERE role_id = ? AND slot = ?"),
+        bagOfRole(db, "SELECT slot, item_id, count, equip_index FROM bag_items WHERE role_id = ? ORDER BY slot"),
+        upsertEquip(db,
+                    "INSERT OR REPLACE INTO equipment (role_id, idx, item_id, grade, durability, attrib_type, "
+                    "attrib_value, add0_type, add0_value, add1_type, add1_value, add2_type, add2_value) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        deleteEquip(db, "DELETE FROM equipment WHERE role_id = ? AND idx = ?"),
+        equipOfRole(db,
+                    "SELECT idx, item_id, grade, durability, attrib_type, attrib_value, add0_type, add0_value, "
+                    "add1_type, add1_value, add2_type, add2_value FROM equipment WHERE role_id = ? ORDER BY idx") {}
+
+  Statement begin, commit, savepoint, release, rollbackTo;
+  Statement insertAccount, accountByName, accountByDevice, insertDevice;
+  Statement insertRole, updateRole, roleOfAccount, roleByName, roleOfAccountExists;
+  Statement upsertBag, deleteBag, bagOfRole, upsertEquip, deleteEquip, equipOfRole;
+};
+
+Storage::Storage(const std::string& path, const std::string& synchronous) : db_(path) {
+  db_.execFixed("PRAGMA journal_mode = WAL");
+  db_.execFixed(synchronous == "normal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+  db_.execFixed("PRAGMA foreign_keys = ON");
+  migrate();
+  prepare();
+}
+
+Storage::~Storage() = default;
+
+int Storage::schemaVersion() {
+  Statement s(db_.handle(), "PRAGMA user_version");
+  return s.step() ? static_cast<int>(s.columnInt(0)) : 0;
+}
+
+void Storage::migrate() {
+  const int version = schemaVersion();
+  if (version > kSchemaVersion)
+    throw SqlError("database schema version " + std::to_string(version) + " is newer than this server");
+  if (version < 1) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV1);
+    randombytes_buf(deviceSalt_.data(), deviceSalt_.size());
+    Statement ins(db_.handle(), "INSERT INTO meta (key, value) VALUES ('device_salt', ?)");
+    ins.bindBlob(1, deviceSalt_).run();
+    db_.execFixed("PRAGMA user_version = 1");
+    db_.execFixed("COMMIT");
+  }
+  // Later versions add their steps here, each in its own transaction.
+  Statement salt(db_.handle(), "SELECT value FROM meta WHERE key = 'device_salt'");
+  if (!salt.step()) throw SqlError("database has no device salt");
+  const std::string v = salt.columnText(0);
+  if (v.size() != deviceSalt_.size()) throw SqlError("database device salt is damaged");
+  std::copy(v.begin(), v.end(), deviceSalt_.begin());
+}
+
+void Storage::prepare() { st_ = std::make_unique<Statements>(db_.handle()); }
+
+void Storage::beginTurn() {
+  if (inTurn_) return;
+  st_->begin.run();
+  inTurn_ = true;
+}
+
+void Storage::commitTurn() {
+  if (!inTurn_) return;
+  st_->commit.run();
+  inTurn_ = false;
+}
+
+void Storage::beginRequest() {
+  beginTurn();
+  st_->savepoint.run();
+}
+
+void Storage::endRequest(bool ok) {
+  if (!ok) st_->rollbackTo.run();
+  st_->release.run();
+}
+
+int64_t Storage::createAccount(std::string_view name, const std::string& passHash, int64_t now) {
+  if (findAccountByName(name)) return -1;
+  st_->insertAccount.bind(1, name).bind(2, passHash).bind(3, now).run();
+  return db_.lastInsertId();
+}
+
+std::optional<AccountRow> Storage::findAccountByName(std::string_view name) {
+  auto& s = st_->accountByName;
+  s.bind(1, name);
+  std::optional<AccountRow> row;
+  if (s.step()) row = AccountRow{s.columnInt(0), s.columnText(1)};
+  s.reset();
+  return row;
+}
+
+int64_t Storage::deviceAccount(std::span<const uint8_t> deviceHash, int64_t now) {
+  auto& s = st_->accountByDevice;
+  s.bindBlob(1, deviceHash);
+  int64_t id = -1;
+  if (s.step()) id = s.columnInt(0);
+  s.reset();
+  if (id > 0) return id;
+  st_->insertDevice.bindBlob(1, deviceHash).bind(2, now).run();
+  return db_.lastInsertId();
+}
+
+bool Storage::roleNameTaken(std::string_view name) {
+  auto& s = st_->roleByName;
+  s.bind(1, name);
+  const bool taken = s.step();
+  s.reset();
+  return taken;
+}
+
+int64_t Storage::createRole(Role& role, int64_t now) {
+  auto& exists = st_->roleOfAccountExists;
+  exists.bind(1, role.accountId);
+  const bool has = exists.step();
+  exists.reset();
+  if (has || roleNameTaken(role.name)) return -1;
+  auto& s = st_->insertRole;
+  s.bind(1, role.accountId).bind(2, now);
+  BindRole(s, 3, role);
+  s.run();
+  role.id = db_.lastInsertId();
+  for (const auto& slot : role.bag) saveBagSlot(role.id, slot);
+  for (const auto& rec : role.equips) saveEquip(role.id, rec);
+  return role.id;
+}
+
+std::optional<Role> Storage::loadRoleOfAccount(int64_t accountId) {
+  auto& s = st_->roleOfAccount;
+  s.bind(1, accountId);
+  std::optional<Role> role;
+  if (s.step()) {
+    role.emplace();
+    role->id = s.columnInt(0);
+    role->accountId = accountId;
+    ReadRole(s, 1, *role);
+  }
+  s.reset();
+  if (!role) return role;
+  auto& b = st_->bagOfRole;
+  b.bind(1, role->id);
+  while (b.step()) {
+    role->bag.push_back(BagSlot{static_cast<int>(b.columnInt(0)), static_cast<int>(b.columnInt(1)),
+                                static_cast<int>(b.columnInt(2)), static_cast<int>(b.columnInt(3))});
+  }
+  b.reset();
+  auto& e = st_->equipOfRole;
+  e.bind(1, role->id);
+  while (e.step()) {
+    EquipRecord r;
+    int i = 0;
+    r.index = static_cast<int>(e.columnInt(i++));
+    r.itemId = static_cast<int>(e.columnInt(i++));
+    r.grade = static_cast<int>(e.columnInt(i++));
+    r.durability = static_cast<int>(e.columnInt(i++));
+    r.attribType = static_cast<int>(e.columnInt(i++));
+    r.attribValue = static_cast<int>(e.columnInt(i++));
+    for (auto& a : r.add) {
+      a.type = static_cast<int>(e.columnInt(i++));
+      a.value = static_cast<int>(e.columnInt(i++));
+    }
+    role->equips.push_back(r);
+  }
+  e.reset();
+  return role;
+}
+
+void Storage::saveRole(const Role& role) {
+  auto& s = st_->updateRole;
+  BindRole(s, 1, role);
+  s.bind(kRoleCols + 1, role.id);
+  s.run();
+}
+
+void Storage::saveBagSlot(int64_t roleId, const BagSlot& slot) {
+  if (slot.itemId < 0) {
+    st_->deleteBag.bind(1, roleId).bind(2, slot.slot).run();
+    return;
+  }
+  st_->upsertBag.bind(1, roleId).bind(2, slot.slot).bind(3, slot.itemId).bind(4, slot.count).bind(5, slot.equipIndex).run();
+}
+
+void Storage::saveEquip(int64_t roleId, const EquipRecord& rec) {
+  if (rec.itemId < 0) {
+    st_->deleteEquip.bind(1, roleId).bind(2, rec.index).run();
+    return;
+  }
+  auto& s = st_->upsertEquip;
+  int i = 1;
+  auto b = [&](long long v) { s.bind(i++, v); };
+  b(roleId), b(rec.index), b(rec.itemId), b(rec.grade), b(rec.durability), b(rec.attribType), b(rec.attribValue);
+  for (const auto& a : rec.add) b(a.type), b(a.value);
+  s.run();
+}
+
+}  // namespace srv

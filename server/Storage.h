@@ -1,0 +1,68 @@
+#pragma once
+// The server's SQLite store: accounts, roles, bags. Every write runs inside
+// the transaction of the current loop turn (begin/commit), so a turn's answers
+// are sent only after what they report is on disk; each request gets its own
+// savepoint so a failed request undoes only itself.
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "server/RoleRecord.h"
+#include "server/Sql.h"
+
+namespace srv {
+
+struct AccountRow {
+  int64_t id = -1;
+  std::string passHash;  // empty for a device account
+};
+
+class Storage {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens or creates the database, switches to WAL and creates or upgrades
+  // the schema. `synchronous` is "full" or "normal".
+  Storage(const std::string& path, const std::string& synchronous);
+  ~Storage();
+
+  int schemaVersion();
+  // The per-database salt for device identifiers (made once, random).
+  const std::array<uint8_t, 32>& deviceSalt() const { return deviceSalt_; }
+
+  void beginTurn();
+  void commitTurn();
+  bool inTurn() const { return inTurn_; }
+  void beginRequest();
+  void endRequest(bool ok);
+
+  // -1 when the name is taken.
+  int64_t createAccount(std::string_view name, const std::string& passHash, int64_t now);
+  std::optional<AccountRow> findAccountByName(std::string_view name);
+  // Finds the device's account, creating it on first use.
+  int64_t deviceAccount(std::span<const uint8_t> deviceHash, int64_t now);
+
+  // -1 when the name is taken or the account has a role.
+  int64_t createRole(Role& role, int64_t now);
+  std::optional<Role> loadRoleOfAccount(int64_t accountId);
+  bool roleNameTaken(std::string_view name);
+  // Writes the role's attributes (not the bag).
+  void saveRole(const Role& role);
+  void saveBagSlot(int64_t roleId, const BagSlot& slot);
+  void saveEquip(int64_t roleId, const EquipRecord& rec);
+
+ private:
+  void migrate();
+  void prepare();
+
+  Database db_;
+  std::array<uint8_t, 32> deviceSalt_{};
+  bool inTurn_ = false;
+  struct Statements;
+  std::unique_ptr<Statements> st_;
+};
+
+}  // namespace srv
