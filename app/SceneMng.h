@@ -1,0 +1,141 @@
+#pragma once
+// The one place through which the game reaches what is on screen: a pointer
+// to every screen while it shows, the shared overlays (tip window, toast,
+// loading layer, buff layer, tutorial arrows, server announcements), the text
+// table, the one-second game tick and a few shared lookups.
+//
+// Screen pointers are set by each screen's scene() factory and cleared by its
+// exit handler; a handler that finds one null skips its update. The overlay
+// pointers are weak (OverlayPtr): they read null once their layer is gone.
+#include <sys/time.h>
+
+#include "app/OverlayPtr.h"
+#include "data/ReadXml.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
+
+class LandingScene;
+class AcountScene;
+class RegAcountScene;
+class GetPassScene;
+class EnterGameScene;
+class RegRoleScene;
+class StoryScene;
+class MainScene;
+class MapScene;
+class BagScene;
+class EquipScene;
+class TouchItemScene;
+class TouchMonsterScene;
+class DropPickupScene;
+class ReviveScene;
+class TouchTrapScene;
+class EquipSynScene;
+class ChatScene;
+class RankingListScene;
+class ShopScene;
+class BufferLayer;
+class DeadScene;
+class AnimScene;
+class MoveScene;
+class BagList;
+class LiBaoScene;
+class ServerGGLayer;
+class TipWnd;
+class LoadingLayer;
+class HelpFlagLayer;
+
+class SceneMng : public eng::Ref {
+ public:
+  // Tag and z-order of the tip window in its scene.
+  static constexpr int kTipWndTag = 10001;
+  static constexpr int kTipWndZOrder = 12;
+
+  SceneMng();
+  ~SceneMng() override;
+
+  void Clear();
+  // Sprite sheets, text table, the one-second tick. Runs once per Release.
+  void Build();
+  void Release();
+  // Entering the world: the map sheets, and the tick (again).
+  void onEnterGame();
+
+  // Modal tip window; a shown one is replaced without running its actions.
+  // `scene` null: the running scene.
+  void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr);
+  void onHideTipWnd();
+  // Touch-blocking layer while a request is pending; at most one.
+  void onShowLoading();
+  void onHideLoading();
+  // Buff panel and server announcement panel.
+  void onShowBuffer();
+  void onHideBuffer();
+  void onShowServerGG();
+  // Toast: slides in at the right edge, removes itself 1.6 s later.
+  void onShowTipLayer(const char* text);
+
+  // Tutorial: -1 while no tutorial runs.
+  void CreateHelpFlagLayer();
+  int IsShowHelp();
+  void SetShowHelp();
+
+  // 1: "main.mp3" looping unless music plays; else stop it.
+  void SetPlayerMusic(int on);
+  void SetPassTime();
+  // Label colour by item quality.
+  void SetTTFColor(eng::Node* label, int quality);
+  // Texts by index; null outside the table.
+  const char* GetEquipAttrib(int index);
+  const char* GetEquipType(int index);
+  const char* GetEquipPos(int index);
+  // No check is made: every input passes.
+  bool IsEmail(const char* text, int len);
+  bool IsNumber(const char* text, int len);
+
+  // The one-second game tick: doctor wait and buff time.
+  void Tick(float dt);
+
+  // The text of a key in the text table; "" when absent.
+  const char* GetText(const char* key) const;
+
+  LandingScene* m_pLandingScene;
+  AcountScene* m_pAccountScene;
+  RegAcountScene* m_pRegAccountScene;
+  GetPassScene* m_pGetPassScene;
+  EnterGameScene* m_pEnterGameScene;
+  RegRoleScene* m_pRegRoleScene;
+  StoryScene* m_pStoryScene;
+  MainScene* m_pMainScene;
+  MapScene* m_pMapScene;
+  BagScene* m_pBagScene;
+  EquipScene* m_pEquipScene;
+  TouchItemScene* m_pTouchItemScene;
+  TouchMonsterScene* m_pTouchMonsterScene;
+  DropPickupScene* m_pDropPickupScene;
+  ReviveScene* m_pReviveScene;
+  TouchTrapScene* m_pTouchTrapScene;
+  EquipSynScene* m_pEquipSynScene;
+  ChatScene* m_pChatScene;
+  RankingListScene* m_pRankingListScene;
+  ShopScene* m_pShopScene;
+  OverlayPtr<BufferLayer> m_pBufferLayer;
+  DeadScene* m_pDeadScene;
+  AnimScene* m_pAnimScene;
+  MoveScene* m_pMoveScene;
+  BagList* m_pBagList;
+  LiBaoScene* m_pLiBaoScene;
+  OverlayPtr<ServerGGLayer> m_pServerGGLayer;
+  OverlayPtr<TipWnd> m_pTipWnd;
+  OverlayPtr<LoadingLayer> m_pLoadingLayer;
+  ReadXml m_ReadXml;
+  int m_nSelServer;
+  OverlayPtr<HelpFlagLayer> m_pHelpFlagLayer;
+  struct timeval m_PassTime;
+  bool m_bBackLanding;
+  int m_nLinkState;
+};
