@@ -76,7 +76,7 @@ bool KeyringCredentialStore::available() const {
   return available_ == 1;
 }
 
-std::string KeyringCredentialStore::get(std::string_view key) const {
+std::string KeyringCredentialStore::get([[maybe_unused]] std::string_view key) const {
   if (!available()) return {};
 #ifdef LW_HAVE_LIBSECRET
   const std::string k(key);
@@ -96,7 +96,7 @@ std::string KeyringCredentialStore::get(std::string_view key) const {
 #endif
 }
 
-bool KeyringCredentialStore::set(std::string_view key, std::string_view secret) {
+bool KeyringCredentialStore::set(std::string_view key, [[maybe_unused]] std::string_view secret) {
   if (!available()) {
     Log("credentials: \"%.*s\" not stored (no keyring)", static_cast<int>(key.size()), key.data());
     return false;
@@ -120,7 +120,7 @@ bool KeyringCredentialStore::set(std::string_view key, std::string_view secret) 
 #endif
 }
 
-bool KeyringCredentialStore::erase(std::string_view key) {
+bool KeyringCredentialStore::erase([[maybe_unused]] std::string_view key) {
   if (!available()) return true;  // nothing was ever stored
 #ifdef LW_HAVE_LIBSECRET
   const std::string k(key);

@@ -1,7 +1,9 @@
 #pragma once
-// An event-driven XML reader on expat. Character data reaches the delegate in
-// exactly the pieces expat produces (a text may come in several pieces, and a
-// line feed starts a piece of its own); nothing is joined or trimmed.
+// An event-driven XML reader on expat. Character data reaches the delegate as
+// one piece per text run between two tags (expat's own pieces, which break at
+// every line feed, are joined up to the next tag), so the whitespace between
+// elements arrives as one piece that starts with its line feed. Nothing is
+// trimmed, and nothing is joined across a tag.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -42,19 +42,32 @@ TEST(SaxParser, DeliversElementsAttributesAndTextPieces) {
   Recorder r;
   p.setDelegate(&r);
   ASSERT_TRUE(parseText(p, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <t k=\"1\" v=\"二\">a&amp;b 中文</t>\n</root>"));
-  const std::vector<std::string> expected = {"<root>",   "'\n'", "'  '",     "<t k=1 v=二>", "'a'", "'&'",
-                                             "'b 中文'", "</t>", "'\n'", "</root>"};
+  // The indentation is one piece starting with its line feed; a text split by
+  // expat around the reference comes as one piece.
+  const std::vector<std::string> expected = {"<root>", "'\n  '", "<t k=1 v=二>", "'a&b 中文'",
+                                             "</t>",   "'\n'",   "</root>"};
   EXPECT_EQ(r.events, expected);
 }
 
-TEST(SaxParser, LineFeedsInsideATextStartTheirOwnPiece) {
+TEST(SaxParser, OneTextRunIsOnePieceNeverJoinedAcrossTags) {
   eng::SaxParser p;
   ASSERT_TRUE(p.init("UTF-8"));
   Recorder r;
   p.setDelegate(&r);
-  ASSERT_TRUE(parseText(p, "<t>one\ntwo\r\nthree</t>"));
-  const std::vector<std::string> expected = {"<t>", "'one'", "'\n'", "'two'", "'\n'", "'three'", "</t>"};
+  ASSERT_TRUE(parseText(p, "<r>\n<t>one\ntwo\r\nthree&#10;</t>y<b/>z<![CDATA[<c>]]><!-- note -->w</r>"));
+  const std::vector<std::string> expected = {"<r>", "'\n'", "<t>", "'one\ntwo\nthree\n'", "</t>", "'y'",
+                                             "<b>", "</b>",  "'z<c>w'", "</r>"};
   EXPECT_EQ(r.events, expected);
+
+  // A long run that expat reads in many pieces still arrives whole.
+  std::string big = "<r>";
+  for (int i = 0; i < 20000; ++i) big += "line&amp;\n";
+  big += "</r>";
+  Recorder whole;
+  p.setDelegate(&whole);
+  ASSERT_TRUE(parseText(p, big));
+  ASSERT_EQ(whole.events.size(), 3u);
+  EXPECT_EQ(whole.events[1].size(), 2u + 20000u * 6u);
 }
 
 TEST(SaxParser, EventsBeforeAnErrorStayDelivered) {
@@ -63,9 +76,8 @@ TEST(SaxParser, EventsBeforeAnErrorStayDelivered) {
   Recorder r;
   p.setDelegate(&r);
   EXPECT_FALSE(parseText(p, "<root><a>kept</a><b>oops</c></root>"));
-  ASSERT_GE(r.events.size(), 4u);
-  EXPECT_EQ(r.events[2], "'kept'");
-  EXPECT_EQ(r.events[3], "</a>");
+  const std::vector<std::string> kept = {"<root>", "<a>", "'kept'", "</a>", "<b>", "'oops'"};
+  EXPECT_EQ(r.events, kept);  // the text read before the bad tag included
   EXPECT_NE(p.error().find("line 1"), std::string::npos);
 
   for (const std::string& bad : {std::string(), std::string("   "), std::string("<a>"), std::string("<a/><b/>"),
