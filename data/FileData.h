@@ -1,0 +1,28 @@
+#pragma once
+// Reads a whole packaged file into a memory stream. CMainApp::GetFileData
+// forwards here; the loaders of data/ call it directly.
+#include <vector>
+
+class CBombMemoryStream;
+
+// `path` is a full path from the engine's file access. On success the bytes
+// go to `owner`, the stream is pointed at them (position 0, size = file size)
+// and the size is returned. A null path, a missing, unreadable or empty file
+// gives 0 and leaves both the stream and `owner` as they were: the stream may
+// still point into `owner`'s old bytes.
+unsigned long GetFileData(const char* path, CBombMemoryStream& stream, std::vector<unsigned char>& owner);
+
+// Copies a text of at most `cap - 1` bytes into a zero-filled buffer of `cap`
+// bytes, so the result is always terminated. Null source gives an empty text.
+void CopyText(char* dst, int cap, const char* src);
+
+// Zeroes the last byte of a fixed text field filled from a file, so a text
+// that uses the whole width still ends inside its field.
+template <int N>
+void TerminateText(char (&field)[N]) {
+  field[N - 1] = '\0';
+}
+
+// The row count at the start of a table file, limited to 0..capacity; a
+// count outside that range is logged. The stream advances past the count.
+int ReadRowCount(CBombMemoryStream& stream, int capacity, const char* path);

@@ -1,0 +1,45 @@
+#include "data/ShopDataLib.h"
+
+#include <vector>
+
+#include "data/FileData.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "net/CBombMemoryStream.h"
+
+int ShopDataLib::Build() {
+  if (m_bBuild) return 0;
+  const std::string path = eng::Services::files().fullPath("ShopData.dat");
+  if (!LoadShopLibDataBin(path.c_str())) {
+    eng::Log("load ShopData.dat failed");
+    return 0;
+  }
+  m_bBuild = 1;
+  return 1;
+}
+
+void ShopDataLib::Release() {
+  if (m_bBuild) Clear();
+}
+
+void ShopDataLib::Clear() {
+  m_bBuild = 0;
+  m_nShopCount = 0;
+  for (auto& row : m_ShopData) row.Clear();
+}
+
+bool ShopDataLib::LoadShopLibDataBin(const char* path) {
+  CBombMemoryStream stream;
+  std::vector<unsigned char> bytes;
+  if (GetFileData(path, stream, bytes) == 0) return false;
+  for (auto& row : m_ShopData) row.Clear();
+  m_nShopCount = ReadRowCount(stream, MAX_SHOP_NUB, path);
+  for (int i = 0; i < m_nShopCount; ++i) {
+    SShopLib& row = m_ShopData[i];
+    row.m_nShopID = stream.GetInt();
+    row.m_nPage = stream.GetInt();
+    row.m_nItemID = stream.GetInt();
+    row.m_nPrice = stream.GetInt();
+  }
+  return true;
+}
