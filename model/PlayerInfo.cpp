@@ -1,0 +1,295 @@
+#include "model/PlayerInfo.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "net/CBombMessage.h"
+
+PlayerInfo g_PlayerInfo;
+
+namespace {
+
+// A text field of `len` bytes from the message into a fixed buffer: cleared
+// first, at most N - 1 bytes kept, the rest consumed so later fields align.
+template <std::size_t N>
+void ReadText(CByteData& d, char (&dst)[N], int len) {
+  std::memset(dst, 0, N);
+  if (len > 0) d.GetStr(dst, len);
+}
+
+// Copies `text` into a fixed buffer, cut to N - 1 bytes.
+template <std::size_t N>
+void CopyText(char (&dst)[N], const char* text) {
+  std::memset(dst, 0, N);
+  if (text) std::strncpy(dst, text, N - 1);
+}
+
+void Skip(CByteData& d, int ints) {
+  for (int i = 0; i < ints; ++i) d.GetInt();
+}
+
+}  // namespace
+
+PlayerInfo::PlayerInfo() {
+  srand48(time(nullptr));
+  Clear();
+}
+
+void PlayerInfo::Clear() {
+  m_nMoveMapID = 0;
+  ClearDropItem();
+  for (auto& c : m_ChatText) c.Clear();
+  m_nDoctorTime = 0;
+  m_nDelBagIndex = -1;
+  m_bServerGGShown = 0;
+}
+
+void PlayerInfo::ClearDropItem() {
+  for (auto& d : m_DropItem) d.Clear();
+}
+
+void PlayerInfo::Build() {
+  Clear();
+  m_Rank.Clear();
+  m_BagInfo.Clear();
+}
+
+void PlayerInfo::SetDeadForever() {
+  Clear();
+  m_BagInfo.Clear();
+}
+
+void PlayerInfo::SetAcountDBID(uint32_t id) {
+  if (id != UINT32_MAX) m_Attr.m_nAcountDBID = id;
+}
+
+void PlayerInfo::SetAcount(const char* name) { CopyText(m_Attr.m_szAcount, name); }
+
+int PlayerInfo::GetAcountLen() const {
+  return static_cast<int>(strnlen(m_Attr.m_szAcount, sizeof m_Attr.m_szAcount));
+}
+
+void PlayerInfo::onRecPlayerList(CBombMessage&) {}
+
+void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  SDBCommunityAttr& a = m_Attr;
+  a.m_nRoleID = d.GetDWORD();
+  ReadText(d, a.m_szRoleName, 32);
+  d.GetInt();
+  a.m_nGold = d.GetDWORD();
+  a.m_nKillNub = d.GetDWORD();
+  a.m_nLifeTime = d.GetDWORD();
+  a.m_nLV = d.GetInt();
+  Skip(d, 5);
+  a.m_nPic = d.GetInt();
+  a.m_nSex = d.GetInt();
+  ReadText(d, a.m_szLastWords, 64);
+  a.m_nMapID = d.GetInt();
+  a.m_nTiLi = d.GetInt();
+  a.m_nTiLiMax = d.GetInt();
+  a.m_nExp = d.GetDWORD();
+  a.m_nHP = d.GetInt();
+  Skip(d, 8);
+  for (auto& w : a.m_WeaponProficiency) {
+    w.m_nLV = d.GetInt();
+    w.m_nExp = d.GetDWORD();
+  }
+  a.m_nKillRank = d.GetInt();
+  a.m_nLifeRank = d.GetInt();
+  a.m_nState = d.GetInt();
+  a.m_nBufferTime = d.GetInt();
+  a.m_nBufferID = d.GetInt();
+  a.m_nReviveCount = d.GetInt();
+  d.GetInt();
+  a.m_nGetGoldOneDay = d.GetInt();
+  a.m_nHelpStep = d.GetInt();
+  a.m_nWXGold = d.GetInt();
+  Skip(d, 2);
+  a.m_DeadTime.m_nType = d.GetInt();
+  a.m_DeadTime.m_Date.m_nDate = d.GetDWORD();
+  a.m_DeadTime.m_Date.m_nTime = d.GetDWORD();
+  ReadText(d, a.m_DeadTime.m_szName, 32);
+  a.m_nBagAddNub = d.GetInt();
+}
+
+void PlayerInfo::onRecPlayerAttackInfo(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  SAttackInfo& i = m_Attr.m_AttackInfo;
+  i.m_nMaxHP = d.GetInt();
+  i.m_nAttack = d.GetInt();
+  i.m_nFanYu = d.GetInt();
+  i.m_nHit = d.GetInt();
+  i.m_nMiss = d.GetInt();
+  i.m_nAttackBack = d.GetInt();
+  i.m_nAttackAdd = d.GetInt();
+  i.m_nAttackDel = d.GetInt();
+}
+
+void PlayerInfo::onRecWeaponLV(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int kind = d.GetInt();
+  const int level = d.GetInt();
+  const uint32_t exp = d.GetDWORD();
+  if (kind >= 0 && kind < MAX_WEAPON_KIND) m_Attr.m_WeaponProficiency[static_cast<size_t>(kind)] = {level, exp};
+}
+
+void PlayerInfo::onRecScenePlayerNub(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int n = d.GetInt();
+  for (int i = 0; i < n && i < MAX_SCENE_NUB; ++i) {
+    const int count = d.GetInt();
+    m_nScenePlayerNub[static_cast<size_t>(i)] = count + static_cast<int>(lrand48() % 130);
+  }
+}
+
+void PlayerInfo::onRecDeadTime(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  SAttackDeadTime& t = m_Attr.m_DeadTime;
+  t.Clear();
+  t.m_nType = d.GetInt();
+  t.m_Date.m_nDate = d.GetDWORD();
+  t.m_Date.m_nTime = d.GetDWORD();
+  const int len = d.GetInt();
+  ReadText(d, t.m_szName, len);
+  m_Attr.m_nState = 1;
+}
+
+void PlayerInfo::onRecServerGG(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int page = d.GetInt();
+  const int line = d.GetInt();
+  const int len = d.GetInt();
+  if (page >= 0 && page < MAX_GG_PAGE && line >= 0 && line < MAX_GG_LINE) {
+    ReadText(d, m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText, len);
+  } else if (len > 0) {
+    d.GetStr(nullptr, len, true, 0);  // consumed and dropped
+  }
+}
+
+bool PlayerInfo::onRecGetGoldOneDay(int result, uint32_t gold) {
+  if (result <= 0) return false;
+  --m_Attr.m_nGetGoldOneDay;
+  m_Attr.m_nGold = gold;
+  return true;
+}
+
+void PlayerInfo::onRecTouchItem(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  STouchItemData& t = m_TouchItem;
+  t.Clear();
+  t.m_nMove = d.GetInt();
+  t.m_nItemID = d.GetInt();
+  t.m_nCount = d.GetInt();
+  t.m_nUnused1 = d.GetInt();
+  t.m_nColor = d.GetInt();
+  t.m_nUnused2 = d.GetInt();
+  t.m_nValue = d.GetInt();
+}
+
+void PlayerInfo::onRecTouchMonster(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  STouchMonster& t = m_TouchMonster;
+  t.Clear();
+  t.m_nMove = d.GetInt();
+  t.m_nPlayer = d.GetInt();
+  t.m_nAmbush = d.GetInt();
+  t.m_nPic = d.GetInt();
+  ReadText(d, t.m_szName, 32);
+  ReadText(d, t.m_szWeapon, 32);
+  t.m_nWeaponColor = d.GetInt();
+  t.m_nHP = d.GetInt();
+  t.m_nMaxHP = d.GetInt();
+  t.m_nLV = d.GetInt();
+}
+
+void PlayerInfo::onRecTouchAttack(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  STouchAttack& t = m_TouchAttack;
+  t.Clear();
+  t.m_nUnused = d.GetInt();
+  t.m_nDamage = d.GetInt();
+  t.m_nDead = d.GetInt();
+  t.m_nBack = d.GetInt();
+  t.m_nBackSuc = d.GetInt();
+  t.m_nBackDamage = d.GetInt();
+  t.m_nBackDead = d.GetInt();
+  t.m_nExp = d.GetInt();
+}
+
+void PlayerInfo::onRecTouchTrap(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  STouchTrap& t = m_TouchTrap;
+  t.Clear();
+  t.m_nMove = d.GetInt();
+  t.m_nItemID = d.GetInt();
+  ReadText(d, t.m_szName, 32);
+  t.m_nDamage = d.GetInt();
+}
+
+void PlayerInfo::onRecDropItem(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  ClearDropItem();
+  const int n = d.GetInt();
+  // Read every entry announced (as far as the body goes); keep the first five.
+  for (int k = 0; k < n && d.GetPos() < d.GetSize(); ++k) {
+    SDropItem e;
+    e.m_nItemID = d.GetInt();
+    e.m_nCount = d.GetInt();
+    e.m_nColor = d.GetInt();
+    e.m_nDurability = d.GetInt();
+    e.m_nUnused1 = d.GetInt();
+    e.m_nUnused2 = d.GetInt();
+    for (auto& p : e.m_AddProperty) {
+      p.m_nType = d.GetInt();
+      p.m_nValue = d.GetInt();
+    }
+    if (k < MAX_DROP_ITEM) m_DropItem[static_cast<size_t>(k)] = e;
+  }
+}
+
+int PlayerInfo::AddChat(int type, int kind, const char* text) {
+  int index = -1;
+  for (size_t i = 0; i < m_ChatText.size(); ++i) {
+    if (m_ChatText[i].m_nType < 0) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  SChatText* line;
+  if (index >= 0) {
+    line = &m_ChatText[static_cast<size_t>(index)];
+  } else {
+    for (size_t i = 0; i + 1 < m_ChatText.size(); ++i) m_ChatText[i] = m_ChatText[i + 1];
+    line = &m_ChatText.back();
+    line->Clear();
+  }
+  line->m_nType = type;
+  line->m_nKind = kind;
+  CopyText(line->m_szText, text);
+  return index;
+}
+
+void PlayerInfo::SetBuffer(int id, int seconds) {
+  m_Attr.m_nBufferID = id;
+  m_Attr.m_nBufferTime = seconds;
+}
+
+void PlayerInfo::SetRevive() {
+  m_Attr.m_nState = 0;
+  m_Attr.m_nGold -= 10u * static_cast<uint32_t>(m_Attr.m_nReviveCount + 1);
+  m_Attr.m_nHP = m_Attr.m_AttackInfo.m_nMaxHP;
+  ++m_Attr.m_nReviveCount;
+}
+
+bool PlayerInfo::TickDoctorTime() {
+  if (m_nDoctorTime < 0) return false;
+  --m_nDoctorTime;
+  return true;
+}
+
+bool PlayerInfo::TickBufferTime() {
+  if (m_Attr.m_nBufferTime <= 0) return false;
+  --m_Attr.m_nBufferTime;
+  return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The client's whole model of the signed-in player, written by the server's
+// messages and read by every game screen. Main thread only.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "model/PlayerBagInfo.h"
+#include "model/PlayerRank.h"
+#include "model/SChatText.h"
+#include "model/SDBCommunityAttr.h"
+#include "model/TouchData.h"
+
+class CBombMessage;
+
+enum { MAX_DROP_ITEM = 5, MAX_CHAT_TEXT = 30, MAX_SCENE_NUB = 20, MAX_GG_PAGE = 10, MAX_GG_LINE = 10 };
+
+// One line of a server announcement.
+struct SServerGG {
+  char m_szText[256];
+  SServerGG() { Clear(); }
+  void Clear() { std::memset(m_szText, 0, sizeof m_szText); }
+};
+
+class PlayerInfo {
+ public:
+  PlayerInfo();
+  void Clear();
+  void ClearDropItem();
+  // Back to a fresh player: on a lost session and on logging out.
+  void Build();
+  void SetDeadForever();
+
+  void SetAcountDBID(uint32_t id);
+  uint32_t GetAcountDBID() const { return m_Attr.m_nAcountDBID; }
+  void SetAcount(const char* name);
+  const char* GetAcount() const { return m_Attr.m_szAcount; }
+  int GetAcountLen() const;
+
+  void onRecPlayerList(CBombMessage& msg);
+  void onRecPlayerInfo(CBombMessage& msg);
+  void onRecPlayerAttackInfo(CBombMessage& msg);
+  void onRecWeaponLV(CBombMessage& msg);
+  void onRecScenePlayerNub(CBombMessage& msg);
+  void onRecDeadTime(CBombMessage& msg);
+  void onRecServerGG(CBombMessage& msg);
+  // Returns true when the free gold was granted (the shop redraws then).
+  bool onRecGetGoldOneDay(int result, uint32_t gold);
+
+  void onRecTouchItem(CBombMessage& msg);
+  void onRecTouchMonster(CBombMessage& msg);
+  void onRecTouchAttack(CBombMessage& msg);
+  void onRecTouchTrap(CBombMessage& msg);
+  void onRecDropItem(CBombMessage& msg);
+
+  // Appends a log line, dropping the oldest when the log is full; returns the
+  // new line's index, or -1 when the whole log moved.
+  int AddChat(int type, int kind, const char* text);
+
+  void SetBuffer(int id, int seconds);
+  void SetRevive();
+
+  // One second of the game tick; each returns true when its countdown moved,
+  // so the caller can refresh the screen that shows it.
+  bool TickDoctorTime();
+  bool TickBufferTime();
+
+  SDBCommunityAttr m_Attr;
+  PlayerBagInfo m_BagInfo;
+  PlayerRank m_Rank;
+  int32_t m_nMoveMapID = 0;
+  STouchItemData m_TouchItem;
+  STouchMonster m_TouchMonster;
+  STouchAttack m_TouchAttack;
+  STouchTrap m_TouchTrap;
+  std::array<SDropItem, MAX_DROP_ITEM> m_DropItem;
+  std::array<SChatText, MAX_CHAT_TEXT> m_ChatText;
+  int32_t m_nDoctorTime = 0;
+  std::array<int32_t, MAX_SCENE_NUB> m_nScenePlayerNub{};
+  int32_t m_nDelBagIndex = -1;
+  std::array<std::array<SServerGG, MAX_GG_LINE>, MAX_GG_PAGE> m_ServerGG;
+  int32_t m_bServerGGShown = 0;
+};
+
+extern PlayerInfo g_PlayerInfo;
