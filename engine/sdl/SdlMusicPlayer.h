@@ -1,0 +1,43 @@
+#pragma once
+// Background music through SDL2_mixer: one looping (or single) track at a
+// time. Opens the audio device itself; without one it keeps the state a
+// real player would have and stays silent.
+#include <string>
+
+#include "engine/MusicPlayer.h"
+
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+
+class SdlMusicPlayer final : public MusicPlayer {
+ public:
+  // Needs SDL's audio subsystem initialised.
+  SdlMusicPlayer();
+  ~SdlMusicPlayer() override;
+  SdlMusicPlayer(const SdlMusicPlayer&) = delete;
+  SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
+
+  void play(std::string_view file, bool loop) override;
+  void stop() override;
+  void pause() override;
+  void resume() override;
+  // From play until stop, paused or not; a single (non-looping) track also
+  // ends when it has played out.
+  bool isPlaying() const override;
+
+  bool isPaused() const { return playing_ && paused_; }
+  bool hasDevice() const { return device_; }
+  const std::string& currentFile() const { return file_; }
+
+ private:
+  void freeTrack();
+  Mix_Music* track_ = nullptr;
+  std::string file_;
+  bool device_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
+  bool loop_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,211 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Services.h"
+
+namespace eng {
+namespace {
+
+constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+
+SDL_Color withOpacity(const Color3B& c, uint8_t opacity) { return {c.r, c.g, c.b, opacity}; }
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Texture coordinates of the corners BL, BR, TR, TL of a frame cut from a
+// sheet of size (w, h). A rotated frame is stored turned 90 degrees
+// clockwise: its region is `source` with width and height swapped.
+std::array<SDL_FPoint, 4> frameUv(const Rect& source, bool rotated, int w, int h) {
+  const float x = source.origin.x, y = source.origin.y;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const auto uv = [&](float px, float py) { return SDL_FPoint{clamp01(px / fw), clamp01(py / fh)}; };
+  if (!rotated) {
+    const float sw = source.size.width, sh = source.size.height;
+    return {uv(x, y + sh), uv(x + sw, y + sh), uv(x + sw, y), uv(x, y)};
+  }
+  const float rw = source.size.height, rh = source.size.width;  // region in the sheet
+  return {uv(x, y), uv(x, y + rh), uv(x + rw, y + rh), uv(x + rw, y)};
+}
+
+}  // namespace
+
+void SdlRenderer::TextureDeleter::operator()(SDL_Texture* t) const {
+  if (t) SDL_DestroyTexture(t);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<TtfTextRenderer> text)
+    : renderer_(renderer), text_(std::move(text)) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+SDL_FPoint SdlRenderer::toPixel(Vec2 p) const {
+  return {viewport_.x + p.x * viewport_.scale,
+          viewport_.y + (Director::kDesignSize.height - p.y) * viewport_.scale};
+}
+
+SDL_Rect SdlRenderer::toPixels(const Rect& r) const {
+  const SDL_FPoint a = toPixel({r.getMinX(), r.getMaxY()});
+  const SDL_FPoint b = toPixel({r.getMaxX(), r.getMinY()});
+  const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+  const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SdlRenderer::beginFrame() {
+  ++frame_;
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // Nothing lands in the borders around the design area.
+  clips_.push_back(toPixels(Rect(0, 0, Director::kDesignSize.width, Director::kDesignSize.height)));
+  applyClip();
+}
+
+void SdlRenderer::endFrame() {
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  std::erase_if(labels_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kLabelKeepFrames; });
+}
+
+void SdlRenderer::reloadTextures() {
+  textures_.clear();
+  labels_.clear();
+}
+
+SdlRenderer::TexturePtr SdlRenderer::upload(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, surface));
+  if (!tex) {
+    Log("renderer: cannot make a texture: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+  return tex;
+}
+
+const SdlRenderer::Texture& SdlRenderer::texture(std::string_view name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  Texture entry;
+  const std::string path = Services::files().fullPath(name);
+  const Bytes bytes = path.empty() ? Bytes{} : Services::files().readBinary(path);
+  if (bytes.empty()) {
+    Log("renderer: texture \"%.*s\" not found", static_cast<int>(name.size()), name.data());
+  } else if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    Log("renderer: texture \"%.*s\" too large", static_cast<int>(name.size()), name.data());
+  } else {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) {
+      Log("renderer: texture \"%.*s\" unreadable: %s", static_cast<int>(name.size()), name.data(),
+          IMG_GetError());
+    } else {
+      entry.width = surface->w;
+      entry.height = surface->h;
+      entry.texture = upload(surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  return textures_.emplace(std::string(name), std::move(entry)).first->second;
+}
+
+void SdlRenderer::quad(const AffineTransform& toWorld, const Rect& local, SDL_Texture* tex,
+                       const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
+  if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;
+  const std::array<Vec2, 4> corners = toWorld.corners(local);
+  std::array<SDL_Vertex, 4> v{};
+  for (size_t i = 0; i < 4; ++i) {
+    v[i].position = toPixel(corners[i]);
+    v[i].color = color;
+    v[i].tex_coord = uv[i];
+  }
+  SDL_RenderGeometry(renderer_, tex, v.data(), 4, kQuadIndices.data(), 6);
+}
+
+void SdlRenderer::drawSprite(const SpriteDraw& s) {
+  if (s.opacity == 0 || s.placement.size.width <= 0 || s.placement.size.height <= 0) return;
+  const Texture& t = texture(s.texture);
+  if (!t.texture) return;
+  quad(s.placement.toWorld, Rect({0, 0}, s.placement.size), t.texture.get(),
+       frameUv(s.source, s.rotated, t.width, t.height), withOpacity(s.color, s.opacity));
+}
+
+void SdlRenderer::drawRect(const RectDraw& r) {
+  if (r.opacity == 0 || r.placement.size.width <= 0 || r.placement.size.height <= 0) return;
+  quad(r.placement.toWorld, Rect({0, 0}, r.placement.size), nullptr, {}, withOpacity(r.color, r.opacity));
+}
+
+SdlRenderer::LabelTexture& SdlRenderer::labelTexture(const LabelDraw& label) {
+  const int outline = label.stroke ? std::max(1, static_cast<int>(std::lround(label.strokeWidth))) : 0;
+  std::string key(label.text);
+  key += '\0';
+  key += std::to_string(FontLibrary::pixelSizeFor(label.fontSize)) + ' ' + std::to_string(label.box.width) + ' ' +
+         std::to_string(static_cast<int>(label.align)) + ' ' + std::to_string(outline);
+  auto it = labels_.find(key);
+  if (it == labels_.end()) {
+    const TextLayout layout = text_->layout(label.text, label.fontSize, label.box.width);
+    TextRaster raster = text_->rasterize(layout, label.fontSize, label.box.width, label.align, outline);
+    LabelTexture entry;
+    if (raster.fill) {
+      entry.width = raster.fill->w;
+      entry.height = raster.fill->h;
+      entry.fill = upload(raster.fill.get());
+      entry.stroke = upload(raster.stroke.get());
+      entry.outline = raster.stroke ? raster.outline : 0;
+    }
+    it = labels_.emplace(std::move(key), std::move(entry)).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second;
+}
+
+void SdlRenderer::drawLabel(const LabelDraw& label) {
+  if (label.opacity == 0 || label.text.empty()) return;
+  LabelTexture& t = labelTexture(label);
+  if (!t.fill) return;
+  // Top aligned: the text hangs from the top edge of the content; a box with
+  // a height cuts off what runs below it.
+  const float top = label.placement.size.height;
+  const float boxHeight = label.box.height > 0 ? label.box.height : 0;
+  const auto layer = [&](SDL_Texture* tex, int pad, int w, int h, const Color3B& colour) {
+    float shownH = static_cast<float>(h);
+    if (boxHeight > 0) shownH = std::min(shownH, boxHeight + pad);
+    if (shownH <= 0) return;
+    const Rect local(-static_cast<float>(pad), top + pad - shownH, static_cast<float>(w), shownH);
+    const float v1 = shownH / static_cast<float>(h);
+    quad(label.placement.toWorld, local, tex, {SDL_FPoint{0, v1}, {1, v1}, {1, 0}, {0, 0}},
+         withOpacity(colour, label.opacity));
+  };
+  if (t.stroke) layer(t.stroke.get(), t.outline, t.width + 2 * t.outline, t.height + 2 * t.outline, label.strokeColor);
+  layer(t.fill.get(), 0, t.width, t.height, label.color);
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+  SDL_Rect px = toPixels(rect);
+  if (!clips_.empty()) {
+    SDL_Rect both{};
+    if (!SDL_IntersectRect(&px, &clips_.back(), &both)) both = {px.x, px.y, 0, 0};
+    px = both;
+  }
+  clips_.push_back(px);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  // The base clip (the design area) stays until the frame ends.
+  if (clips_.size() > 1) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;  // quad() draws nothing
+  SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+}  // namespace eng

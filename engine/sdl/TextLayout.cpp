@@ -1,0 +1,143 @@
+#include "engine/sdl/TextLayout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace eng {
+namespace {
+
+// One code point of a sanitized text: its bytes and what breaking needs.
+struct CodePoint {
+  size_t offset = 0;
+  size_t length = 0;
+  bool wide = false;   // non-ASCII: a break opportunity on both sides
+  bool space = false;
+};
+
+// Length of a well-formed UTF-8 sequence at `i`, or 0.
+size_t validSequence(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t lead = byte(i);
+  if (lead < 0x80) return 1;
+  size_t len = 0;
+  uint32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    len = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    len = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    len = 4;
+    cp = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+std::vector<CodePoint> codePoints(std::string_view s) {
+  std::vector<CodePoint> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t len = validSequence(s, i);
+    if (len == 0) len = 1;  // only after sanitizing; keep going regardless
+    out.push_back({i, len, static_cast<uint8_t>(s[i]) >= 0x80, s[i] == ' '});
+    i += len;
+  }
+  return out;
+}
+
+void addLine(TextLayout& layout, std::string text, const TextWidthFunc& widthOf) {
+  TextLine line;
+  line.width = text.empty() ? 0 : widthOf(text);
+  line.text = std::move(text);
+  layout.width = std::max(layout.width, line.width);
+  layout.lines.push_back(std::move(line));
+}
+
+void wrapParagraph(TextLayout& layout, std::string_view para, int wrapWidth,
+                   const TextWidthFunc& widthOf) {
+  const std::vector<CodePoint> cps = codePoints(para);
+  const auto bytes = [&](size_t from, size_t to) {
+    const size_t begin = from < cps.size() ? cps[from].offset : para.size();
+    const size_t end = to < cps.size() ? cps[to].offset : para.size();
+    return std::string(para.substr(begin, end - begin));
+  };
+  // A break may happen before code point p: at a space (which is dropped),
+  // before a wide character, or after one.
+  const auto canBreakBefore = [&](size_t p) {
+    return cps[p].space || cps[p].wide || (p > 0 && cps[p - 1].wide);
+  };
+
+  size_t start = 0;
+  size_t i = 0;
+  while (i < cps.size()) {
+    if (i == start || widthOf(bytes(start, i + 1)) <= wrapWidth) {
+      ++i;
+      continue;
+    }
+    size_t lineEnd = i;  // no opportunity: break before the character that overflows
+    size_t next = i;
+    for (size_t p = i; p > start; --p) {
+      if (canBreakBefore(p)) {
+        lineEnd = p;
+        next = cps[p].space ? p + 1 : p;
+        break;
+      }
+    }
+    addLine(layout, bytes(start, lineEnd), widthOf);
+    start = i = next;
+  }
+  if (start < cps.size() || cps.empty()) addLine(layout, bytes(start, cps.size()), widthOf);
+}
+
+}  // namespace
+
+std::string sanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = validSequence(text, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+TextLayout layoutText(std::string_view text, int wrapWidth, int lineHeight,
+                      const TextWidthFunc& widthOf) {
+  TextLayout layout;
+  layout.lineHeight = lineHeight;
+  if (text.empty()) return layout;
+  const std::string clean = sanitizeUtf8(text);
+  const std::string_view all = clean;
+  size_t begin = 0;
+  while (true) {
+    const size_t brk = all.find_first_of("\r\n", begin);
+    const std::string_view para = all.substr(begin, brk == std::string_view::npos ? all.npos : brk - begin);
+    if (wrapWidth > 0) {
+      wrapParagraph(layout, para, wrapWidth, widthOf);
+    } else {
+      addLine(layout, std::string(para), widthOf);
+    }
+    if (brk == std::string_view::npos) break;
+    // "\r\n" is one break.
+    begin = brk + ((all[brk] == '\r' && brk + 1 < all.size() && all[brk + 1] == '\n') ? 2 : 1);
+  }
+  return layout;
+}
+
+}  // namespace eng

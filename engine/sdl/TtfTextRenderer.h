@@ -1,0 +1,52 @@
+#pragma once
+// The SDL2_ttf text backend: measures labels for the engine and rasterises
+// the very same layout for drawing, so the rendered-text extent the engine
+// records is exactly the size of what appears. Sizes are design points at
+// one pixel per point.
+#include <memory>
+#include <string_view>
+
+#include "engine/Renderer.h"
+#include "engine/TextRenderer.h"
+#include "engine/sdl/FontLibrary.h"
+#include "engine/sdl/TextLayout.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+// A white, alpha-only picture of laid-out text; colour it when drawing.
+struct TextRaster {
+  struct Free {
+    void operator()(SDL_Surface* s) const;
+  };
+  std::unique_ptr<SDL_Surface, Free> fill;
+  // The outline layer: `outline` pixels larger on every side than `fill`.
+  std::unique_ptr<SDL_Surface, Free> stroke;
+  int outline = 0;
+};
+
+class TtfTextRenderer final : public TextRenderer {
+ public:
+  explicit TtfTextRenderer(std::shared_ptr<FontLibrary> fonts);
+
+  Size measure(const TextMeasureRequest& request) override;
+
+  // Lines as measure() breaks them; the font name is ignored (one CJK font
+  // serves every name).
+  TextLayout layout(std::string_view text, float fontSize, float wrapWidth);
+  // `areaWidth` is the width lines are aligned in (the box, or the layout's
+  // own width when 0). Null surfaces for empty text.
+  TextRaster rasterize(const TextLayout& layout, float fontSize, float areaWidth, TextAlign align,
+                       int outline);
+
+  FontLibrary& fonts() { return *fonts_; }
+
+ private:
+  std::shared_ptr<FontLibrary> fonts_;
+};
+
+// Where a line starts inside an area of the given width.
+int alignedLineX(int lineWidth, int areaWidth, TextAlign align);
+
+}  // namespace eng
