@@ -1,6 +1,8 @@
 #include "server/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace srv {
 namespace {
@@ -22,8 +24,13 @@ bool ParseOptions(const std::vector<std::string>& args, ServerOptions& out, std:
       out.echo = true;
       continue;
     }
+    static const char* const kValued[] = {"--port", "--seed", "--db", "--config", "--bind", "--assets"};
+    if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
+      error = "unknown option " + a;
+      return false;
+    }
     if (i + 1 >= args.size()) {
-      error = a.rfind("--", 0) == 0 ? "missing value for " + a : "unexpected argument " + a;
+      error = "missing value for " + a;
       return false;
     }
     const std::string& v = args[++i];

@@ -1,0 +1,55 @@
+// The config file format: keys over defaults, and refusals naming the line.
+#include <gtest/gtest.h>
+
+#include "server/Config.h"
+#include "server/Text.h"
+
+namespace srv {
+namespace {
+
+TEST(ServerConfig, KeysOverrideDefaults) {
+  ServerConfig c;
+  std::string err;
+  ASSERT_TRUE(ParseConfigText("# comment\n\nsleep_tick_ms = 250\n  chat_gold_cost=3  \n"
+                              "db_synchronous = normal\nannouncement = one\nannouncement = two\n",
+                              c, err))
+      << err;
+  EXPECT_EQ(c.sleepTickMs, 250);
+  EXPECT_EQ(c.chatGoldCost, 3);
+  EXPECT_EQ(c.dbSynchronous, "normal");
+  EXPECT_EQ(c.announcements, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(c.doctorCooldownS, 60) << "untouched keys keep their defaults";
+}
+
+TEST(ServerConfig, RefusesBadLines) {
+  const char* bad[] = {
+      "nonsense\n", "unknown_key = 1\n", "sleep_tick_ms = fast\n", "sleep_tick_ms = 5\n",
+      "pwhash_memlimit = 100\n", "db_synchronous = off\n", "start_tili = 500\nstart_tili_max = 100\n",
+      "chat_max_bytes = 64\n",
+  };
+  for (const char* text : bad) {
+    ServerConfig c;
+    std::string err;
+    EXPECT_FALSE(ParseConfigText(text, c, err)) << text;
+    EXPECT_FALSE(err.empty());
+  }
+  ServerConfig c;
+  std::string err;
+  EXPECT_FALSE(ParseConfigText("\n\nsleep_tick_ms = x\n", c, err));
+  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+}
+
+TEST(ServerText, CleanTextChecks) {
+  EXPECT_TRUE(IsCleanText("plain"));
+  EXPECT_TRUE(IsCleanText("\xe6\x9c\x80\xe5\x90\x8e"));  // two CJK characters
+  EXPECT_FALSE(IsCleanText("tab\there"));
+  EXPECT_FALSE(IsCleanText("line\nbreak"));
+  EXPECT_TRUE(IsCleanText("line\nbreak", true));
+  EXPECT_FALSE(IsCleanText("\xe6\x9c"));        // cut short
+  EXPECT_FALSE(IsCleanText("\xc0\xaf"));        // overlong
+  EXPECT_FALSE(IsCleanText("\xed\xa0\x80"));    // surrogate
+  EXPECT_FALSE(IsCleanText("\xc2\x85"));        // C1 control
+}
+
+}  // namespace
+}  // namespace srv

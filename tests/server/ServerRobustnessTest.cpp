@@ -1,0 +1,243 @@
+// What a misbehaving peer can and cannot do, the command line, and durability.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "tests/server/ServerFixture.h"
+
+namespace lwtest {
+namespace {
+
+class RobustnessTest : public ServerTest {
+ protected:
+  std::string Config() const override { return "max_output_bytes = 8192\n"; }
+
+  // A hand-made frame: header with `length` in the length field, then `body`
+  // scrambled the way the client does.
+  static std::vector<uint8_t> Frame(int length, std::span<const uint8_t> body) {
+    std::vector<uint8_t> f(32 + body.size(), 0);
+    const uint16_t l = static_cast<uint16_t>(length), base = 1;
+    std::memcpy(&f[2], &l, 2);
+    std::memcpy(&f[4], &base, 2);
+    std::memcpy(f.data() + 32, body.data(), body.size());
+    NFX_EnCode(std::span<uint8_t>(f.data() + 6, f.size() - 6), length - 1);
+    return f;
+  }
+};
+
+TEST_F(RobustnessTest, MalformedFramesCloseOnlyThatConnection) {
+  auto bystander = Connect();
+  ASSERT_GT(bystander->Play("calm", "password", "Calm"), 0);
+
+  const srv::BodyWriter goodLogin = TwoTexts(m::kUserLogOn, "calm", "password");
+  srv::BodyWriter lyingLength(m::kUserLogOn);
+  lyingLength.i32(500).i32(4).bytes("abcd");  // announces more than it holds
+  srv::BodyWriter negativeLength(m::kChat);
+  negativeLength.i32(-8);
+  srv::BodyWriter shortCreate(m::kPlayerCreateInfo);
+  shortCreate.i32(1).i32(0);
+  const std::vector<uint8_t> empty;
+  const std::vector<uint8_t> threeBytes = {1, 2, 3};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"length below 32", Frame(20, goodLogin.body())},
+      {"length above 1000", Frame(1001, goodLogin.body())},
+      {"length zero", Frame(0, empty)},
+      {"no message id", Frame(32, empty)},
+      {"id cut short", Frame(35, threeBytes)},
+      {"text longer than the body", Frame(32 + static_cast<int>(lyingLength.body().size()), lyingLength.body())},
+      {"negative text length", Frame(32 + static_cast<int>(negativeLength.body().size()), negativeLength.body())},
+      {"truncated role creation", Frame(32 + static_cast<int>(shortCreate.body().size()), shortCreate.body())},
+  };
+  for (const auto& k : cases) {
+    auto c = Connect();
+    ASSERT_TRUE(c->SendRaw(k.bytes));
+    EXPECT_TRUE(c->ServerClosed()) << k.what;
+  }
+  EXPECT_NE(server_->LogText().find("frame length out of range"), std::string::npos);
+  EXPECT_NE(server_->LogText().find("cannot be read"), std::string::npos);
+
+  // The well-behaved client never noticed.
+  bystander->Chat("still here");
+  EXPECT_TRUE(bystander->Until(m::kPlayerGold));
+}
+
+TEST_F(RobustnessTest, FramesSplitAndBatchedAreAllAnswered) {
+  auto c = Connect();
+  std::vector<uint8_t> all;
+  for (int i = 0; i < 20; ++i) {
+    SFrame f;
+    ASSERT_TRUE(BuildFrame(srv::BodyWriter(m::kAddGameConnect).body(), true, f));
+    all.insert(all.end(), f.Bytes().begin(), f.Bytes().end());
+  }
+  for (size_t off = 0; off < all.size(); off += 7) {  // in pieces that cut every frame
+    ASSERT_TRUE(c->SendRaw(std::span<const uint8_t>(all).subspan(off, std::min<size_t>(7, all.size() - off))));
+    if (off % 70 == 0) usleep(1000);
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto a = c->Next();
+    ASSERT_TRUE(a) << i;
+    EXPECT_EQ(a->id, m::kAddGameConnectResult);
+    EXPECT_EQ(a->firstInt(), 1);
+  }
+}
+
+TEST_F(RobustnessTest, RequestsBeforeLoginAreRefused) {
+  auto c = Connect();
+  struct Case {
+    srv::BodyWriter request;
+    uint32_t refusal;
+    int32_t code;
+  } cases[] = {
+      {OneText(m::kChat, "hi"), m::kChatError, INT32_MIN},
+      {srv::BodyWriter(m::kMapSearch), m::kMapSearchError, -2},
+      {[] { srv::BodyWriter w(m::kMove); w.i32(3); return w; }(), m::kPlayerMove, -1},
+      {[] { srv::BodyWriter w(m::kItemUser); w.i32(0); return w; }(), m::kItemUserResult, 0},
+      {[] { srv::BodyWriter w(m::kBuyShop); w.i32(1); return w; }(), m::kBuyShopResult, 0},
+      {OneText(m::kLibao, "CODE"), m::kLibaoError, -2},
+      {TwoTexts(m::kLoginJY, "a", "b"), m::kLoginJYError, -1},
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(c->Send(k.request));
+    auto a = c->Next();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->id, k.refusal);
+    if (k.code != INT32_MIN) {
+      EXPECT_EQ(a->firstInt(), k.code);
+    }
+  }
+}
+
+TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("later", "password", "Later"), 0);
+  auto w1 = [](uint32_t id, int32_t v) {
+    srv::BodyWriter w(id);
+    w.i32(v);
+    return w;
+  };
+  struct Case {
+    srv::BodyWriter request;
+    uint32_t refusal;  // 0: none expected
+  } cases[] = {
+      {srv::BodyWriter(m::kMapSearch), m::kMapSearchError},
+      {srv::BodyWriter(m::kTouchItemPick), m::kTouchItemPickResult},
+      {srv::BodyWriter(m::kTouchAttack), 0},
+      {srv::BodyWriter(m::kRevive), 0},
+      {w1(m::kMove, 4), m::kPlayerMove},
+      {[] { srv::BodyWriter w(m::kItemDel); w.i32(0).i32(1).i32(1); return w; }(), m::kItemDelError},
+      {w1(m::kEquipCulture, 0), m::kEquipCultureResult},
+      {[] { srv::BodyWriter w(m::kEquipSyn); w.i32(1).i32(2); return w; }(), m::kEquipSynResult},
+      {[] { srv::BodyWriter w(m::kRank); w.i32(0).i32(0); return w; }(), m::kRankResult},
+      {srv::BodyWriter(m::kPlayerDeadForever), m::kPlayerDeadForeverResult},
+      {OneText(m::kBuyGold, "wpay.gold120"), m::kIAPError},
+      {srv::BodyWriter(m::kGetGoldOneDay), m::kGetGoldOneDayResult},
+      {w1(m::kAttackList, 1), m::kAttackListEnd},
+      {w1(m::kWXSend, 2), m::kWXAddGold},
+      {OneText(m::kPromoteBind, "x"), m::kPromoteBindResult},
+      {srv::BodyWriter(m::kBagAddNub), m::kBagAddNubResult},
+      {srv::BodyWriter(123456), 0},  // unknown id: ignored
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(c->Send(k.request));
+    c->Send(srv::BodyWriter(m::kAddGameConnect));
+    auto got = c->Until(m::kAddGameConnectResult);
+    ASSERT_TRUE(got) << "no answer after request " << k.refusal;
+    if (k.refusal) {
+      ASSERT_EQ(got->size(), 2u);
+      EXPECT_EQ(got->front().id, k.refusal);
+    } else {
+      EXPECT_EQ(got->size(), 1u);
+    }
+  }
+  auto rank = [&] {
+    srv::BodyWriter w(m::kRank);
+    w.i32(1).i32(0);
+    c->Send(w);
+    return c->Until(m::kRankResult);
+  }();
+  ASSERT_TRUE(rank);
+  auto r = rank->back().reader();
+  EXPECT_EQ(r.i32(), 1);
+  EXPECT_EQ(r.i32(), 0) << "an empty page";
+  EXPECT_EQ(r.bytes(1)[0], 1) << "marked complete";
+}
+
+TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {
+  auto reader = Connect();
+  ASSERT_GT(reader->Play("reader", "password", "Reader"), 0);
+  auto stuck = Connect();
+  int buf = 4096;
+  setsockopt(stuck->Fd(), SOL_SOCKET, SO_RCVBUF, &buf, sizeof buf);
+  // Many small requests, each answered, and never a read: the answers pile up.
+  std::vector<uint8_t> burst;
+  SFrame f;
+  BuildFrame(srv::BodyWriter(m::kAddGameConnect).body(), true, f);
+  for (int i = 0; i < 200; ++i) burst.insert(burst.end(), f.Bytes().begin(), f.Bytes().end());
+  bool closed = false;
+  for (int round = 0; round < 400 && !closed; ++round) {
+    closed = !stuck->SendRaw(burst);
+    if (!closed && server_->LogText().find("output buffer over its limit") != std::string::npos) closed = true;
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_NE(server_->LogText().find("output buffer over its limit"), std::string::npos);
+  reader->Send(srv::BodyWriter(m::kScenePlayerNub));
+  EXPECT_TRUE(reader->Until(m::kScenePlayerNubResult)) << "the others are still served";
+}
+
+TEST_F(RobustnessTest, AnsweredStateSurvivesKillNine) {
+  auto c = Connect();
+  const int64_t role = c->Play("durable", "password", "Durable");
+  ASSERT_GT(role, 0);
+  c->SetState(2);  // written without an answer
+  c->Chat("paid");  // answered with the new gold
+  ASSERT_TRUE(c->Until(m::kPlayerGold));
+  server_->Kill();  // at once, no orderly shutdown
+  c->Close();
+
+  ASSERT_TRUE(server_->Start()) << server_->LogText();
+  auto again = Connect();
+  again->Login("durable", "password");
+  EXPECT_EQ(ResultOf(*again, m::kUserLogOnResult), role);
+  again->Enter();
+  auto got = again->Until(m::kPlayerEnterGame);
+  ASSERT_TRUE(got);
+  auto r = got->front().reader();
+  r.u32();
+  EXPECT_EQ(FixedText(r.bytes(32)), "Durable");
+  r.i32();
+  EXPECT_EQ(r.u32(), 99u) << "the gold the answer reported";
+}
+
+TEST_F(RobustnessTest, StopsCleanlyOnSigterm) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("stopper", "password", "Stopper"), 0);
+  EXPECT_EQ(server_->Stop(), 0);
+  EXPECT_TRUE(c->ServerClosed());
+  EXPECT_NE(server_->LogText().find("stopping on signal"), std::string::npos);
+}
+
+TEST(ServerCommandLine, BadOptionsGiveUsageAndExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--port", "1"},
+      {"--db", "/tmp/x.db"},
+      {"--port", "70000", "--db", "/tmp/x.db"},
+      {"--port", "abc", "--db", "/tmp/x.db"},
+      {"--port", "0", "--db", "/tmp/x.db", "--frobnicate", "1"},
+      {"--port", "0", "--db", "/tmp/x.db", "--config"},
+      {"--port", "0", "--db", "/tmp/x.db", "--config", "/nonexistent/lw.conf"},
+  };
+  for (const auto& args : cases) {
+    std::string err;
+    EXPECT_EQ(RunServerOnce(args, &err), 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(err.find("usage: lastwords-server"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -1,0 +1,137 @@
+// Sleep, doctor and chat over real connections, with short timings from the config.
+#include <unistd.h>
+
+#include "tests/server/ServerFixture.h"
+
+namespace lwtest {
+namespace {
+
+class RulesTest : public ServerTest {
+ protected:
+  std::string Config() const override {
+    return "sleep_tick_ms = 50\nsleep_tili_gain = 7\nstart_tili = 80\nstart_gold = 2\n"
+           "chat_gold_cost = 1\nchat_min_interval_ms = 300\nstart_hp = 50\ndoctor_cooldown_s = 60\n";
+  }
+
+  // A probe answered at once, to know that everything sent before it was handled.
+  static std::vector<Answer> UpToProbe(GameClient& c) {
+    c.Send(srv::BodyWriter(m::kAddGameConnect));
+    auto got = c.Until(m::kAddGameConnectResult);
+    return got ? *got : std::vector<Answer>{};
+  }
+  static int Count(const std::vector<Answer>& got, uint32_t id) {
+    return static_cast<int>(std::count_if(got.begin(), got.end(), [&](const Answer& a) { return a.id == id; }));
+  }
+};
+
+TEST_F(RulesTest, SleepRaisesStaminaUntilFullThenWakes) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("sleeper", "password", "Sleeper"), 0);
+  c->SetState(2);
+  std::vector<int32_t> stamina;
+  auto got = c->Until(m::kStateResult, std::chrono::seconds(5));
+  ASSERT_TRUE(got);
+  for (const auto& a : *got) {
+    if (a.id != m::kPlayerTiLi) continue;
+    auto r = a.reader();
+    stamina.push_back(r.i32());
+    EXPECT_EQ(r.i32(), 100);
+  }
+  EXPECT_EQ(stamina, (std::vector<int32_t>{87, 94, 100}));
+  EXPECT_EQ(got->back().firstInt(), 0) << "awake again";
+  EXPECT_EQ(Count(UpToProbe(*c), m::kPlayerTiLi), 0) << "no rise after waking";
+}
+
+TEST_F(RulesTest, WakingStopsTheRise) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("napper", "password", "Napper"), 0);
+  c->SetState(2);
+  auto first = c->Until(m::kPlayerTiLi);
+  ASSERT_TRUE(first);
+  c->SetState(0);
+  UpToProbe(*c);
+  usleep(200000);
+  EXPECT_EQ(Count(UpToProbe(*c), m::kPlayerTiLi), 0);
+}
+
+TEST_F(RulesTest, StateRequestsBeforeEnteringChangeNothing) {
+  auto c = Connect();
+  c->Register("early", "password");
+  ASSERT_GT(ResultOf(*c, m::kUserRegisterResult), 0);
+  c->Login("early", "password");
+  ASSERT_EQ(ResultOf(*c, m::kUserLogOnResult), -4);
+  c->SetState(2);
+  c->Doctor();
+  usleep(150000);
+  const auto got = UpToProbe(*c);
+  EXPECT_EQ(got.size(), 1u) << "no stamina, no doctor";
+}
+
+TEST_F(RulesTest, DoctorRestoresOnceAMinute) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("patient", "password", "Patient"), 0);
+  c->Doctor();
+  c->Doctor();
+  const auto got = UpToProbe(*c);
+  ASSERT_EQ(Count(got, m::kDoctorHP), 1);
+  auto r = got.front().reader();
+  EXPECT_EQ(r.i32(), 0) << "already at full hit points";
+  EXPECT_EQ(r.i32(), 50);
+
+  // The wait is kept with the role: a new session does not reset it.
+  c->Close();
+  auto again = Connect();
+  int32_t login = -3;
+  for (int i = 0; i < 50 && login == -3; ++i) {
+    again->Login("patient", "password");
+    login = ResultOf(*again, m::kUserLogOnResult);
+    if (login == -3) usleep(20000);
+  }
+  ASSERT_GT(login, 0);
+  again->Enter();
+  ASSERT_TRUE(again->Until(m::kPlayerEnterGame));
+  again->Doctor();
+  EXPECT_EQ(Count(UpToProbe(*again), m::kDoctorHP), 0);
+}
+
+TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
+  auto a = Connect();
+  ASSERT_GT(a->Play("speaker", "password", "Speaker"), 0);
+  auto b = Connect();
+  ASSERT_GT(b->Play("listener", "password", "Listener"), 0);
+
+  a->Chat("hello there");
+  auto gold = a->Until(m::kPlayerGold);
+  ASSERT_TRUE(gold);
+  auto g = gold->back().reader();
+  g.i32();
+  EXPECT_EQ(g.u32(), 1u) << "one gold spent";
+  auto line = b->Until(m::kChatLine);
+  ASSERT_TRUE(line);
+  auto r = line->back().reader();
+  EXPECT_EQ(r.i32(), 1);
+  EXPECT_EQ(r.i32(), 1);
+  r.i32(), r.i32();
+  EXPECT_EQ(FixedText(r.bytes(32)), "Speaker");
+  EXPECT_EQ(FixedText(r.bytes(64)), "hello there");
+  EXPECT_EQ(Count(UpToProbe(*a), m::kChatLine), 0) << "the sender's own screen logs its line";
+
+  a->Chat("again at once");
+  EXPECT_TRUE(a->Until(m::kChatError)) << "too often";
+  usleep(350000);
+  a->Chat("second");
+  ASSERT_TRUE(a->Until(m::kPlayerGold));
+  usleep(350000);
+  a->Chat("third");
+  EXPECT_TRUE(a->Until(m::kChatError)) << "no gold left";
+  const auto heard = UpToProbe(*b);
+  EXPECT_EQ(Count(heard, m::kChatLine), 1) << "only the paid line arrived";
+
+  for (const std::string& bad : {std::string(), std::string(64, 'x'), std::string("bad\x07")}) {
+    b->Chat(bad);
+    EXPECT_TRUE(b->Until(m::kChatError)) << bad.size();
+  }
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the built lastwords-server as a child process on an ephemeral port,
+// with its own temporary folder (database, config, log), for tests that talk
+// to the real server.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lwtest {
+
+// Fast password hashing within libsodium's minimums, for tests and benchmarks.
+inline constexpr const char* kFastHashConfig = "pwhash_opslimit = 1\npwhash_memlimit = 8192\n";
+
+class ServerProcess {
+ public:
+  // `configText` is written to the config file (kFastHashConfig is prepended).
+  explicit ServerProcess(std::string configText = "", std::vector<std::string> extraArgs = {});
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // Starts the server (again, on the same database after a stop or kill) and
+  // waits for its "listening on" line.
+  bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  uint16_t Port() const { return m_port; }
+  bool Running() const { return m_pid > 0; }
+  // SIGTERM and wait; returns the exit status (-1 when it had to be killed).
+  int Stop();
+  // SIGKILL, as a crash.
+  void Kill();
+
+  const std::string& Dir() const { return m_dir; }
+  std::string DbPath() const { return m_dir + "/server.db"; }
+  std::string LogPath() const { return m_dir + "/server.log"; }
+  std::string LogText() const;
+  // Every byte of the database files (main file and write-ahead log).
+  std::string DbBytes() const;
+
+ private:
+  std::string m_dir;
+  std::vector<std::string> m_extraArgs;
+  pid_t m_pid = -1;
+  uint16_t m_port = 0;
+};
+
+// Runs the server binary with `args` and returns its exit status and stderr.
+int RunServerOnce(const std::vector<std::string>& args, std::string* stderrText);
+
+std::string ServerBinary();
+
+}  // namespace lwtest
