@@ -1,0 +1,228 @@
+#include "app/SceneMng.h"
+
+#include <array>
+
+#include "app/CMainApp.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/SpriteFrameCache.h"
+#include "model/PlayerInfo.h"
+#include "screens/game/MainScene.h"
+#include "widgets/LoadingLayer.h"
+#include "widgets/TipLayer.h"
+#include "widgets/TipWnd.h"
+
+namespace {
+
+eng::Scene* RunningScene() { return eng::Director::instance()->getRunningScene(); }
+
+template <size_t N>
+const char* KeyAt(const std::array<const char*, N>& keys, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= N) return nullptr;
+  return keys[static_cast<size_t>(index)];
+}
+
+constexpr std::array<const char*, 8> kEquipAttribKeys = {
+    "attrib_hp",  "attrib_attack",      "attrib_fanyu",      "attrib_hit",
+    "attrib_miss", "attrib_attack_back", "attrib_attack_add", "attrib_attack_del"};
+constexpr std::array<const char*, 4> kEquipTypeKeys = {"weapon_dun", "weapon_dao", "weapon_she",
+                                                       "weapon_tou"};
+constexpr std::array<const char*, 5> kEquipPosKeys = {"text_weapon", "text_equip_head",
+                                                      "text_equip_cloth", "text_equip_foot",
+                                                      "text_equip_jew"};
+
+}  // namespace
+
+SceneMng::SceneMng() { Clear(); }
+
+SceneMng::~SceneMng() = default;
+
+void SceneMng::Clear() {
+  m_pLandingScene = nullptr;
+  m_pAccountScene = nullptr;
+  m_pRegAccountScene = nullptr;
+  m_pGetPassScene = nullptr;
+  m_pEnterGameScene = nullptr;
+  m_pRegRoleScene = nullptr;
+  m_pStoryScene = nullptr;
+  m_pMainScene = nullptr;
+  m_pMapScene = nullptr;
+  m_pBagScene = nullptr;
+  m_pEquipScene = nullptr;
+  m_pTouchItemScene = nullptr;
+  m_pTouchMonsterScene = nullptr;
+  m_pDropPickupScene = nullptr;
+  m_pReviveScene = nullptr;
+  m_pTouchTrapScene = nullptr;
+  m_pEquipSynScene = nullptr;
+  m_pChatScene = nullptr;
+  m_pRankingListScene = nullptr;
+  m_pShopScene = nullptr;
+  m_pBufferLayer = nullptr;
+  m_pDeadScene = nullptr;
+  m_pAnimScene = nullptr;
+  m_pMoveScene = nullptr;
+  m_pBagList = nullptr;
+  m_pLiBaoScene = nullptr;
+  m_pServerGGLayer = nullptr;
+  m_pTipWnd = nullptr;
+  m_pLoadingLayer = nullptr;
+  m_nSelServer = 0;
+  m_pHelpFlagLayer = nullptr;
+  m_PassTime = {};
+  m_bBackLanding = false;
+  m_nLinkState = 0;
+}
+
+void SceneMng::Build() {
+  eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+  frames.addSpriteFramesWithFile("BtnPVR.plist");
+  frames.addSpriteFramesWithFile("Acount.plist");
+  frames.addSpriteFramesWithFile("RolePic.plist");
+  frames.addSpriteFramesWithFile("Btn3.plist", "Btn3.png");
+  frames.addSpriteFramesWithFile("NewGame.plist");
+  const std::string path = eng::Services::files().fullPath("commtext.xml");
+  if (!m_ReadXml.initHXmlParse(path.c_str())) eng::Log("commtext.xml could not be read");
+  eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
+  m_PassTime.tv_sec = 0;
+}
+
+void SceneMng::Release() {
+  eng::SpriteFrameCache::instance().removeSpriteFrames();
+  // Undo the rest of Build too, so that a later Build reads the table afresh
+  // (the reader appends to keys it already holds) and the tick is not left
+  // running for a released manager.
+  eng::Director::instance()->getScheduler()->unschedule(this, &SceneMng::Tick);
+  m_ReadXml.m_mapText.clear();
+  m_ReadXml.m_strRoot.clear();
+  m_ReadXml.m_bInRoot = false;
+}
+
+void SceneMng::onEnterGame() {
+  eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+  frames.addSpriteFramesWithFile("Map.plist");
+  frames.addSpriteFramesWithFile("Map1.plist");
+  eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
+}
+
+void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
+  if (m_pTipWnd) onHideTipWnd();
+  eng::Node* parent = scene ? scene : RunningScene();
+  if (!parent) return;
+  TipWnd* wnd = TipWnd::create();
+  if (!wnd) return;
+  m_pTipWnd = wnd;
+  parent->addChild(wnd, kTipWndZOrder, kTipWndTag);
+  wnd->setString(text ? text : "");
+  wnd->setType(type);
+}
+
+void SceneMng::onHideTipWnd() {
+  // The window is removed from wherever it was added; a window that left
+  // with its scene already reads null here.
+  if (TipWnd* wnd = m_pTipWnd) {
+    if (wnd->getParent()) wnd->removeFromParentAndCleanup(true);
+  }
+  m_pTipWnd = nullptr;
+}
+
+void SceneMng::onShowLoading() {
+  eng::Scene* running = RunningScene();
+  if (!running) return;
+  // Only a layer on the running scene counts: one on a scene that is leaving
+  // through a transition blocks nothing.
+  if (LoadingLayer* shown = m_pLoadingLayer; shown && shown->getParent() == running) return;
+  LoadingLayer* layer = LoadingLayer::create();
+  if (!layer) return;
+  m_pLoadingLayer = layer;
+  running->addChild(layer);
+}
+
+void SceneMng::onHideLoading() {
+  if (LoadingLayer* layer = m_pLoadingLayer) {
+    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
+  }
+  m_pLoadingLayer = nullptr;
+}
+
+// The buff and announcement panels land with the pop-up layers; until then
+// nothing is shown and nothing is held.
+void SceneMng::onShowBuffer() {}
+void SceneMng::onHideBuffer() { m_pBufferLayer = nullptr; }
+void SceneMng::onShowServerGG() {}
+
+void SceneMng::onShowTipLayer(const char* text) {
+  eng::Scene* running = RunningScene();
+  if (!running) return;
+  TipLayer* toast = TipLayer::create();
+  if (!toast) return;
+  toast->setAnchorPoint(eng::Vec2(0, 0));
+  toast->setPosition(0, 0);
+  toast->SetText(text ? text : "");
+  running->addChild(toast);
+}
+
+// The tutorial layer lands with the tutorial; without it no hint is shown.
+void SceneMng::CreateHelpFlagLayer() {}
+
+int SceneMng::IsShowHelp() {
+  if (g_PlayerInfo.m_Attr.m_nHelpStep <= 0) return -1;
+  SetShowHelp();
+  return 1;
+}
+
+void SceneMng::SetShowHelp() {}
+
+void SceneMng::SetPlayerMusic(int on) {
+  eng::MusicPlayer& music = eng::Services::music();
+  if (on == 1) {
+    if (music.isPlaying()) return;
+    std::string path = eng::Services::files().fullPath("main.mp3");
+    music.play(path.empty() ? "main.mp3" : path, true);
+  } else if (music.isPlaying()) {
+    music.stop();
+  }
+}
+
+void SceneMng::SetPassTime() { gettimeofday(&m_PassTime, nullptr); }
+
+void SceneMng::SetTTFColor(eng::Node* label, int quality) {
+  if (!label) return;
+  switch (quality) {
+    case 1: label->setColor({0, 255, 0}); break;
+    case 2: label->setColor({0, 153, 255}); break;
+    case 3: label->setColor({198, 0, 255}); break;
+    case 4: label->setColor({255, 102, 0}); break;
+    default: label->setColor({255, 255, 255}); break;
+  }
+}
+
+const char* SceneMng::GetEquipAttrib(int index) {
+  const char* key = KeyAt(kEquipAttribKeys, index);
+  return key ? GetText(key) : nullptr;
+}
+
+const char* SceneMng::GetEquipType(int index) {
+  const char* key = KeyAt(kEquipTypeKeys, index);
+  return key ? GetText(key) : nullptr;
+}
+
+const char* SceneMng::GetEquipPos(int index) {
+  const char* key = KeyAt(kEquipPosKeys, index);
+  return key ? GetText(key) : nullptr;
+}
+
+bool SceneMng::IsEmail(const char*, int) { return true; }
+bool SceneMng::IsNumber(const char*, int) { return true; }
+
+void SceneMng::Tick(float) {
+  if (g_PlayerInfo.TickDoctorTime() && m_pMainScene) m_pMainScene->UpdateDoctorTime();
+  // The buff layer refreshes its time here once it exists (pop-up layers).
+  g_PlayerInfo.TickBufferTime();
+}
+
+const char* SceneMng::GetText(const char* key) const {
+  return key ? m_ReadXml.GetText(key).c_str() : "";
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The modal tip window: a message and one or two buttons on a panel over a
+// dark veil. Its tip type picks the buttons and what OK and Cancel do. Shown
+// only through SceneMng::onShowTipWnd, which adds it and then calls
+// setString and setType.
+//
+// It claims every touch at priority -128 and swallows it; its button menu
+// does not listen by itself but gets each touch by hand, so a touch the
+// system cancels on a button works that button as a release would.
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+class HandMenu;
+
+class TipWnd : public eng::LayerColor {
+ public:
+  static constexpr int kTouchPriority = -128;
+  // Layout in the panel's coordinates.
+  static constexpr float kTextTop = 452;
+  static constexpr float kTextWidth = 506;
+  static constexpr float kTextHeight = 338;
+  static constexpr float kButtonRise = 62;
+  static constexpr float kOkLeft = 36;
+  static constexpr float kCancelLeft = 312;
+
+  // The tip types whose actions are defined.
+  enum {
+    TIP_NOTICE = 0,
+    TIP_MOVE = 1,
+    TIP_REGROLE_BACK = 2,
+    TIP_NO_TILI = 3,
+    TIP_DEAD_FOREVER = 4,
+    TIP_GOLD_ONEDAY = 5,
+    TIP_ITEM_DEL = 6,
+    TIP_LINK_LOST = 7,
+    TIP_SERVER_NO = 10,
+    TIP_ADD_BAGNUB = 20,
+    TIP_BAGNUB_NOGOLD = 21,
+    TIP_HELP_START = 101,
+    TIP_HELP_MOVE = 102,
+    TIP_HELP_END = 103,
+    TIP_LOGOUT = 9999,
+  };
+
+  static TipWnd* create();
+  TipWnd() { Clear(); }
+  void Clear();
+
+  bool init() override;
+  void onEnter() override;
+  void onEntranceFinished() override;
+  void onExit() override;
+  bool onTouchBegan(eng::Touch* touch) override;
+  void onTouchMoved(eng::Touch* touch) override;
+  void onTouchEnded(eng::Touch* touch) override;
+  void onTouchCancelled(eng::Touch* touch) override;
+
+  void setString(const char* text);
+  void setType(int type);
+  int getType() const { return m_nType; }
+
+  void onOK(eng::Ref* sender);
+  void onCancal(eng::Ref* sender);
+  void onHelpOK(int type);
+  void onHelpCancal(int type);
+  void onShowAnim();
+
+  eng::Sprite* m_pPanel;
+  eng::Label* m_pTextLabel;
+  eng::Label* m_pOKLabel;
+  HandMenu* m_pMenu;
+  bool m_bTouchCaptured;
+  int m_nType;
+
+ private:
+  // One action per tip type; each runs after the window is gone.
+  static void DoMoveOK();
+  static void DoGoLanding(bool resetPlayer);
+  static void DoGoMain();
+  static void DoDeadForeverOK();
+  static void DoGoldOneDayOK();
+  static void DoItemDelOK();
+  static void DoAddBagNubOK();
+  static void DoGoShopGoldPage();
+  static void DoLogoutOK();
+  static void DoHelpMove();
+};

@@ -1,0 +1,94 @@
+#include "widgets/UiBuild.h"
+
+#include "app/CMainApp.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+
+namespace {
+
+// The caption's tag on its button, so CaptionOf finds it among the images.
+constexpr int kCaptionTag = 0x6361;
+
+std::string FrameName(const char* name) { return name ? name : ""; }
+
+}  // namespace
+
+namespace UiBuild {
+
+const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+
+eng::MenuItemSprite* Button(const char* normal, const char* selected, const char* disabled,
+                            eng::MenuCallback callback) {
+  return eng::MenuItemSprite::createWithFrameNames(FrameName(normal), FrameName(selected),
+                                                   FrameName(disabled), std::move(callback));
+}
+
+eng::Label* Caption(eng::Node* item, const std::string& text, const SUiText& look, float dy) {
+  eng::Label* label = eng::Label::create(text, look.m_szFont, look.m_fSize);
+  if (!label) return nullptr;
+  label->setColor(look.m_Color);
+  if (look.m_bStroke) label->setStroke(look.m_Color, look.m_StrokeColor);
+  label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  if (item) {
+    const eng::Size size = item->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2 + dy);
+    item->addChild(label, 1, kCaptionTag);
+  }
+  return label;
+}
+
+eng::MenuItemSprite* CaptionButton(const char* normal, const char* selected, const char* disabled,
+                                   eng::MenuCallback callback, const std::string& text,
+                                   const SUiText& look, float dy) {
+  eng::MenuItemSprite* item = Button(normal, selected, disabled, std::move(callback));
+  if (item) Caption(item, text, look, dy);
+  return item;
+}
+
+eng::Label* CaptionOf(eng::Node* item) {
+  return item ? static_cast<eng::Label*>(item->getChildByTag(kCaptionTag)) : nullptr;
+}
+
+eng::Label* LabelAt(eng::Node* parent, const std::string& text, const char* font, float size,
+                    float x, float y, eng::Color3B color) {
+  eng::Label* label = eng::Label::create(text, font, size);
+  if (!label) return nullptr;
+  label->setAnchorPoint(eng::Vec2(0, 0));
+  label->setPosition(x, y);
+  label->setColor(color);
+  if (parent) parent->addChild(label);
+  return label;
+}
+
+eng::Label* LabelCentredX(eng::Node* parent, const std::string& text, const char* font,
+                          float size, float x, float y, eng::Color3B color) {
+  eng::Label* label = LabelAt(parent, text, font, size, x, y, color);
+  if (label) label->setAnchorPoint(eng::Vec2(0.5f, 0));
+  return label;
+}
+
+eng::Sprite* SpriteAt(eng::Node* parent, const char* frame, float x, float y, int z) {
+  eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(FrameName(frame));
+  if (!sprite) return nullptr;
+  sprite->setAnchorPoint(eng::Vec2(0, 0));
+  sprite->setPosition(x, y);
+  if (parent) parent->addChild(sprite, z);
+  return sprite;
+}
+
+eng::Sprite* Background(eng::Node* parent, const char* frame, int z) {
+  eng::Sprite* sprite = SpriteAt(parent, frame, 0, 0, z);
+  if (sprite) sprite->setScale(2);
+  return sprite;
+}
+
+eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z) {
+  const eng::Size win = eng::Director::instance()->getWinSize();
+  eng::LayerColor* veil = eng::LayerColor::create({0, 0, 0, opacity}, win.width, win.height);
+  if (!veil) return nullptr;
+  veil->setPosition(0, 0);
+  if (parent) parent->addChild(veil, z);
+  return veil;
+}
+
+}  // namespace UiBuild

@@ -1,0 +1,66 @@
+#pragma once
+// Builders for what every screen repeats: fonts, captioned buttons, labels
+// placed by their lower-left corner or centred on x, full-screen
+// backgrounds. Each returns the node it made (already added when a parent
+// is given), so callers keep a pointer where they need one.
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Label.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+
+namespace eng {
+class LayerColor;
+}  // namespace eng
+
+// The three font names a label can ask for; the text renderer falls back to
+// its default font for each.
+inline constexpr const char* kFontHelvetica = "Helvetica";
+inline constexpr const char* kFontBody = "FZZhunYuan-M02S";
+inline constexpr const char* kFontTitle = "FZCuYuan-M03S";
+
+// The usual caption colour of the "tanniu" buttons.
+inline constexpr eng::Color3B kCaptionYellow{255, 255, 102};
+
+// How a caption looks: font, size, colour, optional outline.
+struct SUiText {
+  const char* m_szFont = kFontTitle;
+  float m_fSize = 42;
+  eng::Color3B m_Color = eng::kWhite;
+  bool m_bStroke = false;
+  eng::Color3B m_StrokeColor = eng::kWhite;
+};
+
+namespace UiBuild {
+
+// The text of a key in the text table; "" when absent.
+const char* Text(const char* key);
+
+// A menu item from two or three frame names ("" or null for none).
+eng::MenuItemSprite* Button(const char* normal, const char* selected, const char* disabled,
+                            eng::MenuCallback callback);
+// A label centred on `item` at (w / 2, h / 2 + dy), w and h its unscaled size.
+eng::Label* Caption(eng::Node* item, const std::string& text, const SUiText& look, float dy = 0);
+// Both: a button and its centred caption. The caption is reachable with
+// CaptionOf.
+eng::MenuItemSprite* CaptionButton(const char* normal, const char* selected, const char* disabled,
+                                   eng::MenuCallback callback, const std::string& text,
+                                   const SUiText& look, float dy = 0);
+eng::Label* CaptionOf(eng::Node* item);
+
+// A label anchored at its lower-left corner at (x, y).
+eng::Label* LabelAt(eng::Node* parent, const std::string& text, const char* font, float size,
+                    float x, float y, eng::Color3B color = eng::kWhite);
+// A label whose bottom edge is at y and whose centre is at x.
+eng::Label* LabelCentredX(eng::Node* parent, const std::string& text, const char* font,
+                          float size, float x, float y, eng::Color3B color = eng::kWhite);
+
+// A sprite anchored at its lower-left corner at (x, y).
+eng::Sprite* SpriteAt(eng::Node* parent, const char* frame, float x, float y, int z = 0);
+// A full-screen background: anchor (0, 0) at (0, 0), scale 2.
+eng::Sprite* Background(eng::Node* parent, const char* frame, int z = 0);
+// A window-sized black veil at (0, 0) with the given opacity.
+eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z = 0);
+
+}  // namespace UiBuild
