@@ -71,6 +71,7 @@ const std::map<std::string, Setter>& Keys() {
       {"chat_min_interval_ms", Int(&ServerConfig::chatMinIntervalMs, 0, 86400000)},
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},
+      {"broadcast_flush_ms", Int(&ServerConfig::broadcastFlushMs, 1, 10000)},
       {"db_synchronous",
        [](ServerConfig& c, const std::string& v) {
          if (v != "full" && v != "normal") return false;

@@ -51,6 +51,7 @@ struct ServerConfig {
   int chatMinIntervalMs = 3000;
   int chatMaxBytes = 63;
   int lifeFlushS = 60;              // survival time is written at least this often
+  int broadcastFlushMs = 50;        // lines to everybody go out in batches this often
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

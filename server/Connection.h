@@ -24,6 +24,7 @@ struct Connection {
   size_t outOff = 0;
   bool writeArmed = false;      // EPOLLOUT registered
   bool dirty = false;           // in the flush list of this turn
+  bool lazy = false;            // holds broadcast lines for the next batch
   bool closing = false;         // will be closed at the end of this turn
   bool closeAfterFlush = false; // close once everything queued is written
   bool poisoned = false;        // in-memory state may differ from the store: never save it

@@ -28,6 +28,26 @@ GameServer::GameServer(ServerOptions options)
     eng::Log("server: static tables incomplete (%s); running with what was read", error.c_str());
   loop_.setTurnHooks(nullptr, [this] { endTurn(); });
   armLifeFlush();
+  armBroadcastFlush();
+}
+
+void GameServer::armBroadcastFlush() {
+  // Lines to everybody are written in batches: one write per peer per batch
+  // instead of one per line, whatever the number of speakers.
+  loop_.addTimer(std::chrono::milliseconds(cfg_.broadcastFlushMs), [this] {
+    for (uint64_t id : lazy_) {
+      const auto it = conns_.find(id);
+      if (it == conns_.end()) continue;
+      Connection& c = *it->second;
+      c.lazy = false;
+      if (!c.dirty) {
+        c.dirty = true;
+        dirty_.push_back(id);
+      }
+    }
+    lazy_.clear();
+    armBroadcastFlush();
+  });
 }
 
 void GameServer::armLifeFlush() {
@@ -171,15 +191,23 @@ void GameServer::send(Connection& c, const BodyWriter& body) {
     eng::Log("server: answer too long for one frame, not sent");
     return;
   }
+  sendFrame(c, frame);
+}
+
+void GameServer::sendFrame(Connection& c, const SFrame& frame, bool urgent) {
+  if (c.closing) return;
   if (c.pendingOut() + static_cast<size_t>(frame.m_nSize) > static_cast<size_t>(cfg_.maxOutputBytes)) {
     drop(c, "output buffer over its limit (peer not reading)");
     return;
   }
   const auto bytes = frame.Bytes();
   c.out.insert(c.out.end(), bytes.begin(), bytes.end());
-  if (!c.dirty) {
+  if (urgent && !c.dirty) {
     c.dirty = true;
     dirty_.push_back(c.id);
+  } else if (!urgent && !c.dirty && !c.lazy) {
+    c.lazy = true;
+    lazy_.push_back(c.id);
   }
 }
 

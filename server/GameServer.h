@@ -57,6 +57,10 @@ class GameServer {
   void readFrom(Connection& c);
   void writeTo(Connection& c);
   void send(Connection& c, const BodyWriter& body);
+  // `urgent` frames go out at the end of this turn; others with the next
+  // broadcast batch (or earlier, with an urgent one).
+  void sendFrame(Connection& c, const SFrame& frame, bool urgent = true);
+  void armBroadcastFlush();
   void drop(Connection& c, const char* reason);
   void finalizeClose(Connection& c);
   void endTurn();
@@ -103,6 +107,7 @@ class GameServer {
   std::unordered_map<int, uint64_t> byFd_;
   std::unordered_map<int64_t, uint64_t> onlineAccounts_;
   std::vector<uint64_t> dirty_;
+  std::vector<uint64_t> lazy_;
   std::vector<uint64_t> closing_;
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;

@@ -1,0 +1,277 @@
+// Load on the reference server: N concurrent clients over loopback, each
+// registering, logging in, creating a role, entering and chatting, against
+// a bare echo of the same frames through the same event loop. Password
+// hashing uses libsodium's minimum limits here (it is slow by design).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "net/FrameCodec.h"
+#include "server/GameServer.h"
+#include "server/MessageIds.h"
+
+namespace {
+
+namespace m = srv::msg;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSteps = 5;
+
+srv::BodyWriter Request(int step, int client) {
+  const std::string account = "load" + std::to_string(client);
+  auto twoTexts = [](uint32_t id, const std::string& a, const std::string& b) {
+    srv::BodyWriter w(id);
+    w.i32(static_cast<int32_t>(a.size())).i32(static_cast<int32_t>(b.size())).bytes(a).bytes(b);
+    return w;
+  };
+  switch (step) {
+    case 0: return twoTexts(m::kUserRegister, account, "password");
+    case 1: return twoTexts(m::kUserLogOn, account, "password");
+    case 2: {
+      const std::string name = "R" + std::to_string(client);
+      srv::BodyWriter w(m::kPlayerCreateInfo);
+      w.i32(1).i32(0).i32(static_cast<int32_t>(name.size())).i32(5).bytes(name).bytes("words");
+      return w;
+    }
+    case 3: return srv::BodyWriter(m::kPlayerInfo);
+    default: {
+      srv::BodyWriter w(m::kChat);
+      w.i32(5).bytes("hello");
+      return w;
+    }
+  }
+}
+
+// The answer that closes each step: the game's, or the echoed request.
+uint32_t Expected(int step, bool echo) {
+  static constexpr uint32_t game[kSteps] = {m::kUserRegisterResult, m::kUserLogOnResult, m::kPlayerCreateResult,
+                                            m::kPlayerEnterGame, m::kPlayerGold};
+  static constexpr uint32_t sent[kSteps] = {m::kUserRegister, m::kUserLogOn, m::kPlayerCreateInfo, m::kPlayerInfo,
+                                            m::kChat};
+  return echo ? sent[step] : game[step];
+}
+
+struct Client {
+  int fd = -1;
+  int index = 0;
+  int step = 0;
+  bool waiting = false;  // a request is out
+  Clock::time_point sentAt;
+  Clock::time_point nextAt;  // when the next request goes out
+  FrameCutter cutter{true};
+};
+
+struct RunResult {
+  double seconds = 0;
+  std::vector<double> latenciesMs;
+  std::array<std::vector<double>, kSteps> stepMs;
+  int failed = 0;
+};
+
+bool SendStep(Client& c) {
+  c.waiting = true;
+  SFrame f;
+  BuildFrame(Request(c.step, c.index).body(), true, f);
+  c.sentAt = Clock::now();
+  return ::send(c.fd, f.m_Data.data(), static_cast<size_t>(f.m_nSize), MSG_NOSIGNAL) == f.m_nSize;
+}
+
+// One client thread: its share of the clients, driven by one epoll.
+struct Pace {
+  int thinkMs = 0;  // pause between an answer and the next request
+  int rampMs = 0;   // first requests spread over this time
+};
+
+void Drive(uint16_t port, int first, int count, bool echo, Pace pace, std::vector<double>& lat,
+           std::array<std::vector<double>, kSteps>& stepLat, std::atomic<int>& failed) {
+  const int ep = epoll_create1(0);
+  std::vector<Client> clients(static_cast<size_t>(count));
+  int open = 0;
+  for (int i = 0; i < count; ++i) {
+    Client& c = clients[static_cast<size_t>(i)];
+    c.index = first + i;
+    c.fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(c.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ++failed;
+      close(c.fd);
+      c.fd = -1;
+      continue;
+    }
+    const int one = 1;
+    setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(c.fd, F_SETFL, O_NONBLOCK);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u32 = static_cast<uint32_t>(i);
+    epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
+    c.nextAt = Clock::now() + std::chrono::milliseconds(pace.rampMs * i / std::max(1, count));
+    ++open;
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  std::vector<epoll_event> evs(256);
+  while (open > 0 && Clock::now() < deadline) {
+    auto now = Clock::now();
+    auto next = now + std::chrono::milliseconds(100);
+    for (auto& c : clients) {
+      if (c.fd < 0 || c.waiting || c.step >= kSteps) continue;
+      if (c.nextAt <= now) SendStep(c);
+      else next = std::min(next, c.nextAt);
+    }
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    const int n = epoll_wait(ep, evs.data(), static_cast<int>(evs.size()), static_cast<int>(std::max<long long>(0, waitMs)));
+    for (int k = 0; k < n; ++k) {
+      Client& c = clients[evs[static_cast<size_t>(k)].data.u32];
+      if (c.step >= kSteps) {  // finished: keep draining other players' chat
+        char sink[16384];
+        if (::recv(c.fd, sink, sizeof sink, 0) == 0) epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        continue;
+      }
+      auto room = c.cutter.FreeSpace();
+      const ssize_t got = ::recv(c.fd, room.data(), room.size(), 0);
+      if (got <= 0) {
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+          ++failed;
+          c.step = kSteps;
+          --open;
+        }
+        continue;
+      }
+      c.cutter.Commit(static_cast<int>(got));
+      for (auto r = c.cutter.Next(); r.status == FrameCutter::Status::Body && c.step < kSteps; r = c.cutter.Next()) {
+        uint32_t id = 0;
+        std::memcpy(&id, r.body.data(), std::min<size_t>(4, r.body.size()));
+        if (id != Expected(c.step, echo)) continue;  // other players' chat, the enter sequence
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - c.sentAt).count();
+        lat.push_back(ms);
+        stepLat[static_cast<size_t>(c.step)].push_back(ms);
+        c.waiting = false;
+        c.nextAt = Clock::now() + std::chrono::milliseconds(pace.thinkMs);
+        if (++c.step >= kSteps) --open;
+      }
+    }
+  }
+  failed += open;
+  for (auto& c : clients)
+    if (c.fd >= 0) close(c.fd);
+  close(ep);
+}
+
+RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, Pace pace) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lw-load-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "load.db");
+  srv::ServerOptions opt;
+  opt.dbPath = (dir / "load.db").string();
+  opt.assetDir = LW_DEFAULT_ASSET_DIR;
+  opt.echo = echo;
+  opt.config.pwhashOpsLimit = 1;
+  opt.config.pwhashMemLimit = 8192;
+  opt.config.dbSynchronous = sync;
+  srv::GameServer server(opt);
+  std::string error;
+  if (!server.listen(error)) throw std::runtime_error(error);
+  std::thread loop([&] { server.run(); });
+
+  RunResult result;
+  std::atomic<int> failed{0};
+  std::vector<std::vector<double>> lat(static_cast<size_t>(threads));
+  std::vector<std::array<std::vector<double>, kSteps>> stepLat(static_cast<size_t>(threads));
+  const auto start = Clock::now();
+  std::vector<std::thread> drivers;
+  const int per = clients / threads;
+  for (int t = 0; t < threads; ++t) {
+    const int count = t == threads - 1 ? clients - per * t : per;
+    drivers.emplace_back(Drive, server.port(), per * t, count, echo, pace, std::ref(lat[static_cast<size_t>(t)]),
+                         std::ref(stepLat[static_cast<size_t>(t)]), std::ref(failed));
+  }
+  for (auto& d : drivers) d.join();
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  server.stop();
+  loop.join();
+  for (auto& l : lat) result.latenciesMs.insert(result.latenciesMs.end(), l.begin(), l.end());
+  for (auto& per : stepLat)
+    for (int k = 0; k < kSteps; ++k)
+      result.stepMs[static_cast<size_t>(k)].insert(result.stepMs[static_cast<size_t>(k)].end(),
+                                                   per[static_cast<size_t>(k)].begin(), per[static_cast<size_t>(k)].end());
+  result.failed = failed;
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void BM_ServerLoad(benchmark::State& state) {
+  signal(SIGPIPE, SIG_IGN);
+  rlimit rl{};
+  getrlimit(RLIMIT_NOFILE, &rl);
+  rl.rlim_cur = rl.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &rl);
+  auto previous = eng::SetLogSink([](std::string_view) {});
+  const int clients = static_cast<int>(state.range(0));
+  const std::string sync = state.range(1) ? "full" : "normal";
+  const Pace pace{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+  RunResult game, echo;
+  for (auto _ : state) {
+    echo = RunLoad(clients, 4, true, sync, pace);
+    game = RunLoad(clients, 4, false, sync, pace);
+  }
+  eng::SetLogSink(previous);
+  const double gameRate = static_cast<double>(game.latenciesMs.size()) / game.seconds;
+  const double echoRate = static_cast<double>(echo.latenciesMs.size()) / echo.seconds;
+  state.counters["answers_per_s"] = gameRate;
+  state.counters["p50_ms"] = Percentile(game.latenciesMs, 0.50);
+  state.counters["p99_ms"] = Percentile(game.latenciesMs, 0.99);
+  state.counters["echo_per_s"] = echoRate;
+  state.counters["echo_p99_ms"] = Percentile(echo.latenciesMs, 0.99);
+  state.counters["ratio_to_echo"] = gameRate / echoRate;
+  state.counters["failed"] = game.failed + echo.failed;
+  std::printf("server_load: %d clients, synchronous=%s, think %d ms, ramp %d ms: %.0f answers/s, p50 %.2f ms, p99 %.2f ms; "
+              "echo %.0f answers/s, p99 %.2f ms; ratio %.2f; failed %d\n",
+              clients, sync.c_str(), pace.thinkMs, pace.rampMs, gameRate, Percentile(game.latenciesMs, 0.5), Percentile(game.latenciesMs, 0.99),
+              echoRate, Percentile(echo.latenciesMs, 0.99), gameRate / echoRate, game.failed + echo.failed);
+  static const char* const kNames[kSteps] = {"register", "login", "create", "enter", "chat"};
+  for (int k = 0; k < kSteps; ++k)
+    std::printf("  %-8s p50 %.2f ms, p99 %.2f ms (echo p99 %.2f ms)\n", kNames[k],
+                Percentile(game.stepMs[static_cast<size_t>(k)], 0.5), Percentile(game.stepMs[static_cast<size_t>(k)], 0.99),
+                Percentile(echo.stepMs[static_cast<size_t>(k)], 0.99));
+}
+
+}  // namespace
+
+// Arguments: clients, synchronous full (1) or normal (0), think time, ramp.
+// Without think time every client always has a request out: throughput, and
+// the queueing that 1000 simultaneous requests make. With it: latency at a
+// player's pace.
+BENCHMARK(BM_ServerLoad)
+    ->Args({1000, 1, 0, 0})
+    ->Args({1000, 1, 100, 1000})
+    ->Args({1000, 0, 100, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
