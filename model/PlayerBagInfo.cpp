@@ -21,7 +21,7 @@ void PlayerBagInfo::onRecBagInfo(CBombMessage& msg) {
   const int count = d.GetInt();
   // Stops at the last slot, and where the body ends: slots the message does
   // not reach keep their content.
-  for (int k = 0; k < count && d.GetPos() < d.GetSize(); ++k) {
+  for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
     const long slot = static_cast<long>(start) + k;
     if (slot >= MAX_BAG_ITEM) break;
     SBagItem item;

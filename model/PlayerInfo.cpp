@@ -231,8 +231,8 @@ void PlayerInfo::onRecDropItem(CBombMessage& msg) {
   CByteData& d = msg.m_ByteData;
   ClearDropItem();
   const int n = d.GetInt();
-  // Read every entry announced (as far as the body goes); keep the first five.
-  for (int k = 0; k < n && d.GetPos() < d.GetSize(); ++k) {
+  // Read every entry announced while a field is left; keep the first five.
+  for (int k = 0; k < n && d.GetSize() - d.GetPos() >= 4; ++k) {
     SDropItem e;
     e.m_nItemID = d.GetInt();
     e.m_nCount = d.GetInt();

@@ -418,3 +418,18 @@ TEST_F(Model, BagSlotsStayContiguous) {
   bag.onRecItemSet(set.Ready());
   EXPECT_EQ(bag.m_BagItem[0].m_nItemID, 10);
 }
+
+TEST_F(Model, CountsThatOverstateTheBodyEndWithIt) {
+  // A count far beyond the body, with a few stray bytes at the end: parsing
+  // stops where the body does.
+  Msg drop(MSG_STOC_Drop_Item);
+  drop.I(2000000000).I(55).T("xy");
+  p->onRecDropItem(drop.Ready());
+  EXPECT_EQ(p->m_DropItem[0].m_nItemID, 55);
+  EXPECT_EQ(p->m_DropItem[1].m_nItemID, -1);
+
+  Msg bag(MSG_STOC_Player_Bag);
+  bag.I(-2000000000).I(2000000000).I(1).T("abc");
+  p->m_BagInfo.onRecBagInfo(bag.Ready());
+  EXPECT_EQ(p->m_BagInfo.GetItemNub(), 0);
+}

@@ -1,0 +1,85 @@
+// Arbitrary bodies under every server-to-client message ID, handed to the
+// model's parsers the way the session's pump hands them on: ID read, then the
+// payload. The first input byte picks the catalogue entry.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "model/PlayerInfo.h"
+#include "net/CBombMessage.h"
+#include "net/MsgCatalogue.h"
+
+namespace {
+
+// Checks the invariants a parser must keep whatever the bytes.
+void CheckTerminated(const char* text, size_t size) {
+  if (memchr(text, '\0', size) == nullptr) std::abort();
+}
+
+void CheckModel(const PlayerInfo& p) {
+  CheckTerminated(p.m_Attr.m_szRoleName, sizeof p.m_Attr.m_szRoleName);
+  CheckTerminated(p.m_Attr.m_szLastWords, sizeof p.m_Attr.m_szLastWords);
+  CheckTerminated(p.m_Attr.m_DeadTime.m_szName, sizeof p.m_Attr.m_DeadTime.m_szName);
+  CheckTerminated(p.m_TouchMonster.m_szName, sizeof p.m_TouchMonster.m_szName);
+  CheckTerminated(p.m_TouchMonster.m_szWeapon, sizeof p.m_TouchMonster.m_szWeapon);
+  CheckTerminated(p.m_TouchTrap.m_szName, sizeof p.m_TouchTrap.m_szName);
+  for (const auto& page : p.m_ServerGG)
+    for (const auto& line : page) CheckTerminated(line.m_szText, sizeof line.m_szText);
+}
+
+void Parse(PlayerInfo& p, uint32_t id, CBombMessage& msg) {
+  switch (id) {
+    case MSG_STOC_Player_List: p.onRecPlayerList(msg); break;
+    case MSG_STOC_Player_Info: p.onRecPlayerInfo(msg); break;
+    case MSG_STOC_Player_AttackInfo: p.onRecPlayerAttackInfo(msg); break;
+    case MSG_STOC_Weapon_LV: p.onRecWeaponLV(msg); break;
+    case MSG_STOC_Scene_Player_Nub: p.onRecScenePlayerNub(msg); break;
+    case MSG_STOC_Player_Dead_Time: p.onRecDeadTime(msg); break;
+    case MSG_STOC_Server_GG: p.onRecServerGG(msg); break;
+    case MSG_STOC_Touch_Item: p.onRecTouchItem(msg); break;
+    case MSG_STOC_Touch_Monster: p.onRecTouchMonster(msg); break;
+    case MSG_STOC_Touch_Attack: p.onRecTouchAttack(msg); break;
+    case MSG_STOC_Touch_Trap: p.onRecTouchTrap(msg); break;
+    case MSG_STOC_Drop_Item: p.onRecDropItem(msg); break;
+    case MSG_STOC_Player_Bag: p.m_BagInfo.onRecBagInfo(msg); break;
+    case MSG_STOC_Player_BagEquip: p.m_BagInfo.onRecBagEquipInfo(msg); break;
+    case MSG_STOC_Player_Equip: p.m_BagInfo.onRecPlayerEquip(msg); break;
+    case MSG_STOC_Item_Set: p.m_BagInfo.onRecItemSet(msg); break;
+    case MSG_STOC_Item_Del: p.m_BagInfo.DelItem(msg.m_ByteData.GetInt()); break;
+    case MSG_STOC_Equip_Set: {
+      const int pos = msg.m_ByteData.GetInt();
+      p.m_BagInfo.EquipSet(pos, msg.m_ByteData.GetInt());
+      break;
+    }
+    case MSG_STOC_Equip_Durability: {
+      const int index = msg.m_ByteData.GetInt();
+      p.m_BagInfo.SetEquipDurability(index, msg.m_ByteData.GetInt());
+      break;
+    }
+    default: break;  // handled by the session itself
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static auto player = std::make_unique<PlayerInfo>();
+  if (size == 0) return 0;
+  const SMsgInfo& info = g_MsgCatalogue[data[0] % kMsgCountSTOC];
+  CBombMessage msg;
+  msg.m_ByteData.Add(static_cast<unsigned long>(info.m_nID));
+  const size_t n = size - 1 < 996 ? size - 1 : 996;
+  msg.m_ByteData.Add(data + 1, static_cast<int>(n));
+  msg.m_ByteData.SetPos(0);
+  const uint32_t id = msg.m_ByteData.GetDWORD();
+  Parse(*player, id, msg);
+  if (msg.m_ByteData.GetPos() > msg.m_ByteData.GetSize()) std::abort();
+  CheckModel(*player);
+  // The record helpers must stay inside their tables.
+  player->m_BagInfo.GetItemNub();
+  player->m_BagInfo.GetWeapon();
+  player->m_BagInfo.GetWeaponPrice();
+  return 0;
+}
