@@ -339,8 +339,8 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
   r.helpStep = cfg_.startHelpStep;
 
   // Slot 0 holds the weapon the tutorial puts on; the tutorial item follows.
-  const ItemInfo* weapon = cfg_.startWeaponItem >= 0 ? data_.item(cfg_.startWeaponItem) : data_.firstWeapon();
-  const int weaponId = cfg_.startWeaponItem >= 0 ? cfg_.startWeaponItem : (weapon ? weapon->id : -1);
+  const SItemData* weapon = cfg_.startWeaponItem >= 0 ? data_.item(cfg_.startWeaponItem) : data_.firstWeapon();
+  const int weaponId = cfg_.startWeaponItem >= 0 ? cfg_.startWeaponItem : (weapon ? weapon->m_nID : -1);
   if (weaponId >= 0) {
     EquipRecord e;
     e.index = 0;
@@ -348,7 +348,7 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
     e.grade = 1;
     e.durability = cfg_.startWeaponDurability;
     e.attribType = 1;  // attack
-    e.attribValue = weapon ? weapon->attribValue : 0;
+    e.attribValue = weapon ? weapon->m_nAttribValue : 0;
     r.equips.push_back(e);
     r.bag.push_back(BagSlot{0, weaponId, 1, 0});
   } else {

@@ -1,36 +1,31 @@
 #pragma once
-// The packaged tables the server's rules need: items (kind, slot, main
-// attribute) and map areas.
+// The packaged tables the server's rules need, read with the game's own
+// loaders: items (kind, slot, main attribute) and map areas.
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
+
+#include "data/ItemDataLib.h"
+#include "data/MapDataLib.h"
 
 namespace srv {
 
-struct ItemInfo {
-  int id = -1;
-  int type = -1;       // 1 equipment
-  int equipType = -1;  // weapon kind 0..3
-  int equipPos = -1;   // 0 weapon .. 4 jewelry
-  int attribValue = 0;
-  std::string name;
-};
-
 class StaticData {
  public:
+  StaticData();
+  ~StaticData();
+
   // Reads ItemData.dat and MapData.dat from `assetDir`; false with a message
-  // when a table is missing or damaged.
+  // when a table is missing.
   bool load(const std::string& assetDir, std::string& error);
 
-  const ItemInfo* item(int id) const;
+  const SItemData* item(int id) const { return items_->GetItemData(id); }
   // The first weapon (equipment for slot 0) of the item table, or null.
-  const ItemInfo* firstWeapon() const;
-  int mapCount() const { return mapCount_; }
+  const SItemData* firstWeapon() const;
+  int mapCount() const { return maps_->m_nMapCount; }
 
  private:
-  std::vector<ItemInfo> items_;
-  std::unordered_map<int, size_t> byId_;
-  int mapCount_ = 0;
+  std::unique_ptr<ItemDataLib> items_;
+  std::unique_ptr<MapDataLib> maps_;
 };
 
 }  // namespace srv

@@ -131,7 +131,7 @@ TEST_F(RoleTest, EnterSendsTheWholeRecordThenEnterGame) {
   auto bag = (*got)[2].reader();
   EXPECT_EQ(bag.i32(), 0);
   ASSERT_EQ(bag.i32(), 2);
-  EXPECT_EQ(bag.i32(), data.firstWeapon()->id);
+  EXPECT_EQ(bag.i32(), data.firstWeapon()->m_nID);
   EXPECT_EQ(bag.i32(), 1);
   EXPECT_EQ(bag.i32(), 0) << "slot 0 points at equipment record 0";
   EXPECT_EQ(bag.i32(), 10260);
