@@ -1,7 +1,4 @@
-// The desktop and headless host; grows with the host work.
-#include <cstdio>
+// The lastwords program: a desktop window, or headless under a script.
+#include "desktop/Host.h"
 
-int main() {
-  std::puts("lastwords: the desktop host is not built yet");
-  return 0;
-}
+int main(int argc, char** argv) { return desk::runLastwords(argc, argv); }

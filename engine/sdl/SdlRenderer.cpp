@@ -115,10 +115,9 @@ const SdlRenderer::Texture& SdlRenderer::texture(std::string_view name) {
   return textures_.emplace(std::string(name), std::move(entry)).first->second;
 }
 
-void SdlRenderer::quad(const AffineTransform& toWorld, const Rect& local, SDL_Texture* tex,
+void SdlRenderer::quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
                        const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
   if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;
-  const std::array<Vec2, 4> corners = toWorld.corners(local);
   std::array<SDL_Vertex, 4> v{};
   for (size_t i = 0; i < 4; ++i) {
     v[i].position = toPixel(corners[i]);
@@ -132,13 +131,13 @@ void SdlRenderer::drawSprite(const SpriteDraw& s) {
   if (s.opacity == 0 || s.placement.size.width <= 0 || s.placement.size.height <= 0) return;
   const Texture& t = texture(s.texture);
   if (!t.texture) return;
-  quad(s.placement.toWorld, Rect({0, 0}, s.placement.size), t.texture.get(),
+  quad(s.placement.corners, t.texture.get(),
        frameUv(s.source, s.rotated, t.width, t.height), withOpacity(s.color, s.opacity));
 }
 
 void SdlRenderer::drawRect(const RectDraw& r) {
   if (r.opacity == 0 || r.placement.size.width <= 0 || r.placement.size.height <= 0) return;
-  quad(r.placement.toWorld, Rect({0, 0}, r.placement.size), nullptr, {}, withOpacity(r.color, r.opacity));
+  quad(r.placement.corners, nullptr, {}, withOpacity(r.color, r.opacity));
 }
 
 SdlRenderer::LabelTexture& SdlRenderer::labelTexture(const LabelDraw& label) {
@@ -179,7 +178,7 @@ void SdlRenderer::drawLabel(const LabelDraw& label) {
     if (shownH <= 0) return;
     const Rect local(-static_cast<float>(pad), top + pad - shownH, static_cast<float>(w), shownH);
     const float v1 = shownH / static_cast<float>(h);
-    quad(label.placement.toWorld, local, tex, {SDL_FPoint{0, v1}, {1, v1}, {1, 0}, {0, 0}},
+    quad(label.placement.toWorld.corners(local), tex, {SDL_FPoint{0, v1}, {1, v1}, {1, 0}, {0, 0}},
          withOpacity(colour, label.opacity));
   };
   if (t.stroke) layer(t.stroke.get(), t.outline, t.width + 2 * t.outline, t.height + 2 * t.outline, label.strokeColor);

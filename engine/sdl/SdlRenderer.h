@@ -68,9 +68,9 @@ class SdlRenderer final : public Renderer {
   const Texture& texture(std::string_view name);
   LabelTexture& labelTexture(const LabelDraw& label);
   TexturePtr upload(SDL_Surface* surface);
-  // Draws the content-space rectangle `local` of a node with the texture
-  // part `uv` (u0, v0, u1, v1 in 0..1, v down).
-  void quad(const AffineTransform& toWorld, const Rect& local, SDL_Texture* tex,
+  // Draws the quadrilateral with world corners BL, BR, TR, TL, textured
+  // with the texture coordinates `uv` (0..1, v down) of those corners.
+  void quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
             const std::array<SDL_FPoint, 4>& uv, SDL_Color color);
   void applyClip();
 

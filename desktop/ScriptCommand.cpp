@@ -1,0 +1,197 @@
+#include "desktop/ScriptCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace desk {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimLeft(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  s = trimLeft(s);
+  while (!s.empty()) {
+    size_t end = 0;
+    while (end < s.size() && !isBlank(s[end])) ++end;
+    out.push_back(s.substr(0, end));
+    s = trimLeft(s.substr(end));
+  }
+  return out;
+}
+
+std::optional<double> number(std::string_view w) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> seconds(std::string_view w) {
+  const auto v = number(w);
+  if (!v || *v < 0 || *v > kMaxScriptSeconds) return std::nullopt;
+  return v;
+}
+
+ParseError error(std::string reason) { return ParseError{std::move(reason)}; }
+
+std::string secondsError(std::string_view command) {
+  return std::string(command) + " needs SECONDS from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds));
+}
+
+}  // namespace
+
+std::string escapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (next == 'n' || next == 'r' || next == '\\') {
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+ParsedLine parseScriptLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view body = trimLeft(line);
+  if (trimRight(body).empty() || body.front() == '#') return SkipLine{};
+
+  size_t nameEnd = 0;
+  while (nameEnd < body.size() && !isBlank(body[nameEnd])) ++nameEnd;
+  const std::string_view name = body.substr(0, nameEnd);
+  const std::string_view rest = trimLeft(body.substr(nameEnd));
+  const std::vector<std::string_view> args = words(rest);
+
+  ScriptCommand c;
+  const auto needArgs = [&](size_t n, const char* usage) -> std::optional<ParseError> {
+    if (args.size() != n) return error(std::string("usage: ") + usage);
+    return std::nullopt;
+  };
+  const auto point = [&](size_t at, ScriptPoint& p) {
+    const auto x = number(args[at]);
+    const auto y = number(args[at + 1]);
+    if (!x || !y) return false;
+    p = {static_cast<float>(*x), static_cast<float>(*y)};
+    return true;
+  };
+  const auto textArg = [&](CommandKind kind, const char* usage) -> ParsedLine {
+    if (rest.empty()) return error(std::string("usage: ") + usage);
+    c.kind = kind;
+    c.text = unescapeText(rest);
+    return c;
+  };
+
+  if (name == "wait") {
+    if (auto e = needArgs(1, "wait SECONDS")) return *e;
+    const auto s = seconds(args[0]);
+    if (!s) return error(secondsError(name));
+    c.kind = CommandKind::Wait;
+    c.seconds = *s;
+    return c;
+  }
+  if (name == "tap") {
+    if (auto e = needArgs(2, "tap X Y")) return *e;
+    if (!point(0, c.a)) return error("tap needs numbers X Y");
+    c.kind = CommandKind::Tap;
+    return c;
+  }
+  if (name == "drag") {
+    if (auto e = needArgs(5, "drag X1 Y1 X2 Y2 SECONDS")) return *e;
+    if (!point(0, c.a) || !point(2, c.b)) return error("drag needs numbers X1 Y1 X2 Y2");
+    const auto s = seconds(args[4]);
+    if (!s) return error(secondsError(name));
+    c.kind = CommandKind::Drag;
+    c.seconds = *s;
+    return c;
+  }
+  if (name == "tap-text") return textArg(CommandKind::TapText, "tap-text TEXT");
+  if (name == "tap-frame") return textArg(CommandKind::TapFrame, "tap-frame NAME");
+  if (name == "type") return textArg(CommandKind::Type, "type TEXT");
+  if (name == "screenshot") return textArg(CommandKind::Screenshot, "screenshot FILE");
+  if (name == "tap-field") {
+    if (auto e = needArgs(1, "tap-field N")) return *e;
+    int n = -1;
+    const auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), n);
+    if (ec != std::errc() || end != args[0].data() + args[0].size() || n < 0)
+      return error("tap-field needs a field number from 0");
+    c.kind = CommandKind::TapField;
+    c.index = n;
+    return c;
+  }
+  if (name == "key") {
+    if (auto e = needArgs(1, "key back|menu|enter|backspace")) return *e;
+    const std::string_view k = args[0];
+    if (k == "back") {
+      c.key = ScriptKey::Back;
+    } else if (k == "menu") {
+      c.key = ScriptKey::Menu;
+    } else if (k == "enter") {
+      c.key = ScriptKey::Enter;
+    } else if (k == "backspace") {
+      c.key = ScriptKey::Backspace;
+    } else {
+      return error("unknown key \"" + std::string(k) + "\" (back, menu, enter, backspace)");
+    }
+    c.kind = CommandKind::Key;
+    return c;
+  }
+  if (name == "expect-text") {
+    if (rest.empty()) return error("usage: expect-text TEXT [SECONDS]");
+    c.kind = CommandKind::ExpectText;
+    c.seconds = kDefaultExpectSeconds;
+    std::string_view text = trimRight(rest);
+    if (args.size() > 1) {
+      if (const auto s = number(args.back())) {
+        if (*s < 0 || *s > kMaxScriptSeconds) return error(secondsError(name));
+        c.seconds = *s;
+        text = trimRight(text.substr(0, text.size() - args.back().size()));
+      }
+    }
+    c.text = unescapeText(text);
+    return c;
+  }
+  if (name == "texts" || name == "dump" || name == "quit") {
+    if (!args.empty()) return error(std::string(name) + " takes no arguments");
+    c.kind = name == "texts" ? CommandKind::Texts : name == "dump" ? CommandKind::Dump : CommandKind::Quit;
+    return c;
+  }
+  return error("unknown command \"" + std::string(name) + "\"");
+}
+
+}  // namespace desk
