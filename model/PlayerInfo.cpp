@@ -107,8 +107,8 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   a.m_nWXGold = d.GetInt();
   Skip(d, 2);
   a.m_DeadTime.m_nType = d.GetInt();
-  a.m_DeadTime.m_Date.m_nDate = d.GetDWORD();
-  a.m_DeadTime.m_Date.m_nTime = d.GetDWORD();
+  a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
+  a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
   ReadText(d, a.m_DeadTime.m_szName, 32);
   a.m_nBagAddNub = d.GetInt();
 }
@@ -148,8 +148,8 @@ void PlayerInfo::onRecDeadTime(CBombMessage& msg) {
   SAttackDeadTime& t = m_Attr.m_DeadTime;
   t.Clear();
   t.m_nType = d.GetInt();
-  t.m_Date.m_nDate = d.GetDWORD();
-  t.m_Date.m_nTime = d.GetDWORD();
+  t.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
+  t.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
   const int len = d.GetInt();
   ReadText(d, t.m_szName, len);
   m_Attr.m_nState = 1;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/CCDate.h"
+
 struct SWeaponProficiency {
   int32_t m_nLV = 0;
   uint32_t m_nExp = 0;
@@ -20,22 +22,16 @@ struct SAttackInfo {
   int32_t m_nAttackDel = 0;   // damage reduction, percent
 };
 
-// The date and time of the death as the server sends them: decimal yyyymmdd
-// and hhmmss.
-struct SDeadDate {
-  uint32_t m_nDate = 0;
-  uint32_t m_nTime = 0;
-};
-
 struct SAttackDeadTime {
   int32_t m_nType;  // > 0: items were lost; 3: straight to the death screen
-  SDeadDate m_Date;
+  CCDate m_Date;  // decimal yyyymmdd and hhmmss
   char m_szName[32];  // who or what killed the player
 
   SAttackDeadTime() { Clear(); }
   void Clear() {
     m_nType = -1;
-    m_Date = {};
+    m_Date.m_nDate = 0;
+    m_Date.m_nTime = 0;
     std::memset(m_szName, 0, sizeof m_szName);
   }
 };

@@ -94,8 +94,8 @@ TEST_F(Model, PlayerInfoFillsTheRecordInWireOrder) {
   EXPECT_EQ(a.m_nHelpStep, 5);
   EXPECT_EQ(a.m_nWXGold, 1);
   EXPECT_EQ(a.m_DeadTime.m_nType, 3);
-  EXPECT_EQ(a.m_DeadTime.m_Date.m_nDate, 20240102u);
-  EXPECT_EQ(a.m_DeadTime.m_Date.m_nTime, 93005u);
+  EXPECT_EQ(a.m_DeadTime.m_Date.m_nDate, 20240102);
+  EXPECT_EQ(a.m_DeadTime.m_Date.m_nTime, 93005);
   EXPECT_STREQ(a.m_DeadTime.m_szName, "wolf");
   EXPECT_EQ(a.m_nBagAddNub, 4);
 }
@@ -198,7 +198,7 @@ TEST_F(Model, DeadTimeKeepsAtMost31BytesOfTheName) {
   g.I(1).U(20240505).U(120000).I(40).T(std::string(40, 'k')).I(1234);
   p->onRecDeadTime(g.Ready());
   EXPECT_EQ(p->m_Attr.m_DeadTime.m_nType, 1);
-  EXPECT_EQ(p->m_Attr.m_DeadTime.m_Date.m_nDate, 20240505u);
+  EXPECT_EQ(p->m_Attr.m_DeadTime.m_Date.m_nDate, 20240505);
   EXPECT_EQ(std::string(p->m_Attr.m_DeadTime.m_szName), std::string(31, 'k'));
   EXPECT_EQ(p->m_Attr.m_nState, 1);
 
