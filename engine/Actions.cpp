@@ -111,6 +111,8 @@ void RotateTo::startWithTarget(Node* target) {
   delta_ = std::fmod(end_ - start_, 360.0f);
   if (delta_ > 180) delta_ -= 360;
   if (delta_ < -180) delta_ += 360;
+  // Counted back from the target so the turn ends exactly on it.
+  start_ = end_ - delta_;
 }
 
 void RotateTo::update(float t) {

@@ -62,6 +62,10 @@ class Scheduler {
   bool isScheduled(Ref* target, const std::string& key) const;
   // The interval of a scheduled callback; negative when not scheduled.
   float intervalOf(Ref* target, ScheduleSelector selector) const;
+  template <class T, class M>
+  float intervalOf(T* target, void (M::*method)(float)) const {
+    return intervalOf(static_cast<Ref*>(target), static_cast<ScheduleSelector>(method));
+  }
 
   void pauseTarget(Ref* target);
   void resumeTarget(Ref* target);
