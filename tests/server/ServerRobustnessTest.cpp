@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "tests/server/ServerFixture.h"
 
@@ -21,7 +23,7 @@ class RobustnessTest : public ServerTest {
     const uint16_t l = static_cast<uint16_t>(length), base = 1;
     std::memcpy(&f[2], &l, 2);
     std::memcpy(&f[4], &base, 2);
-    std::memcpy(f.data() + 32, body.data(), body.size());
+    if (!body.empty()) std::memcpy(f.data() + 32, body.data(), body.size());
     NFX_EnCode(std::span<uint8_t>(f.data() + 6, f.size() - 6), length - 1);
     return f;
   }
@@ -64,6 +66,40 @@ TEST_F(RobustnessTest, MalformedFramesCloseOnlyThatConnection) {
   // The well-behaved client never noticed.
   bystander->Chat("still here");
   EXPECT_TRUE(bystander->Until(m::kPlayerGold));
+}
+
+TEST_F(RobustnessTest, RandomBodiesForEveryRequestNeverCrashTheServer) {
+  const uint32_t ids[] = {910002, 910006, 910007, 910009, 910011, 920101, 920103, 920106, 920111, 920116, 920119,
+                          920121, 920124, 920128, 920132, 920133, 920140, 920144, 920146, 920149, 920151, 920152,
+                          920155, 920157, 920160, 920162, 920164, 920165, 920171, 920173, 920176, 920178, 920183,
+                          920185, 920187, 920188, 920190, 920192, 920195, 920196, 920198, 920199, 7};
+  std::mt19937 rng(20261222);
+  auto c = Connect();
+  ASSERT_GT(c->Play("fuzzed", "password", "Fuzzed"), 0);
+  int reconnects = 0;
+  for (int i = 0; i < 600; ++i) {
+    srv::BodyWriter w(ids[rng() % std::size(ids)]);
+    const int n = static_cast<int>(rng() % 48);
+    for (int k = 0; k < n; ++k) {
+      // Small numbers often, so lengths sometimes fit and a handler runs.
+      if (rng() % 2) w.i32(static_cast<int32_t>(rng() % 12) - 2);
+      else w.u8(static_cast<uint8_t>(rng()));
+    }
+    if (!c->Send(w)) {
+      ++reconnects;
+      ASSERT_TRUE(c->Connect(server_->Port()));
+      c->DeviceLogin("fuzz-device");
+      c->Next();
+      c->Enter();
+    }
+    while (c->Next(std::chrono::milliseconds(0))) {
+    }
+  }
+  ASSERT_TRUE(server_->Alive());
+  EXPECT_GT(reconnects, 0) << "some bodies were unreadable";
+  auto probe = Connect();
+  probe->Send(srv::BodyWriter(m::kAddGameConnect));
+  EXPECT_EQ(ResultOf(*probe, m::kAddGameConnectResult), 1) << "still serving after " << reconnects << " reconnects";
 }
 
 TEST_F(RobustnessTest, FramesSplitAndBatchedAreAllAnswered) {

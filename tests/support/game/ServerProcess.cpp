@@ -89,6 +89,16 @@ bool ServerProcess::Start(std::chrono::milliseconds timeout) {
   return ok;
 }
 
+bool ServerProcess::Alive() {
+  if (m_pid <= 0) return false;
+  int status = 0;
+  if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+    m_pid = -1;
+    return false;
+  }
+  return true;
+}
+
 int ServerProcess::Stop() {
   if (m_pid <= 0) return -1;
   kill(m_pid, SIGTERM);

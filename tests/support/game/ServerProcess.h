@@ -26,7 +26,8 @@ class ServerProcess {
   // waits for its "listening on" line.
   bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   uint16_t Port() const { return m_port; }
-  bool Running() const { return m_pid > 0; }
+  // True while the child process is alive (it has not exited or crashed).
+  bool Alive();
   // SIGTERM and wait; returns the exit status (-1 when it had to be killed).
   int Stop();
   // SIGKILL, as a crash.
