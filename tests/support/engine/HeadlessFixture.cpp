@@ -16,9 +16,13 @@ HeadlessEngine::HeadlessEngine() : log_(std::make_shared<std::vector<std::string
 }
 
 HeadlessEngine::~HeadlessEngine() {
+  shutdown();
+  SetLogSink(std::move(previousSink_));
+}
+
+void HeadlessEngine::shutdown() {
   Director::resetInstance();
   AutoreleasePool::instance().drain();
-  SetLogSink(std::move(previousSink_));
 }
 
 void HeadlessEngine::useAssetFolders(std::vector<std::string> folders) {

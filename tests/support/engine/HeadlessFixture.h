@@ -27,6 +27,10 @@ class HeadlessEngine {
   HeadlessEngine(const HeadlessEngine&) = delete;
   HeadlessEngine& operator=(const HeadlessEngine&) = delete;
 
+  // Tears the director down now (the destructor does it too): a fixture
+  // calls it before its own members, which nodes may point at, go away.
+  void shutdown();
+
   Director* director() const { return Director::instance(); }
   // Packaged files from these folders (default: none installed).
   void useAssetFolders(std::vector<std::string> folders);
@@ -78,9 +82,11 @@ class HeadlessEngine {
   LogSink previousSink_;
 };
 
-// GoogleTest fixture owning a HeadlessEngine.
+// GoogleTest fixture owning a HeadlessEngine. A derived TearDown must call
+// this one.
 class HeadlessFixture : public ::testing::Test {
  protected:
+  void TearDown() override { engine.shutdown(); }
   HeadlessEngine engine;
 };
 

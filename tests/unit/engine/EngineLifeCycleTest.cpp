@@ -177,9 +177,9 @@ TEST_F(EngineLifeCycle, BackKeyThatReplacesTheSceneDoesNotReachTheIncomingScreen
       if (onBack) onBack();
     }
   };
-  auto* oldScreen = createAutoreleased<Screen>();
+  RefPtr<Screen> oldScreen(createAutoreleased<Screen>());  // read after its scene is gone
   oldScreen->setKeypadEnabled(true);
-  engine.runScene(sceneWith(oldScreen));
+  engine.runScene(sceneWith(oldScreen.get()));
   auto* newScreen = createAutoreleased<Screen>();
   newScreen->setKeypadEnabled(true);
   RefPtr<Scene> next(sceneWith(newScreen));

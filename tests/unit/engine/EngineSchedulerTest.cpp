@@ -26,7 +26,10 @@ struct Manager : Ref {
 class EngineScheduler : public HeadlessFixture {
  protected:
   // Targets that are not heap objects must be unscheduled before they go.
-  void TearDown() override { s.unscheduleAll(); }
+  void TearDown() override {
+    s.unscheduleAll();
+    HeadlessFixture::TearDown();
+  }
   Scheduler& s = *engine.director()->getScheduler();
   Manager m, a, b;
 };
