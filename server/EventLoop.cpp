@@ -80,7 +80,7 @@ void EventLoop::runDueTimers() {
 
 bool EventLoop::run() {
   running_ = true;
-  std::vector<epoll_event> events(256);
+  std::vector<epoll_event> events(1024);  // a busy turn commits once for many requests
   while (running_) {
     const int n = epoll_wait(epfd_, events.data(), static_cast<int>(events.size()), nextTimeoutMs());
     if (n < 0) {
