@@ -62,6 +62,8 @@ void SdlRenderer::beginFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  // Untextured triangles (colour layers) blend by the draw blend mode.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Nothing lands in the borders around the design area.
   clips_.push_back(toPixels(Rect(0, 0, Director::kDesignSize.width, Director::kDesignSize.height)));
   applyClip();

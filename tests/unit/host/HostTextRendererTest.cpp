@@ -1,0 +1,170 @@
+// The SDL_ttf text backend: line breaking, CJK measuring and wrapping, and
+// that what it measures is exactly what it rasterises.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/sdl/FontLibrary.h"
+#include "engine/sdl/TextLayout.h"
+#include "engine/sdl/TtfTextRenderer.h"
+#include "tests/support/engine/HeadlessFixture.h"
+
+namespace {
+
+using eng::TextLayout;
+
+// Ten pixels a code point: easy numbers for the breaking rules.
+int tenPerCodePoint(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return 10 * n;
+}
+
+std::vector<std::string> lineTexts(const TextLayout& layout) {
+  std::vector<std::string> out;
+  for (const auto& l : layout.lines) out.push_back(l.text);
+  return out;
+}
+
+struct BreakCase {
+  const char* name;
+  std::string text;
+  int wrap;
+  std::vector<std::string> lines;
+};
+
+TEST(HostTextLayout, BreaksLinesAsLabelsNeed) {
+  const std::vector<BreakCase> cases = {
+      {"empty", "", 0, {}},
+      {"crlf is one break", "ab\r\ncd", 0, {"ab", "cd"}},
+      {"lone cr and lf break too", "a\rb\nc", 0, {"a", "b", "c"}},
+      {"blank line kept", "a\r\n\r\nb", 0, {"a", "", "b"}},
+      {"no wrap without width", "hello world", 0, {"hello world"}},
+      {"between CJK characters", "一二三四五", 30, {"一二三", "四五"}},
+      {"words at spaces", "hello world foo", 60, {"hello", "world", "foo"}},
+      {"words that fit stay", "hello world foo", 110, {"hello world", "foo"}},
+      {"long word cut", "abcdefgh", 30, {"abc", "def", "gh"}},
+      {"CJK after latin", "ab一cd", 30, {"ab一", "cd"}},
+      {"latin after CJK", "一ab cd", 30, {"一ab", "cd"}},
+      {"one character wider than the box", "一二", 5, {"一", "二"}},
+      {"wrap inside each paragraph", "一二三\r\n四五六七", 20, {"一二", "三", "四五", "六七"}},
+  };
+  for (const auto& c : cases) {
+    const TextLayout l = eng::layoutText(c.text, c.wrap, 12, tenPerCodePoint);
+    EXPECT_EQ(lineTexts(l), c.lines) << c.name;
+    EXPECT_EQ(l.height(), 12 * static_cast<int>(c.lines.size())) << c.name;
+    for (const auto& line : l.lines) {
+      EXPECT_EQ(line.width, tenPerCodePoint(line.text)) << c.name;
+      if (c.wrap > 0 && tenPerCodePoint(line.text) > 10) {
+        EXPECT_LE(line.width, c.wrap) << c.name;
+      }
+    }
+  }
+}
+
+TEST(HostTextLayout, MalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(eng::sanitizeUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(eng::sanitizeUtf8("\xE4\xB8"), "\xEF\xBF\xBD\xEF\xBF\xBD");       // cut short
+  EXPECT_EQ(eng::sanitizeUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");       // overlong
+  EXPECT_EQ(eng::sanitizeUtf8("中文"), "中文");
+  const TextLayout l = eng::layoutText("\xFF\xFE", 15, 12, tenPerCodePoint);
+  EXPECT_EQ(lineTexts(l), (std::vector<std::string>{"\xEF\xBF\xBD", "\xEF\xBF\xBD"}));
+}
+
+class HostTtf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string packaged = std::string(LW_TEST_ASSET_DIR) + "/fonts/wqy-microhei.ttc";
+    fonts_ = std::make_shared<eng::FontLibrary>(std::filesystem::exists(packaged) ? packaged : "");
+    ASSERT_TRUE(fonts_->available()) << fonts_->fontFile();
+    text_ = std::make_shared<eng::TtfTextRenderer>(fonts_);
+  }
+  eng::Size measure(const std::string& s, float size, eng::Size box = {}) {
+    return text_->measure({s, "Helvetica", size, box});
+  }
+  std::shared_ptr<eng::FontLibrary> fonts_;
+  std::shared_ptr<eng::TtfTextRenderer> text_;
+};
+
+TEST_F(HostTtf, MeasuresChineseAtAboutOneEmACharacter) {
+  const eng::Size two = measure("中文", 24);
+  EXPECT_GE(two.width, 2 * 24 * 0.85);
+  EXPECT_LE(two.width, 2 * 24 * 1.15);
+  EXPECT_GE(two.height, 24);
+  const eng::Size four = measure("中文中文", 24);
+  EXPECT_NEAR(four.width, 2 * two.width, 2);
+  EXPECT_EQ(four.height, two.height);
+  EXPECT_EQ(measure("", 24), eng::Size(0, 0));
+  // Font names do not matter: every name is the one CJK font.
+  EXPECT_EQ(text_->measure({"中文", "FZCuYuan-M03S", 24, {}}), two);
+}
+
+TEST_F(HostTtf, CrLfIsOneBreakAndLinesStack) {
+  const eng::Size one = measure("a", 20);
+  EXPECT_EQ(measure("a\r\nb", 20).height, 2 * one.height);
+  EXPECT_EQ(measure("a\r\n\r\nb", 20).height, 3 * one.height);
+  // No glyph for the carriage return.
+  EXPECT_EQ(measure("ab\r\n", 20).width, measure("ab", 20).width);
+}
+
+TEST_F(HostTtf, WrapsChineseInsideTheBoxBetweenCharacters) {
+  const std::string text = "最后的话语在风中飘散无人听见只有远方的回声";  // 21 characters
+  const eng::Size box(100, 0);
+  const eng::TextLayout l = text_->layout(text, 20, box.width);
+  ASSERT_GE(l.lines.size(), 4u);
+  size_t chars = 0;
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    EXPECT_LE(l.lines[i].width, 100);
+    if (i + 1 < l.lines.size()) {
+      EXPECT_GT(l.lines[i].width, 100 - 24) << "line " << i << " could hold more";
+    }
+    chars += l.lines[i].text.size() / 3;
+  }
+  EXPECT_EQ(chars, 21u);  // nothing lost or doubled
+  const eng::Size measured = measure(text, 20, box);
+  EXPECT_EQ(measured.height, l.height());
+  EXPECT_LE(measured.width, 100);
+}
+
+TEST_F(HostTtf, RasterHasExactlyTheMeasuredSize) {
+  for (const std::string& s : {std::string("Aa"), std::string("最后的话"), std::string("第一行\r\n第二行更长一些")}) {
+    const eng::TextLayout l = text_->layout(s, 26, 0);
+    const eng::Size m = measure(s, 26);
+    eng::TextRaster r = text_->rasterize(l, 26, 0, eng::TextAlign::Left, 2);
+    ASSERT_TRUE(r.fill && r.stroke) << s;
+    EXPECT_EQ(r.fill->w, static_cast<int>(m.width)) << s;
+    EXPECT_EQ(r.fill->h, static_cast<int>(m.height)) << s;
+    EXPECT_EQ(r.stroke->w, r.fill->w + 4) << s;
+    EXPECT_EQ(r.stroke->h, r.fill->h + 4) << s;
+  }
+  // In a box the raster is as wide as the box, the text aligned in it.
+  const eng::TextLayout l = text_->layout("中", 20, 200);
+  eng::TextRaster centred = text_->rasterize(l, 20, 200, eng::TextAlign::Center, 0);
+  ASSERT_TRUE(centred.fill);
+  EXPECT_EQ(centred.fill->w, 200);
+  EXPECT_EQ(eng::alignedLineX(20, 200, eng::TextAlign::Center), 90);
+  EXPECT_EQ(eng::alignedLineX(20, 200, eng::TextAlign::Right), 180);
+}
+
+TEST_F(HostTtf, LabelsRecordTheExtentTheBackendMeasured) {
+  eng::test::HeadlessEngine engine;
+  engine.director()->setTextRenderer(text_);
+  auto& extent = engine.director()->renderedTextExtent();
+  extent.clear();
+  eng::Label* label = eng::Label::create("公告\r\n第二行", "Helvetica", 22, {300, 200});
+  ASSERT_NE(label, nullptr);
+  const eng::Size m = measure("公告\r\n第二行", 22, {300, 200});
+  EXPECT_EQ(extent.height, m.height);
+  EXPECT_EQ(extent.width, m.width);
+  EXPECT_EQ(label->getContentSize(), eng::Size(300, 200));
+}
+
+}  // namespace
