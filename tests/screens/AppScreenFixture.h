@@ -1,5 +1,5 @@
 #pragma once
-// Screen tests of the application core: a fresh headless director on the
+// Screen tests of the application core: the engine's headless harness on the
 // packaged assets of the build, g_MainApp built, a plain base screen running
 // with one menu button on it, and helpers to step time, touch and search the
 // node tree. g_MainApp, g_PlayerInfo and the services are put back as found.
@@ -21,10 +21,9 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "model/PlayerInfo.h"
+#include "tests/support/engine/HeadlessFixture.h"
 
 namespace screentest {
-
-inline constexpr float kFrame = 1.0f / 60;
 
 class AppScreenTest : public ::testing::Test {
  protected:
@@ -34,7 +33,6 @@ class AppScreenTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(g_MainApp.IsBuild(), 0) << "a test left g_MainApp built";
     m_SavedPlayer = std::make_unique<PlayerInfo>(g_PlayerInfo);
-    eng::Director::resetInstance();
     m_pFiles = std::make_shared<eng::DiskFileAccess>(
         std::vector<std::filesystem::path>{LW_TEST_ASSET_DIR});
     m_pMusic = std::make_shared<eng::SilentMusicPlayer>();
@@ -87,19 +85,14 @@ class AppScreenTest : public ::testing::Test {
   static eng::Scene* Running() { return Director()->getRunningScene(); }
   static SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
-  static void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) Director()->step(kFrame);
-  }
-  static void StepFor(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
+  void Step(int frames = 1) { m_Engine.step(frames); }
+  void StepFor(float seconds) { m_Engine.stepSeconds(seconds); }
 
-  static void Touch(eng::TouchPhase phase, eng::Vec2 point) {
+  void Touch(eng::TouchPhase phase, eng::Vec2 point) {
     Director()->queueTouch(phase, 1, point);
     Step();
   }
-  static void Tap(eng::Vec2 point) {
-    Touch(eng::TouchPhase::Began, point);
-    Touch(eng::TouchPhase::Ended, point);
-  }
+  void Tap(eng::Vec2 point) { m_Engine.tap(point, 1); }
   // Where a node's anchor lies on the screen.
   static eng::Vec2 WorldOf(const eng::Node* node) { return node->convertToWorldSpaceAR({0, 0}); }
 
@@ -116,6 +109,8 @@ class AppScreenTest : public ::testing::Test {
     return out;
   }
 
+  // First, so that it is set up before and torn down after everything else.
+  eng::test::HeadlessEngine m_Engine;
   std::shared_ptr<eng::DiskFileAccess> m_pFiles;
   std::shared_ptr<eng::SilentMusicPlayer> m_pMusic;
   std::shared_ptr<eng::MemorySettings> m_pSettings;
@@ -125,7 +120,6 @@ class AppScreenTest : public ::testing::Test {
   int m_nBaseTaps = 0;
 
  private:
-  eng::ScopedServices m_Scope;
   std::unique_ptr<PlayerInfo> m_SavedPlayer;
 };
 

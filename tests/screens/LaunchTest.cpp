@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "engine/Log.h"
 #include "screens/entry/AnimScene.h"
 
 namespace screentest {
@@ -14,22 +13,13 @@ namespace {
 class LaunchTest : public AppScreenTest {
  protected:
   LaunchTest() { m_bBuildApp = false; }
-  void SetUp() override {
-    AppScreenTest::SetUp();
-    m_OldSink = eng::SetLogSink([this](std::string_view line) { m_Log.emplace_back(line); });
-  }
-  void TearDown() override {
-    eng::SetLogSink(m_OldSink);
-    AppScreenTest::TearDown();
-  }
   size_t LogIndex(const std::string& line) const {
-    for (size_t i = 0; i < m_Log.size(); ++i)
-      if (m_Log[i].find(line) != std::string::npos) return i;
-    return m_Log.size();
+    const std::vector<std::string>& log = m_Engine.logLines();
+    for (size_t i = 0; i < log.size(); ++i)
+      if (log[i].find(line) != std::string::npos) return i;
+    return log.size();
   }
 
-  std::vector<std::string> m_Log;
-  eng::LogSink m_OldSink;
   AppDelegate m_App;
 };
 
@@ -48,7 +38,7 @@ TEST_F(LaunchTest, LaunchBuildsOnceAndRunsTheIntro) {
   const size_t begin = LogIndex("Begin CMainAp::Build");
   const size_t java = LogIndex("End Java Load");
   const size_t end = LogIndex("End CMainAp::Build");
-  ASSERT_LT(end, m_Log.size());
+  ASSERT_LT(end, m_Engine.logLines().size());
   EXPECT_LT(begin, java);
   EXPECT_LT(java, end);
   EXPECT_NE(eng::SpriteFrameCache::instance().getSpriteFrame("tanniu_1.png"), nullptr);
