@@ -201,7 +201,9 @@ void chipEdges(Canvas& c, const Sdf& sdf, uint64_t seed, float depth) {
         if (p.a <= 0.f) return;
         float d = sdf(x, y);
         if (d < -depth - 1.f) return;
-        float bite = (n.fbm(x / 5.f, y / 5.f, 3) - 0.35f) * depth * 1.8f;
+        // Low-frequency bites: a few real chips rather than a dotted rim.
+        float v = n.fbm(x / 11.f, y / 11.f, 3);
+        float bite = smooth(0.6f, 0.78f, v) * depth * 1.4f;
         float k = cover(d + std::max(bite, 0.f));
         p.a *= k;
     });

@@ -263,7 +263,7 @@ void creatureBackdrop(Pen& p, Rgba hue, uint64_t seed) {
         float dx = x / s - 0.5f, dy = y / s - 0.45f;
         float r = std::sqrt(dx * dx + dy * dy);
         float v = n.fbm(x / (s * 0.15f), y / (s * 0.15f), 4);
-        px = withAlpha(shade(hue, (0.95f - r * 1.2f) * (0.6f + 0.6f * v)), 1.f);
+        px = withAlpha(shade(hue, (1.25f - r * 1.3f) * (0.7f + 0.6f * v)), 1.f);
     });
 }
 
@@ -327,7 +327,7 @@ void drawCreature(Pen& p, int number, uint64_t seed) {
             break;
         }
         case 3: {  // giant spider
-            Rgba shell = mix(rgb(40, 30, 26), rgb(70, 30, 60), 0.3f * (variant % 2));
+            Rgba shell = mix(rgb(90, 70, 56), rgb(110, 60, 96), 0.35f * (variant % 2));
             for (float s : {-1.f, 1.f})
                 for (int i = 0; i < 4; ++i) {
                     Pt a{32.f + s * 6.f, 34.f + i * 2.f};
@@ -343,7 +343,7 @@ void drawCreature(Pen& p, int number, uint64_t seed) {
             break;
         }
         case 4: {  // carrion crow
-            Rgba plume = mix(rgb(30, 30, 36), rgb(50, 40, 30), 0.3f * (variant % 2));
+            Rgba plume = mix(rgb(62, 62, 74), rgb(86, 70, 54), 0.35f * (variant % 2));
             for (float s : {-1.f, 1.f})
                 p.poly({{32.f, 34.f}, {32.f + s * 30.f, 14.f}, {32.f + s * 26.f, 28.f}, {32.f + s * 30.f, 34.f},
                         {32.f + s * 22.f, 40.f}, {32.f + s * 24.f, 48.f}, {32.f + s * 8.f, 44.f}},

@@ -103,10 +103,24 @@ void plate(Canvas& c, const Sdf& shape, const PlateLook& look, uint64_t seed) {
                 p.a = a;
             }
     }
+    // Paint rubbed off the rim shows bare metal where handling wears it most.
+    Noise wear(seed ^ 0x3EA2ull);
+    Rgba bare = look.state == PlateState::Disabled ? rgb(120, 118, 114) : rgb(196, 184, 166);
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x) {
+            Rgba& p = layer.ref(x, y);
+            if (p.a <= 0.f) continue;
+            float d = shape(x + 0.5f, y + 0.5f);
+            if (d < -4.5f || d > -1.8f) continue;
+            float w = smooth(0.58f, 0.72f, wear.fbm(x / 9.f, y / 9.f, 3)) * (1.f - clamp01((-d - 1.8f) / 2.7f));
+            float a = p.a;
+            p = mix(p, bare, w * 0.55f);
+            p.a = a;
+        }
     int count = look.scratchCount >= 0 ? look.scratchCount
-                                       : static_cast<int>(c.width() * c.height() / 900) + 2;
-    Rgba scratch = look.state == PlateState::Disabled ? rgb(150, 150, 150, 0.25f) : rgb(230, 210, 180, 0.35f);
-    scratches(layer, rng, count, std::min(40.f, c.width() * 0.4f), scratch);
+                                       : static_cast<int>(c.width() * c.height() / 3000) + 1;
+    Rgba scratch = look.state == PlateState::Disabled ? rgb(150, 150, 150, 0.12f) : rgb(230, 214, 190, 0.2f);
+    scratches(layer, rng, count, std::min(24.f, c.width() * 0.3f), scratch);
     if (look.rivets && look.state != PlateState::Disabled) {
         float r = std::clamp(std::min(c.width(), c.height()) * 0.05f, 2.f, 4.5f);
         float in = look.rivetInset;

@@ -337,8 +337,9 @@ void tents(Canvas& c, float baseY, float size, int count, Rgba colour, uint64_t 
     }
 }
 
-void bridge(Canvas& c, float y, float height, Rgba colour, uint64_t seed) {
+void bridge(Canvas& target, float y, float height, Rgba colour, uint64_t seed) {
     Rng rng(seed ^ 0xB21Dull);
+    Canvas c(target.width(), target.height());
     fillRect(c, 0.f, y, static_cast<float>(c.width()), height * 0.12f, colour);
     float span = c.width() / 4.f;
     for (int i = 0; i <= 4; ++i) {
@@ -358,7 +359,8 @@ void bridge(Canvas& c, float y, float height, Rgba colour, uint64_t seed) {
     float bx = broken * span + span * 0.3f;
     for (int yy = static_cast<int>(y) - 1; yy < static_cast<int>(y + height * 0.4f); ++yy)
         for (int xx = static_cast<int>(bx); xx < static_cast<int>(bx + span * 0.35f); ++xx)
-            if (c.inside(xx, yy)) c.ref(xx, yy).a *= 0.f;
+            if (c.inside(xx, yy)) c.ref(xx, yy).a = 0.f;
+    target.blit(c, 0, 0);
 }
 
 void pylons(Canvas& c, float baseY, float height, Rgba colour, uint64_t seed) {

@@ -75,10 +75,10 @@ void backgroundPreset(const std::string& kind, Canvas& c, uint64_t seed) {
         sc::rain(c, 260, seed + 3, 0.22f);
         finish(c, seed, 0.6f, 0.05f);
     } else if (kind == "plate") {
-        sc::treadPlate(c, rgb(64, 62, 60), seed);
+        sc::treadPlate(c, rgb(74, 72, 68), seed);
         sc::tint(c, rgb(80, 60, 46), 0.25f);
-        finish(c, seed, 0.75f, 0.04f);
-        c.each([](float, float, Rgba& p) { p = shade(p, 0.78f); });
+        finish(c, seed, 0.65f, 0.04f);
+        c.each([](float, float, Rgba& p) { p = shade(p, 0.9f); });
     } else if (kind == "burning") {
         ruinedCity(c, seed, 0.66f, rgb(40, 14, 10), rgb(210, 90, 40), false, false, true);
         sc::glow(c, W * 0.5f, H * 0.6f, W * 0.8f, H * 0.2f, rgb(255, 110, 30), 0.35f);
@@ -94,8 +94,10 @@ void backgroundPreset(const std::string& kind, Canvas& c, uint64_t seed) {
         sc::sky(c, rgb(26, 16, 18), rgb(150, 60, 40), hz, seed, 0.7f);
         sc::celestial(c, W * 0.5f, hz * 0.55f, W * 0.16f, rgb(190, 60, 40), 0.9f);
         sc::skyline(c, hz, H * 0.03f, H * 0.12f, W * 0.03f, W * 0.08f, rgb(50, 22, 20), seed + 1, 0.03f, true);
-        sc::hills(c, H * 0.86f, H * 0.18f, W * 1.2f, rgb(12, 10, 10), seed + 2);
-        sc::figure(c, W * 0.5f, H * 0.72f, H * 0.13f, rgb(6, 5, 5), 0.1f);
+        sc::ground(c, hz, rgb(30, 14, 12), seed + 4, 0.2f);
+        // The watcher stands on the crown of a mound in the foreground.
+        fillEllipse(c, W * 0.5f, H * 0.72f + W * 0.9f, W * 1.1f, W * 0.9f, rgb(12, 10, 10));
+        sc::figure(c, W * 0.5f, H * 0.725f, H * 0.13f, rgb(6, 5, 5), 0.1f);
         sc::deadTree(c, W * 0.82f, H * 0.8f, H * 0.3f, 3.f, rgb(8, 6, 6), seed + 3);
         finish(c, seed, 0.55f, 0.05f);
     } else {  // "ash": a dim sun through falling ash
@@ -263,7 +265,12 @@ void mapPreset(int index, Canvas& c, uint64_t seed) {
             sc::glow(c, W * 0.5f, H * 0.86f, 16.f, 10.f, rgb(200, 90, 30), 0.6f);
             break;
     }
-    vignette(c, 0.6f, 2.f);
+    c.each([](float, float, Rgba& p) {  // maps are small: lift the shadows a little
+        p.r = clamp01(p.r * 1.15f + 0.02f);
+        p.g = clamp01(p.g * 1.15f + 0.02f);
+        p.b = clamp01(p.b * 1.15f + 0.02f);
+    });
+    vignette(c, 0.4f, 2.f);
     grain(c, seed, 0.05f);
     // A worn, darkened edge that frames the picture.
     Sdf edge = boxShape(c, 0.f, 3.f);
@@ -416,15 +423,23 @@ void drawEmber(const FrameSpec& f, Canvas& c) {
         float a = clamp01((1.15f - r) * 1.4f) * (0.35f + 0.65f * heat + 0.25f * v);
         p = withAlpha(col, clamp01(a));
     });
-    // A wide pair of wings of flame suggests a bird rising.
+    // A pair of flame wings suggests a bird rising from the ashes.
+    Noise fl(seed ^ 0xF1Cull);
     for (int side = -1; side <= 1; side += 2) {
         float s = static_cast<float>(side);
-        for (int i = 0; i < 7; ++i) {
-            float t = i / 6.f;
-            Pt a{W * 0.5f + s * 10.f, H * (0.42f + 0.02f * i)};
-            Pt b{W * 0.5f + s * W * (0.2f + 0.26f * (1.f - t * 0.4f)), H * (0.22f + 0.09f * i)};
-            line(c, a, b, 10.f - i, rgb(255, 140 + i * 10, 50, 0.35f));
-        }
+        std::vector<Pt> wing = {{W * 0.5f, H * 0.46f}, {W * 0.5f + s * W * 0.18f, H * 0.3f},
+                                {W * 0.5f + s * W * 0.46f, H * 0.16f}, {W * 0.5f + s * W * 0.38f, H * 0.3f},
+                                {W * 0.5f + s * W * 0.44f, H * 0.34f}, {W * 0.5f + s * W * 0.3f, H * 0.42f},
+                                {W * 0.5f + s * W * 0.34f, H * 0.47f}, {W * 0.5f + s * W * 0.12f, H * 0.52f}};
+        Canvas wl(c.width(), c.height());
+        fill(wl, [&](float x, float y) { return sdPolygon(x, y, wing) + (fl.fbm(x / 18.f, y / 18.f) - 0.5f) * 26.f; },
+             [&](float x, float y) {
+                 float v = fl.fbm(x / 30.f, y / 12.f, 4);
+                 Rgba col = mix(rgb(170, 50, 14), rgb(255, 190, 90), v);
+                 return withAlpha(col, 0.35f + 0.45f * v);
+             },
+             fullBox(wl));
+        c.blit(wl, 0, 0);
     }
     sc::embers(c, 160, seed, rgb(255, 150, 60), H * 0.1f, H);
     sc::glow(c, W * 0.5f, H * 0.8f, W * 0.3f, H * 0.1f, rgb(255, 120, 40), 0.4f);

@@ -14,7 +14,7 @@ Rgba tone(const std::string& name) {
         {"ember", rgb(196, 88, 30)},   {"teal", rgb(40, 92, 90)},    {"green", rgb(54, 116, 52)},
         {"yellow", rgb(196, 168, 48)}, {"blue", rgb(50, 88, 156)},   {"purple", rgb(112, 62, 142)},
         {"orange", rgb(190, 104, 32)}, {"red", rgb(156, 38, 30)},    {"white", rgb(222, 220, 214)},
-        {"black", rgb(22, 22, 24)},    {"olive", rgb(96, 98, 52)},   {"earth", rgb(92, 66, 44)},
+        {"black", rgb(22, 22, 24)},     {"straw", rgb(204, 178, 110)},    {"olive", rgb(96, 98, 52)},   {"earth", rgb(92, 66, 44)},
     };
     auto it = palette.find(name);
     return it == palette.end() ? palette.at("ash") : it->second;

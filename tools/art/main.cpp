@@ -1,7 +1,7 @@
 // lw_sheetgen: draws every frame of the art manifest and packs them into the
 // game's sprite-frame sheets.
 //
-//   lw_sheetgen MANIFEST OUTDIR [--expect A,B,...] [--contact FILE.png [--filter TEXT]]
+//   lw_sheetgen MANIFEST OUTDIR [--expect A,B,...] [--contact FILE.png [--filter TEXT] [--cell N]]
 //
 // --expect lists the sheets the build knows about; a manifest that names any
 // other sheet (or misses one) is an error, so the build's output list and the
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -58,7 +59,7 @@ bool drawAll(const std::vector<FrameSpec>& specs, std::vector<Canvas>& out) {
 }
 
 Canvas contactSheet(const std::vector<FrameSpec>& all, const std::vector<Canvas>& allFrames,
-                    const std::string& filter) {
+                    const std::string& filter, int cell) {
     std::vector<FrameSpec> specs;
     std::vector<Canvas> frames;
     for (size_t i = 0; i < all.size(); ++i)
@@ -66,7 +67,7 @@ Canvas contactSheet(const std::vector<FrameSpec>& all, const std::vector<Canvas>
             specs.push_back(all[i]);
             frames.push_back(allFrames[i]);
         }
-    const int cell = 160, cols = 12;
+    const int cols = std::max(1, 1920 / cell);
     int rows = std::max(1, static_cast<int>((specs.size() + cols - 1) / cols));
     Canvas sheet(cols * cell, rows * cell);
     sheet.each([](float x, float y, Rgba& p) {
@@ -97,12 +98,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string manifest = argv[1], outDir = argv[2], contact, filter;
+    int cell = 160;
     std::vector<std::string> expect;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
         if (opt == "--expect") expect = splitList(argv[i + 1]);
         else if (opt == "--contact") contact = argv[i + 1];
         else if (opt == "--filter") filter = argv[i + 1];
+        else if (opt == "--cell") cell = std::clamp(std::atoi(argv[i + 1]), 32, 1920);
         else {
             std::fprintf(stderr, "lw_sheetgen: unknown option %s\n", opt.c_str());
             return 2;
@@ -152,7 +155,7 @@ int main(int argc, char** argv) {
         std::printf("lw_sheetgen: %s: %zu frames in %d x %d\n", sheet.c_str(), idx.size(), packed.width,
                     packed.height);
     }
-    if (!contact.empty() && !writePng(contactSheet(specs, frames, filter), contact, error)) {
+    if (!contact.empty() && !writePng(contactSheet(specs, frames, filter, cell), contact, error)) {
         std::fprintf(stderr, "lw_sheetgen: %s\n", error.c_str());
         return 1;
     }
