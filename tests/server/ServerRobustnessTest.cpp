@@ -85,14 +85,15 @@ TEST_F(RobustnessTest, RandomBodiesForEveryRequestNeverCrashTheServer) {
       if (rng() % 2) w.i32(static_cast<int32_t>(rng() % 12) - 2);
       else w.u8(static_cast<uint8_t>(rng()));
     }
-    if (!c->Send(w)) {
+    const bool sent = c->Send(w);
+    while (c->Next(std::chrono::milliseconds(2))) {
+    }
+    if (!sent || c->Closed()) {
       ++reconnects;
       ASSERT_TRUE(c->Connect(server_->Port()));
       c->DeviceLogin("fuzz-device");
       c->Next();
       c->Enter();
-    }
-    while (c->Next(std::chrono::milliseconds(0))) {
     }
   }
   ASSERT_TRUE(server_->Alive());

@@ -37,6 +37,8 @@ class GameClient {
   bool Connect(uint16_t port);
   void Close();
   int Fd() const { return m_fd; }
+  // True once a read found the connection closed by the server.
+  bool Closed() const { return m_eof; }
 
   bool Send(const srv::BodyWriter& body);
   bool SendRaw(std::span<const uint8_t> bytes);
