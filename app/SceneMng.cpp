@@ -150,7 +150,7 @@ void SceneMng::onHideLoading() {
 // The buff and announcement panels land with the pop-up layers; until then
 // nothing is shown and nothing is held.
 void SceneMng::onShowBuffer() {}
-void SceneMng::onHideBuffer() { m_pBufferLayer = nullptr; }
+void SceneMng::onHideBuffer() {}
 void SceneMng::onShowServerGG() {}
 
 void SceneMng::onShowTipLayer(const char* text) {
