@@ -69,15 +69,36 @@ void eye(Pen& p, float x, float y, float size, Rgba iris, bool lashes, float squ
           rgb(20, 14, 12, 0.9f));
 }
 
-void drawSurvivor(Pen& p, int index, uint64_t seed) {
-    Rng rng(seed);
-    portraitBackdrop(p, rng, seed);
-    int hairStyle = index % 12;
-    bool female = (index / 12 + index) % 2 == 1;
-    Rgba skin = kSkins[(index * 5 + index / 6) % 6];
-    Rgba hair = kHair[(index * 3 + index / 12) % 8];
-    Rgba cloth = kCloth[(index * 7 + 3) % 8];
-    int extra = (index * 7 + index / 9) % 11;
+// What makes one person look unlike another.
+struct Look {
+    int hairStyle = 1;
+    bool female = false;
+    Rgba skin, hair, cloth, iris;
+    int extra = 0;
+    int index = 0;  // feeds the knitted cap's colour
+    enum Gear { None, Helmet, Cap, HardHat, BrimHat, Hood } gear = None;
+    Rgba gearColour = rgb(60, 60, 56);
+    bool shades = false;
+    Rgba eyeGlow{};  // alpha 0: ordinary eyes
+};
+
+Look survivorLook(int index) {
+    Look l;
+    l.index = index;
+    l.hairStyle = index % 12;
+    l.female = (index / 12 + index) % 2 == 1;
+    l.skin = kSkins[(index * 5 + index / 6) % 6];
+    l.hair = kHair[(index * 3 + index / 12) % 8];
+    l.cloth = kCloth[(index * 7 + 3) % 8];
+    l.iris = kHair[(index * 5 + 1) % 8];
+    l.extra = (index * 7 + index / 9) % 11;
+    return l;
+}
+
+void drawPerson(Pen& p, const Look& look, Rng& rng) {
+    int hairStyle = look.hairStyle, index = look.index, extra = look.extra;
+    bool female = look.female;
+    Rgba skin = look.skin, hair = look.hair, cloth = look.cloth;
     float headW = rng.range(11.f, 13.2f) * (female ? 0.94f : 1.f);
     float headH = rng.range(14.f, 15.5f);
     float hx = 32.f + rng.range(-1.f, 1.f), hy = 29.f;
@@ -107,7 +128,7 @@ void drawSurvivor(Pen& p, int index, uint64_t seed) {
     };
     p.shaded(head, skin, hx - 3.f, hy - 4.f, 14.f, 0.55f);
     // Face.
-    Rgba iris = kHair[(index * 5 + 1) % 8];
+    Rgba iris = look.iris;
     float eyeY = hy + rng.range(-0.5f, 1.2f), eyeGap = rng.range(4.6f, 5.8f);
     float squint = rng.range(0.f, 0.4f);
     bool patch = extra == 2;
@@ -231,6 +252,57 @@ void drawSurvivor(Pen& p, int index, uint64_t seed) {
                    rgb(110, 28, 22));
             break;
     }
+    // Headgear and eyes of the people met on the road.
+    Rgba g = look.gearColour;
+    switch (look.gear) {
+        case Look::Helmet:
+            p.shaded(capShape(3.f, 2.2f), g, hx - 3.f, hy - 12.f, 12.f, 0.7f);
+            p.seg({hx - headW - 2.f, hy - headH * 0.45f + 3.f}, {hx + headW + 2.f, hy - headH * 0.45f + 3.f}, 1.6f, shade(g, 0.6f));
+            break;
+        case Look::Cap:
+            p.shaded(capShape(0.5f, 1.4f), g, hx - 3.f, hy - 12.f, 12.f, 0.6f);
+            p.poly({{hx - headW, hy - headH * 0.45f}, {hx + headW + 7.f, hy - headH * 0.45f},
+                    {hx + headW + 5.f, hy - headH * 0.45f + 3.f}, {hx - headW, hy - headH * 0.45f + 2.f}},
+                   shade(g, 0.7f));
+            p.circle(hx, hy - headH + 4.f, 1.6f, rgb(200, 170, 60));
+            break;
+        case Look::HardHat:
+            p.shaded(capShape(2.f, 2.f), g, hx - 3.f, hy - 12.f, 12.f, 0.7f);
+            p.rect(hx - headW - 3.f, hy - headH * 0.45f + 1.f, headW * 2.f + 6.f, 2.f, shade(g, 0.8f));
+            scenery::glow(p.c, hx * p.k, (hy - headH + 6.f) * p.k, 6.f * p.k, 4.f * p.k, rgb(255, 230, 150), 0.8f);
+            p.circle(hx, hy - headH + 6.f, 2.f, rgb(255, 250, 220));
+            break;
+        case Look::BrimHat:
+            p.ellipse(hx, hy - headH * 0.45f + 1.f, headW + 8.f, 3.f, shade(g, 0.7f));
+            p.shaded(capShape(-1.f, 0.5f), g, hx - 3.f, hy - 14.f, 12.f, 0.6f);
+            break;
+        case Look::Hood:
+            p.shaded([&](float x, float y) {
+                return std::max(sdEllipse(x, y, hx, hy - 1.f, headW + 4.f, headH + 4.f),
+                                -sdEllipse(x, y, hx, hy + 3.f, headW - 1.f, headH - 2.f));
+            }, g, hx - 3.f, hy - 12.f, 16.f, 0.6f);
+            break;
+        case Look::None: break;
+    }
+    if (look.shades) {
+        p.rect(hx - eyeGap - 3.5f, eyeY - 2.f, 7.f, 4.f, rgb(10, 10, 12));
+        p.rect(hx + eyeGap - 3.5f, eyeY - 2.f, 7.f, 4.f, rgb(10, 10, 12));
+        p.seg({hx - eyeGap + 3.f, eyeY - 1.f}, {hx + eyeGap - 3.f, eyeY - 1.f}, 0.8f, rgb(10, 10, 12));
+        p.seg({hx - eyeGap - 2.f, eyeY - 1.f}, {hx - eyeGap, eyeY - 1.5f}, 0.5f, rgb(255, 255, 255, 0.5f));
+    }
+    if (look.eyeGlow.a > 0.f) {
+        for (float s : {-1.f, 1.f}) {
+            p.ellipse(hx + s * eyeGap, eyeY, 2.6f, 1.6f, rgb(10, 8, 8));
+            scenery::glow(p.c, (hx + s * eyeGap) * p.k, eyeY * p.k, 3.f * p.k, 2.f * p.k, look.eyeGlow, 0.7f);
+            p.circle(hx + s * eyeGap, eyeY, 0.9f, mix(look.eyeGlow, rgb(255, 255, 230), 0.4f));
+        }
+    }
+}
+
+void drawSurvivor(Pen& p, int index, uint64_t seed) {
+    Rng rng(seed);
+    portraitBackdrop(p, rng, seed);
+    drawPerson(p, survivorLook(index), rng);
 }
 
 // Number 0: nobody chosen yet, a hooded shadow with a question mark.
@@ -274,19 +346,67 @@ void glowEyes(Pen& p, Pt a, Pt b, float r, Rgba col) {
     }
 }
 
+// The monster table's pictures 1 to 24 each have a subject; higher numbers
+// reuse the subjects in other colours.
+enum Subject {
+    Dog = 1, Gull, Crab, Reptile, Rat, Boar, Crocodile, Vagrant, Drowned, Thug, Doctor, Cultist,
+    Guard, Soldier, Hunter, Bear, Bats, Wolf, Swarm, Miner, Gravekeeper, Drone, Bodyguard, Lord
+};
+
+bool personLook(int subject, int variant, Look& l) {
+    l = survivorLook(subject * 5 + variant);
+    l.extra = 0;
+    l.female = false;
+    switch (subject) {
+        case Vagrant: l.hairStyle = 2; l.extra = 3; l.hair = kHair[5]; l.cloth = rgb(80, 66, 50); break;
+        case Thug: l.hairStyle = 11; l.extra = 1; l.cloth = rgb(30, 30, 32); break;
+        case Doctor: l.hairStyle = 0; l.extra = 5; l.cloth = rgb(200, 196, 186); l.skin = kSkins[5]; break;
+        case Cultist:
+            l.gear = Look::Hood; l.gearColour = rgb(90, 20, 18); l.eyeGlow = rgb(255, 60, 30);
+            l.cloth = rgb(70, 16, 14); break;
+        case Guard: l.hairStyle = 1; l.gear = Look::Cap; l.gearColour = rgb(36, 44, 70); l.shades = true;
+            l.cloth = rgb(40, 50, 76); break;
+        case Hunter: l.hairStyle = 1; l.extra = 3; l.gear = Look::BrimHat; l.gearColour = rgb(86, 62, 40);
+            l.cloth = rgb(70, 80, 50); break;
+        case Miner: l.hairStyle = 1; l.extra = 3; l.gear = Look::HardHat; l.gearColour = rgb(190, 150, 40);
+            l.cloth = rgb(110, 60, 30); break;
+        case Bodyguard: l.hairStyle = 0; l.shades = true; l.cloth = rgb(18, 18, 20); l.skin = kSkins[2]; break;
+        case Lord: l.hairStyle = 9; l.extra = 2; l.hair = kHair[6]; l.cloth = rgb(120, 24, 20);
+            l.eyeGlow = rgb(255, 190, 60); break;
+        default: return false;
+    }
+    return true;
+}
+
 void drawCreature(Pen& p, int number, uint64_t seed) {
     Rng rng(seed);
-    int kind = (number - 1) % 10;
-    int variant = (number - 1) / 10;
+    int subject = (number - 1) % 24 + 1;
+    int variant = (number - 1) / 24;
+    static const int kindOf[25] = {0, 1, 4, 10, 11, 2, 12, 13, -1, 0, -1, -1, -1,
+                                   -1, 7, -1, 14, 15, 1, 16, -1, 6, 17, -1, -1};
+    int kind = kindOf[subject];
+    if (variant > 0) {  // beyond the table's pictures: stranger kin of the same subjects
+        if (subject == Crab) kind = 3;        // giant spider
+        if (subject == Swarm) kind = 5;       // slime
+        if (subject == Bear) kind = 8;        // brute
+        if (subject == Reptile) kind = 9;     // carnivorous growth
+    }
+    if (subject == Wolf || subject == Drowned || subject == Gull) variant += 1;  // grey wolf, pale drowned, white gull
     static const Rgba hues[] = {rgb(60, 30, 26), rgb(34, 44, 30), rgb(40, 36, 52), rgb(56, 48, 30),
                                 rgb(30, 40, 46), rgb(50, 26, 40), rgb(44, 44, 44), rgb(60, 40, 20)};
     creatureBackdrop(p, hues[(number * 3) % 8], seed);
     Rgba body = mix(rgb(90, 96, 80), kCloth[(number + variant) % 8], 0.3f + 0.1f * variant);
     Rgba eyes = variant % 2 ? rgb(255, 60, 30) : rgb(230, 220, 60);
     float grow = 1.f + 0.06f * (variant % 3);
+    Look person;
+    if (kind < 0 && personLook(subject, variant, person)) {
+        if (variant > 0) person.cloth = mix(person.cloth, kCloth[(number + 3) % 8], 0.5f);
+        drawPerson(p, person, rng);
+        return;
+    }
     switch (kind) {
         case 0: {  // the walking dead
-            Rgba skin = mix(rgb(130, 140, 110), rgb(110, 100, 110), 0.2f * variant);
+            Rgba skin = subject == Drowned ? rgb(120, 140, 150) : mix(rgb(130, 140, 110), rgb(110, 100, 110), 0.2f * variant);
             p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 70.f, 26.f, 22.f); }, shade(body, 0.7f), 26.f, 54.f, 24.f, 0.6f);
             p.rect(27.f, 38.f, 10.f, 14.f, shade(skin, 0.7f));
             p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 28.f, 12.5f * grow, 15.f); }, skin, 28.f, 22.f, 14.f, 0.6f);
@@ -300,7 +420,7 @@ void drawCreature(Pen& p, int number, uint64_t seed) {
             break;
         }
         case 1: {  // mutant hound
-            Rgba fur = mix(rgb(70, 60, 50), rgb(40, 40, 40), 0.3f * (variant % 2));
+            Rgba fur = subject == Wolf ? rgb(110, 108, 104) : mix(rgb(96, 70, 46), rgb(40, 40, 40), 0.3f * (variant % 2));
             p.poly({{16.f, 14.f}, {24.f, 24.f}, {18.f, 30.f}}, shade(fur, 0.8f));
             p.poly({{48.f, 14.f}, {40.f, 24.f}, {46.f, 30.f}}, shade(fur, 0.8f));
             p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 32.f, 16.f * grow, 14.f); }, fur, 28.f, 26.f, 16.f, 0.6f);
@@ -343,14 +463,14 @@ void drawCreature(Pen& p, int number, uint64_t seed) {
             break;
         }
         case 4: {  // carrion crow
-            Rgba plume = mix(rgb(62, 62, 74), rgb(86, 70, 54), 0.35f * (variant % 2));
+            Rgba plume = subject == Gull ? rgb(196, 196, 190) : mix(rgb(62, 62, 74), rgb(86, 70, 54), 0.35f * (variant % 2));
             for (float s : {-1.f, 1.f})
                 p.poly({{32.f, 34.f}, {32.f + s * 30.f, 14.f}, {32.f + s * 26.f, 28.f}, {32.f + s * 30.f, 34.f},
                         {32.f + s * 22.f, 40.f}, {32.f + s * 24.f, 48.f}, {32.f + s * 8.f, 44.f}},
                        shade(plume, 0.9f));
             p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 40.f, 7.f, 14.f); }, plume, 30.f, 34.f, 10.f, 0.6f);
             p.shaded([&](float x, float y) { return sdCircle(x, y, 32.f, 24.f, 6.f * grow); }, plume, 30.f, 22.f, 6.f, 0.6f);
-            p.poly({{29.f, 26.f}, {35.f, 26.f}, {32.f, 34.f}}, rgb(150, 130, 80));
+            p.poly({{29.f, 26.f}, {35.f, 26.f}, {32.f, 34.f}}, subject == Gull ? rgb(220, 170, 40) : rgb(150, 130, 80));
             glowEyes(p, {29.5f, 23.f}, {34.5f, 23.f}, 0.9f, eyes);
             break;
         }
@@ -405,6 +525,124 @@ void drawCreature(Pen& p, int number, uint64_t seed) {
             p.poly({{36.f, 42.f}, {39.f, 42.f}, {38.5f, 35.f}}, rgb(220, 210, 180));
             for (int i = 0; i < 4; ++i) p.seg({40.f + i, 14.f + i * 3.f}, {44.f + i, 15.f + i * 3.f}, 0.6f, rgb(40, 20, 16));
             p.seg({40.f, 14.f}, {44.f, 26.f}, 0.7f, rgb(120, 40, 30));
+            break;
+        }
+        case 10: {  // crab
+            Rgba shell = mix(rgb(190, 80, 40), rgb(150, 110, 60), 0.4f * (variant % 2));
+            for (float s : {-1.f, 1.f}) {
+                for (int i = 0; i < 3; ++i)
+                    p.seg({32.f + s * 10.f, 42.f + i * 3.f}, {32.f + s * (24.f + i * 2.f), 50.f + i * 4.f}, 1.6f, shade(shell, 0.7f));
+                p.seg({32.f + s * 10.f, 36.f}, {32.f + s * 18.f, 26.f}, 2.2f, shade(shell, 0.8f));
+                p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f + s * 20.f, 20.f, 6.f, 5.f); }, shell, 30.f + s * 18.f, 18.f, 6.f, 0.7f);
+                p.poly({{32.f + s * 18.f, 18.f}, {32.f + s * 26.f, 12.f}, {32.f + s * 24.f, 19.f}}, rgb(20, 10, 8));
+                p.seg({32.f + s * 4.f, 32.f}, {32.f + s * 5.f, 26.f}, 1.f, shade(shell, 0.7f));
+                p.circle(32.f + s * 5.f, 25.f, 1.8f, rgb(12, 10, 10));
+            }
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 40.f, 14.f * grow, 9.f); }, shell, 28.f, 36.f, 14.f, 0.7f);
+            for (int i = 0; i < 4; ++i) p.circle(26.f + i * 4.f, 39.f + (i % 2), 0.8f, rgb(250, 200, 160, 0.6f));
+            break;
+        }
+        case 11: {  // snake or lizard, rearing
+            Rgba scale = mix(rgb(70, 110, 60), rgb(150, 90, 40), 0.5f * (variant % 2));
+            Noise n(seed ^ 0x5CA1ull);
+            p.shaded([&](float x, float y) { return sdSegment(x, y, {40.f, 64.f}, {34.f, 40.f}) - 7.f; }, shade(scale, 0.8f), 34.f, 46.f, 12.f, 0.6f);
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 30.f, 30.f, 13.f * grow, 9.f); }, scale, 26.f, 26.f, 12.f, 0.7f);
+            p.c.each([&](float x, float y, Rgba& px) {
+                if (px.a <= 0.f) return;
+                if (n.ridge(x / (p.k * 3.f), y / (p.k * 3.f), 2) > 0.82f) px = shade(px, 0.7f);
+            });
+            for (float ex : {24.f, 35.f}) {
+                p.ellipse(ex, 27.f, 2.4f, 1.8f, rgb(230, 200, 50));
+                p.rect(ex - 0.4f, 25.5f, 0.8f, 3.f, rgb(10, 10, 10));
+            }
+            p.seg({18.f, 33.f}, {40.f, 33.f}, 0.8f, rgb(20, 16, 12));
+            p.seg({17.f, 33.f}, {12.f, 35.f}, 0.7f, rgb(170, 40, 40));
+            p.seg({12.f, 35.f}, {9.f, 33.f}, 0.6f, rgb(170, 40, 40));
+            p.seg({12.f, 35.f}, {10.f, 38.f}, 0.6f, rgb(170, 40, 40));
+            break;
+        }
+        case 12: {  // boar
+            Rgba hide = mix(rgb(90, 66, 50), rgb(60, 50, 44), 0.4f * (variant % 2));
+            p.poly({{18.f, 16.f}, {25.f, 22.f}, {17.f, 27.f}}, shade(hide, 0.7f));
+            p.poly({{46.f, 16.f}, {39.f, 22.f}, {47.f, 27.f}}, shade(hide, 0.7f));
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 32.f, 17.f * grow, 15.f); }, hide, 28.f, 26.f, 16.f, 0.6f);
+            for (int i = 0; i < 7; ++i) p.seg({24.f + i * 2.5f, 18.f}, {23.f + i * 2.5f, 13.f}, 0.9f, shade(hide, 0.5f));
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 42.f, 8.f, 5.5f); }, rgb(150, 100, 90), 31.f, 40.f, 8.f, 0.6f);
+            p.circle(29.f, 42.f, 1.3f, rgb(30, 16, 14));
+            p.circle(35.f, 42.f, 1.3f, rgb(30, 16, 14));
+            glowEyes(p, {25.f, 30.f}, {39.f, 30.f}, 1.1f, eyes);
+            for (float s : {-1.f, 1.f}) p.poly({{32.f + s * 7.f, 46.f}, {32.f + s * 9.f, 46.f}, {32.f + s * 12.f, 38.f}}, rgb(230, 220, 190));
+            break;
+        }
+        case 13: {  // crocodile, seen from the front
+            Rgba hide = mix(rgb(60, 80, 50), rgb(70, 70, 50), 0.4f * (variant % 2));
+            p.shaded([&](float x, float y) { return sdRoundBox(x, y, 32.f, 40.f, 12.f, 18.f, 8.f); }, hide, 28.f, 30.f, 16.f, 0.6f);
+            p.seg({22.f, 44.f}, {42.f, 44.f}, 1.2f, rgb(20, 14, 10));
+            for (int i = 0; i < 7; ++i) {
+                float x = 23.f + i * 3.f;
+                p.poly({{x - 1.f, 44.f}, {x + 1.f, 44.f}, {x, 47.f}}, rgb(230, 220, 190));
+                p.poly({{x + 0.5f, 44.f}, {x + 2.5f, 44.f}, {x + 1.5f, 41.5f}}, rgb(230, 220, 190));
+            }
+            for (float s : {-1.f, 1.f}) {
+                p.shaded([&](float x, float y) { return sdCircle(x, y, 32.f + s * 9.f, 22.f, 5.f); }, hide, 30.f + s * 9.f, 20.f, 5.f, 0.7f);
+                p.ellipse(32.f + s * 9.f, 22.f, 2.6f, 2.f, rgb(220, 180, 40));
+                p.rect(32.f + s * 9.f - 0.4f, 20.f, 0.8f, 4.f, rgb(10, 10, 10));
+            }
+            p.circle(29.f, 54.f, 1.f, rgb(20, 14, 10));
+            p.circle(35.f, 54.f, 1.f, rgb(20, 14, 10));
+            break;
+        }
+        case 14: {  // bear
+            Rgba fur = mix(rgb(70, 50, 36), rgb(30, 28, 28), 0.5f * (variant % 2));
+            p.circle(18.f, 17.f, 6.f, shade(fur, 0.8f));
+            p.circle(46.f, 17.f, 6.f, shade(fur, 0.8f));
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 33.f, 19.f * grow, 17.f); }, fur, 28.f, 27.f, 18.f, 0.6f);
+            p.shaded([&](float x, float y) { return sdEllipse(x, y, 32.f, 41.f, 8.f, 6.f); }, mix(fur, rgb(150, 120, 90), 0.4f), 31.f, 39.f, 8.f, 0.6f);
+            p.ellipse(32.f, 38.f, 3.f, 2.f, rgb(14, 10, 10));
+            glowEyes(p, {25.f, 30.f}, {39.f, 30.f}, 1.f, eyes);
+            p.seg({28.f, 45.f}, {36.f, 45.f}, 1.f, rgb(30, 10, 10));
+            break;
+        }
+        case 15: {  // bats
+            for (int i = 0; i < 3; ++i) {
+                float cx = 18.f + i * 14.f, cy = 22.f + (i % 2) * 18.f, sz = i == 1 ? 1.3f : 0.9f;
+                Rgba col = rgb(40, 34, 38);
+                for (float s : {-1.f, 1.f})
+                    p.poly({{cx, cy}, {cx + s * 13.f * sz, cy - 6.f * sz}, {cx + s * 10.f * sz, cy + 1.f * sz},
+                            {cx + s * 12.f * sz, cy + 5.f * sz}, {cx + s * 6.f * sz, cy + 2.f * sz}, {cx + s * 3.f * sz, cy + 5.f * sz}},
+                           col);
+                p.ellipse(cx, cy + 1.f, 2.6f * sz, 4.f * sz, col);
+                p.poly({{cx - 2.f * sz, cy - 2.f * sz}, {cx - 1.f * sz, cy - 6.f * sz}, {cx, cy - 2.f * sz}}, col);
+                p.poly({{cx, cy - 2.f * sz}, {cx + 1.f * sz, cy - 6.f * sz}, {cx + 2.f * sz, cy - 2.f * sz}}, col);
+                glowEyes(p, {cx - 1.f * sz, cy - 1.f}, {cx + 1.f * sz, cy - 1.f}, 0.5f * sz, eyes);
+            }
+            break;
+        }
+        case 16: {  // swarm of stinging insects
+            Rng r(seed ^ 0x5A4Aull);
+            scenery::glow(p.c, 32.f * p.k, 32.f * p.k, 20.f * p.k, 16.f * p.k, rgb(120, 110, 40), 0.3f);
+            for (int i = 0; i < 40; ++i) {
+                float a = r.range(0.f, 2.f * kPi), d = r.range(0.f, 22.f) * (0.5f + 0.5f * r.uniform());
+                float x = 32.f + std::cos(a) * d, y = 32.f + std::sin(a) * d * 0.8f;
+                float sz = r.range(0.6f, 1.4f);
+                p.ellipse(x, y, 1.6f * sz, 1.f * sz, i % 3 ? rgb(40, 34, 20) : rgb(190, 150, 40));
+                p.ellipse(x - 0.5f, y - 1.2f * sz, 1.2f * sz, 0.6f * sz, rgb(220, 220, 210, 0.6f));
+            }
+            break;
+        }
+        case 17: {  // patrol drone
+            Rgba metal = rgb(90, 96, 100);
+            for (float s : {-1.f, 1.f}) {
+                p.seg({32.f, 32.f}, {32.f + s * 18.f, 22.f}, 2.f, shade(metal, 0.8f));
+                p.seg({32.f, 32.f}, {32.f + s * 18.f, 44.f}, 2.f, shade(metal, 0.8f));
+                for (float ry : {22.f, 44.f}) {
+                    p.ellipse(32.f + s * 18.f, ry, 9.f, 2.2f, rgb(150, 150, 150, 0.35f));
+                    p.circle(32.f + s * 18.f, ry, 1.6f, shade(metal, 0.6f));
+                }
+            }
+            p.shaded([&](float x, float y) { return sdRoundBox(x, y, 32.f, 33.f, 9.f, 6.f, 3.f); }, metal, 30.f, 30.f, 9.f, 0.8f);
+            p.circle(32.f, 38.f, 3.f, rgb(20, 20, 22));
+            glowEyes(p, {32.f, 38.f}, {32.f, 38.f}, 1.4f, rgb(255, 40, 30));
             break;
         }
         default: {  // carnivorous growth
