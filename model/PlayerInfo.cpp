@@ -1,8 +1,10 @@
 #include "model/PlayerInfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "app/CMainApp.h"
 #include "net/CBombMessage.h"
 
 PlayerInfo g_PlayerInfo;
@@ -22,6 +24,18 @@ template <std::size_t N>
 void CopyText(char (&dst)[N], const char* text) {
   std::memset(dst, 0, N);
   if (text) std::strncpy(dst, text, N - 1);
+}
+
+const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+
+const char* ItemName(int id) {
+  const char* n = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(id);
+  return n ? n : "";
+}
+
+const char* MonsterName(int id) {
+  const char* n = g_MainApp.m_LibMngData.m_MonsterDataLib.GetMonName(id);
+  return n ? n : "";
 }
 
 void Skip(CByteData& d, int ints) {
@@ -248,6 +262,62 @@ void PlayerInfo::onRecDropItem(CBombMessage& msg) {
   }
 }
 
+void PlayerInfo::onRecChat(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int type = d.GetInt();
+  const int kind = d.GetInt();
+  const int first = d.GetInt();
+  const int second = d.GetInt();
+  char name[32] = {};
+  char text[64] = {};
+  if (kind == 1 || kind == 2 || kind == 3 || (kind == 4 && second < 1)) ReadText(d, name, 32);
+  if (kind == 1 || kind == 2) ReadText(d, text, 64);
+
+  char line[128] = {};
+  const size_t cap = sizeof line;
+  switch (kind) {
+    case 8:
+      std::snprintf(line, cap, "%s %d!", Text("chat_level_up"), m_Attr.m_nLV);
+      break;
+    case 7:
+      if (second > 1)
+        std::snprintf(line, cap, "%s [%s][%d]", Text("chat_item_add"), ItemName(first), second);
+      else
+        std::snprintf(line, cap, "%s [%s]", Text("chat_item_add"), ItemName(first));
+      break;
+    case 6:
+      std::snprintf(line, cap, "%s", Text("chat_revive"));
+      break;
+    case 5:
+      std::snprintf(line, cap, "%s", Text("chat_dead"));
+      break;
+    case 4: {
+      // A monster (second value > 0) by its id, a player by the name sent.
+      const char* who = second > 0 ? MonsterName(second) : name;
+      if (first != 0)
+        std::snprintf(line, cap, "[%s]%s", who, Text("chat_attack_back"));
+      else if (second > 0)
+        std::snprintf(line, cap, "%s[%s]%s!", Text("chat_attack_1"), who, Text("chat_attack_2"));
+      else
+        std::snprintf(line, cap, "%s[%s]%s", Text("chat_attack_1"), who, Text("chat_attack_2"));
+      break;
+    }
+    case 3:
+      std::snprintf(line, cap, "[%s]%s[%s]!", name, Text("chat_item_syn"), ItemName(first));
+      break;
+    case 2:
+      std::snprintf(line, cap, "[%s][%s]%s,%s[%s]", Text("chat_xitong"), name, Text("text_state_sw"),
+                    Text("chat_say"), text);
+      break;
+    case 1:
+      std::snprintf(line, cap, "[%s]:[%s]", name, text);
+      break;
+    default:
+      break;
+  }
+  AddChat(type, kind, line);
+}
+
 int PlayerInfo::AddChat(int type, int kind, const char* text) {
   int index = -1;
   for (size_t i = 0; i < m_ChatText.size(); ++i) {
@@ -267,6 +337,7 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
   line->m_nType = type;
   line->m_nKind = kind;
   CopyText(line->m_szText, text);
+  // screen: MainScene::ShowChat(index) when the main screen is visible, else ChatScene::ShowChat(index)
   return index;
 }
 

@@ -53,6 +53,8 @@ class PlayerInfo {
   void onRecTouchTrap(CBombMessage& msg);
   void onRecDropItem(CBombMessage& msg);
 
+  // Formats a chat message by its kind and appends it to the log.
+  void onRecChat(CBombMessage& msg);
   // Appends a log line, dropping the oldest when the log is full; returns the
   // new line's index, or -1 when the whole log moved.
   int AddChat(int type, int kind, const char* text);

@@ -1,5 +1,31 @@
 #include "model/PlayerRank.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/CMainApp.h"
+#include "net/CBombMessage.h"
+
+namespace {
+
+const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+
+// A sentence cut to the buffer: a long one is meant to lose its end.
+__attribute__((format(printf, 3, 4))) void Sentence(char* out, size_t cap, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(out, cap, format, args);
+  va_end(args);
+}
+
+template <std::size_t N>
+void ReadText(CByteData& d, char (&dst)[N], int len) {
+  std::memset(dst, 0, N);
+  if (len > 0) d.GetStr(dst, len);
+}
+
+}  // namespace
+
 void PlayerRank::Clear() {
   m_bBuild = 0;
   m_nKillCount = 0;
@@ -23,4 +49,85 @@ int PlayerRank::GetDeadListFree() {
   for (size_t i = 0; i + 1 < m_DeadList.size(); ++i) m_DeadList[i] = m_DeadList[i + 1];
   m_DeadList.back().Clear();
   return MAX_DEAD_LIST - 1;
+}
+
+int PlayerRank::IsSendRank(int type) {
+  if (type != 0 && type != 1) return 0;
+  if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return 0;
+  g_MainApp.m_SceneMng.onShowLoading();
+  g_MainApp.m_SocketMng.Msg_CTOS_Rank(type, type == 0 ? m_nKillCount : m_nLifeCount);
+  return 1;
+}
+
+void PlayerRank::onRecRank(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int type = d.GetInt();
+  const int count = d.GetInt();
+  const bool kills = type == 0;
+  int32_t& held = kills ? m_nKillCount : m_nLifeCount;
+  for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
+    SRankKillList entry;
+    ReadText(d, entry.m_szName, 32);
+    entry.m_nState = d.GetInt();
+    entry.m_nValue = d.GetInt();
+    if (held < 0 || held >= MAX_RANK_LIST) continue;  // read and dropped
+    if (kills)
+      m_KillList[static_cast<size_t>(held)] = entry;
+    else
+      static_cast<SRankKillList&>(m_LifeList[static_cast<size_t>(held)]) = entry;
+    ++held;
+  }
+  (kills ? m_bKillEnd : m_bLifeEnd) = d.GetBool() ? 1 : 0;
+  g_MainApp.m_SceneMng.onHideLoading();
+  // screen: RankingListScene::SetShowRank() when the rankings screen is showing
+}
+
+void PlayerRank::onRecAttackList(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int i = GetDeadListFree();
+  d.GetDWORD();
+  const uint32_t time = d.GetDWORD();
+  const int mapID = d.GetInt();
+  char attacker[32], weapon[32], attacked[32];
+  ReadText(d, attacker, 32);
+  ReadText(d, weapon, 32);
+  ReadText(d, attacked, 32);
+  const int color = d.GetInt();
+  const int streak = d.GetInt();
+
+  const char* place = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
+  if (!place) place = "";
+  const char* weaponName = weapon[0] ? weapon : Text("text_no_weapon");
+  const int hours = static_cast<int>(time / 10000);
+  const int minutes = static_cast<int>(time % 10000 / 100);
+  const char* use = Text("btn_use");
+  const char* kill = Text("text_sha");
+  SAttackDeadList& entry = m_DeadList[static_cast<size_t>(i)];
+  entry.Clear();
+  char* out = entry.m_szText;
+  const size_t cap = sizeof entry.m_szText;
+  if (streak == 1) {
+    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s]", place, hours, minutes, attacker, use, weaponName, kill,
+                  attacked);
+  } else if (streak == 4) {
+    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s[%s]", place, hours, minutes, attacker, use,
+                  weaponName, kill, attacked, attacker, GetComboText(4), place);
+  } else {
+    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s!", place, hours, minutes, attacker, use,
+                  weaponName, kill, attacked, attacker, GetComboText(streak));
+  }
+  entry.m_nColor = color;
+}
+
+void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
+  g_MainApp.m_SceneMng.onHideLoading();
+  m_nAttackListState = msg.m_ByteData.GetInt();
+  // screen: RankingListScene::UpdataRand() when the rankings screen is showing
+}
+
+const char* PlayerRank::GetComboText(int n) {
+  static constexpr const char* kKeys[] = {"combo_kill2", "combo_kill3", "combo_kill4", "combo_kill5",
+                                          "combo_kill6", "combo_kill7", "combo_kill8", "combo_kill9"};
+  if (n >= 2 && n <= 9) return Text(kKeys[n - 2]);
+  return Text("combo_kill10");
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The kill list, the survival list and the attack log of the rankings screen.
-// The parsers of their messages need the text table and come with that screen.
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+class CBombMessage;
 
 enum { MAX_RANK_LIST = 1000, MAX_DEAD_LIST = 50 };
 
@@ -37,8 +38,16 @@ class PlayerRank {
   void Clear();
   void Build();
   bool IsBuild() const { return m_bBuild != 0; }
+  // Asks for the next page of list 0 (kills) or 1 (survival) unless it is
+  // complete; 1 when asked.
+  int IsSendRank(int type);
+  void onRecRank(CBombMessage& msg);
+  void onRecAttackList(CBombMessage& msg);
+  void onRecAttackListEnd(CBombMessage& msg);
   // The attack-log entry to write next; when all are used the oldest goes.
   int GetDeadListFree();
+  // The kill-streak words for a streak of n.
+  static const char* GetComboText(int n);
 
   uint8_t m_bBuild = 0;
   int32_t m_nKillCount = 0;

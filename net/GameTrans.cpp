@@ -1,6 +1,16 @@
-// The world, encounter, item, shop and social senders of SocketMng.
+// The world, encounter, item, shop and social senders and handlers of
+// SocketMng.
+#include <cstdio>
+
+#include "model/PlayerInfo.h"
 #include "net/MsgCatalogue.h"
+#include "net/SessionUi.h"
 #include "net/SocketMng.h"
+#include "screens/entry/RegRoleScene.h"
+#include "screens/game/MainScene.h"
+#include "screens/game/TouchItemScene.h"
+#include "screens/game/TouchMonsterScene.h"
+#include "screens/game/TouchTrapScene.h"
 
 // World, encounter and combat.
 
@@ -65,4 +75,371 @@ int SocketMng::Msg_CTOS_IAP_GoldID(const char* text) {
 int SocketMng::Msg_CTOS_IAP(int len, const char* text, int extra) {
   const auto t = TextArg(text, len);
   return SendMsg(MSG_CTOS_IAP, {static_cast<int>(t.size()), extra}, {t});
+}
+
+// World, encounter and combat answers.
+
+namespace {
+
+using namespace session_ui;
+
+SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
+
+// "%s %d %s" of two texts around a number, as an event line of the log.
+void AddEventLine(const char* before, int value, const char* after, int kind) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %d %s", Text(before), value, Text(after));
+  g_PlayerInfo.AddChat(2, kind, line);
+}
+
+}  // namespace
+
+void SocketMng::Msg_STOC_Map_Search_Error(CBombMessage& msg) {
+  const int code = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (code == -1) Tip("tip_tili_no");
+}
+
+void SocketMng::Msg_STOC_Touch_Type(CBombMessage& msg) {
+  const int kind = msg.m_ByteData.GetInt();
+  const int arrival = msg.m_ByteData.GetInt();
+  if (arrival == 1 && Mng().m_pMoveScene) {
+    // screen: MoveScene::setMoveType(kind); the travel opens the encounter
+    return;
+  }
+  HideLoading();
+  if (kind == 1) {
+    ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
+  } else if (kind == 3 && arrival == 0) {
+    Tip("tip_touch_nothing");
+  } else if (kind == 2) {
+    ShowScreenRotoZoom<TouchTrapScene>(Mng().m_pTouchTrapScene);
+  } else {
+    ShowScreenRotoZoom<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+  }
+}
+
+void SocketMng::Msg_STOC_Touch_Item(CBombMessage& msg) { g_PlayerInfo.onRecTouchItem(msg); }
+void SocketMng::Msg_STOC_Touch_Monster(CBombMessage& msg) { g_PlayerInfo.onRecTouchMonster(msg); }
+void SocketMng::Msg_STOC_Touch_Trap(CBombMessage& msg) { g_PlayerInfo.onRecTouchTrap(msg); }
+void SocketMng::Msg_STOC_Drop_Item(CBombMessage& msg) { g_PlayerInfo.onRecDropItem(msg); }
+
+void SocketMng::Msg_STOC_Touch_Attack(CBombMessage& msg) {
+  g_PlayerInfo.onRecTouchAttack(msg);
+  if (Mng().m_pTouchMonsterScene) {
+    HideLoading();
+    // screen: TouchMonsterScene::SetAttackInfo()
+  }
+}
+
+void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (Attr().m_nHelpStep > 0) {
+    Mng().IsShowHelp();
+    return;
+  }
+  if (result > 0) {
+    ShowScreen<MainScene>(Mng().m_pMainScene);
+  } else if (result == -1) {
+    Tip("tip_bag_full");
+  } else if (result == 0) {
+    Tip("tip_pick_error");
+  }
+}
+
+void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  const int mapID = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result == -1) {
+    Tip("tip_move_error");
+    return;
+  }
+  Attr().m_nMapID = mapID;
+  // screen: MoveScene::setMove() when the travel screen is registered
+}
+
+void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
+  const int tili = msg.m_ByteData.GetInt();
+  const int tiliMax = msg.m_ByteData.GetInt();
+  const int gain = tili > Attr().m_nTiLi ? tili - Attr().m_nTiLi : 0;
+  Attr().m_nTiLi = tili;
+  Attr().m_nTiLiMax = tiliMax;
+  // screen: MainScene::SetTILI() when the main screen is registered
+  if (gain >= 1) AddEventLine("text_sleep_tl_add", gain, "text_sleep_tl_add_nub", 0);
+}
+
+void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
+  msg.m_ByteData.GetInt();
+  Attr().m_nGold = msg.m_ByteData.GetDWORD();
+}
+
+void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
+  Attr().m_nLV = msg.m_ByteData.GetInt();
+  Attr().m_nExp = 0;
+  // screen: a new LevelUPLayer on the running scene when m_nHelpStep is 0
+}
+
+void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
+  msg.m_ByteData.GetInt();
+  Attr().m_nExp = msg.m_ByteData.GetDWORD();
+}
+
+void SocketMng::Msg_STOC_Drop_Item_Pick_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (Mng().m_pDropPickupScene) {
+    // screen: DropPickupScene::onRecDropItem(result)
+    (void)result;
+    return;
+  }
+  AssertBox("Msg_STOC_Drop_Item_Pick_Result", 211);
+}
+
+void SocketMng::Msg_STOC_Player_HP(CBombMessage& msg) {
+  Attr().m_nHP = msg.m_ByteData.GetInt();
+  // screen: MainScene::SetHP() when the main screen is registered
+}
+
+void SocketMng::Msg_STOC_State(CBombMessage& msg) {
+  const int state = msg.m_ByteData.GetInt();
+  // screen: MainScene::SetSleepEnd(false) first, when sleeping (2) and the main screen is registered
+  Attr().m_nState = state;
+}
+
+void SocketMng::Msg_STOC_Buffer(CBombMessage& msg) {
+  const int id = msg.m_ByteData.GetInt();
+  const int seconds = msg.m_ByteData.GetInt();
+  g_PlayerInfo.SetBuffer(id, seconds);
+}
+
+void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result == -1) {
+    Tip("tip_revive_gold_no");
+    return;
+  }
+  g_PlayerInfo.SetRevive();
+  ShowScreen<MainScene>(Mng().m_pMainScene);
+}
+
+void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result > 0) {
+    g_PlayerInfo.SetDeadForever();
+    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+  } else {
+    Tip("tip_server_error");
+  }
+}
+
+void SocketMng::Msg_STOC_Doctor_HP(CBombMessage& msg) {
+  const int gain = msg.m_ByteData.GetInt();
+  Attr().m_nHP = msg.m_ByteData.GetInt();
+  // screen: MainScene::SetHP() when the main screen is registered
+  AddEventLine("text_doctor_begin", gain, "text_doctor_hp_add", 0);
+}
+
+void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  const int damage = d.GetInt();
+  const int hp = d.GetInt();
+  const int len = d.GetInt();
+  // Up to 32 bytes of the name, with room for the terminator.
+  char name[33] = {};
+  if (len > 0) d.GetStr(name, len, true, 32);
+  char line[64];
+  if (damage < 1) {
+    std::snprintf(line, sizeof line, "%s%s%s", name, Text("attack_you_attack"), Text("attack_by_player_no_damage"));
+  } else {
+    std::snprintf(line, sizeof line, "%s%s%s%d%s", name, Text("attack_you_attack"), Text("attack_build"), damage,
+                  Text("attack_damage"));
+  }
+  g_PlayerInfo.AddChat(2, 1, line);
+  Attr().m_nHP = hp;
+}
+
+void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
+  const int code = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (code == -2) {
+    Tip("tip_attack_player_no");
+  } else if (code == -3) {
+    Tip("tip_attack_player_scene");
+  } else if (code == -4) {
+    Tip("tip_attack_player_dead");
+  }
+}
+
+void SocketMng::Msg_STOC_Attack_List(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecAttackList(msg); }
+void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecAttackListEnd(msg); }
+
+void SocketMng::Msg_STOC_Kill_Nub(CBombMessage& msg) {
+  Attr().m_nKillNub = msg.m_ByteData.GetDWORD();
+  // screen: MainScene::SetKillNub(), else EquipScene::SetKillNub(), whichever is registered
+}
+
+// Item, shop and social answers.
+
+void SocketMng::Msg_STOC_Player_Bag(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecBagInfo(msg); }
+void SocketMng::Msg_STOC_Player_BagEquip(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecBagEquipInfo(msg); }
+void SocketMng::Msg_STOC_Player_Equip(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecPlayerEquip(msg); }
+void SocketMng::Msg_STOC_Item_Set(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecItemSet(msg); }
+
+void SocketMng::Msg_STOC_Item_Del(CBombMessage& msg) {
+  const int index = msg.m_ByteData.GetInt();
+  HideLoading();
+  g_PlayerInfo.m_BagInfo.DelItem(index);
+}
+
+void SocketMng::Msg_STOC_Item_Del_Error(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result <= 0) Tip("tip_item_del_error");
+  // screen: above 0, BagScene::SetBagNub(), BagList::UpdataItem(), EquipScene::SetEquip() where registered
+}
+
+void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result == -2) {
+    Tip("tip_bag_full_item_user");
+  } else if (result <= 0) {
+    Tip("tip_item_use_error");
+  }
+  // screen: above 0, the bag list / bag screen / equipment screen updates and their toast or tip
+}
+
+void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result == -1) {
+    Tip("tip_equip_culture_no_gold");
+  } else if (result == 0) {
+    Tip("tip_server_error");
+  }
+  // screen: 1 or more, BagList::SetItemInfo() and the culture toast when the item list is registered
+}
+
+void SocketMng::Msg_STOC_Equip_Set(CBombMessage& msg) {
+  const int position = msg.m_ByteData.GetInt();
+  const int index = msg.m_ByteData.GetInt();
+  g_PlayerInfo.m_BagInfo.EquipSet(position, index);
+}
+
+void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result <= 0) {
+    Tip("tip_syn_error");
+    return;
+  }
+  if (Mng().m_pEquipSynScene) {
+    // screen: EquipSynScene::SetEquipSyn()
+    Mng().onShowTipLayer(Text("tip_syn_suc"));
+    return;
+  }
+  AssertBox("Msg_STOC_Equip_Syn_Result", 243);
+}
+
+void SocketMng::Msg_STOC_Chat_Error(CBombMessage&) { Tip("tip_chat_error"); }
+void SocketMng::Msg_STOC_Chat(CBombMessage& msg) { g_PlayerInfo.onRecChat(msg); }
+void SocketMng::Msg_STOC_Rank(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecRank(msg); }
+
+void SocketMng::Msg_STOC_Buy_Shop_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result >= 1) {
+    Tip("tip_buy_shop_suc");
+    // screen: ShopScene::SetGold() when the shop is registered
+  } else if (result == -1) {
+    Tip("tip_shop_buy_gold_no");
+  } else if (result == -2) {
+    Tip("tip_bag_full_buy_shop");
+  }
+}
+
+void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  const uint32_t gold = msg.m_ByteData.GetDWORD();
+  HideLoading();
+  if (result <= 0) return;
+  Attr().m_nGold = gold;
+  Tip("tip_buy_gold_suc");
+  // screen: ShopScene::SetGold() when the shop is registered
+}
+
+void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  const uint32_t gold = msg.m_ByteData.GetDWORD();
+  HideLoading();
+  g_PlayerInfo.onRecGetGoldOneDay(result, gold);
+  // screen: ShopScene::SetGold() then ShopScene::SetGetGoldBtn() when granted and the shop is showing
+}
+
+void SocketMng::Msg_STOC_Help_Item_Use(CBombMessage&) {
+  Attr().m_nHelpStep = 5;
+  Mng().SetShowHelp();
+}
+
+void SocketMng::Msg_STOC_Help_Equip_Use(CBombMessage&) {
+  Attr().m_nHelpStep = 10;
+  Mng().SetShowHelp();
+}
+
+void SocketMng::Msg_STOC_Equip_Durability(CBombMessage& msg) {
+  const int index = msg.m_ByteData.GetInt();
+  const int durability = msg.m_ByteData.GetInt();
+  g_PlayerInfo.m_BagInfo.SetEquipDurability(index, durability);
+}
+
+void SocketMng::Msg_STOC_WX_Add_Gold(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  const int kind = msg.m_ByteData.GetInt();
+  if (result > 0 && kind == 2) Attr().m_nWXGold = 1;
+}
+
+void SocketMng::Msg_STOC_IAP_Error(CBombMessage& msg) {
+  const int code = msg.m_ByteData.GetInt();
+  HideLoading();
+  char text[128];
+  std::snprintf(text, sizeof text, "%s%d", Text("tip_iap_error"), code);
+  TipText(text);
+}
+
+void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {
+  const int code = msg.m_ByteData.GetInt();
+  HideLoading();
+  Tip(code == -1 ? "tip_libao_bag_full" : "tip_libao_id_error");
+}
+
+void SocketMng::Msg_STOC_Libao_Suc(CBombMessage&) {
+  HideLoading();
+  // screen: LiBaoScene::ShowLibaoItem(msg) reads the rest when the gift-code screen is registered
+}
+
+void SocketMng::Msg_STOC_Promote_Bind_Result(CBombMessage&) { HideLoading(); }
+
+void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result == 1) {
+    Tip("tip_addBagnub_suc");
+    ++Attr().m_nBagAddNub;
+    // screen: BagScene::SetBagNub() when the bag screen is registered
+  } else if (result == -1) {
+    Tip("tip_addbagnub_nogold", 21);
+  }
+}
+
+void SocketMng::Msg_STOC_Msg_Info(CBombMessage& msg) {
+  const int type = msg.m_ByteData.GetInt();
+  const int mapID = msg.m_ByteData.GetInt();
+  const char* area = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
+  char line[128];
+  std::snprintf(line, sizeof line, "[%s]:<%s>%s", Text("chat_xitong"), area ? area : "", Text("text_mag_info"));
+  g_PlayerInfo.AddChat(type, 10, line);
 }

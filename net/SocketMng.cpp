@@ -3,22 +3,32 @@
 #include <cstring>
 
 #include "engine/Log.h"
-#include "net/MsgCatalogue.h"
+#include "model/PlayerInfo.h"
+#include "net/SessionUi.h"
+#include "screens/entry/EnterGameScene.h"
+#include "screens/entry/LandingScene.h"
+#include "screens/entry/RegRoleScene.h"
+#include "screens/entry/StoryScene.h"
+#include "screens/game/DeadScene.h"
+#include "screens/game/MainScene.h"
+
+using namespace session_ui;
 
 SocketMng::SocketMng() { Clear(); }
 
-SocketMng::~SocketMng() { ReleaseEx(); }
-
-void SocketMng::OnReceiveMessage(CBombMessage&, unsigned long) {}
-
-void SocketMng::SetServerAddr(const char* ip, int port) {
-  m_strServerIP = ip ? ip : "";
-  m_nServerPort = port;
-}
+// The threads stop with the base; the pump must have been released by then
+// (ReleaseEx), as the director may already be gone at exit.
+SocketMng::~SocketMng() = default;
 
 int SocketMng::ConnectServer() {
-  if (Connect(m_strServerIP.c_str(), m_nServerPort)) return 1;
-  eng::Log("SocketMng::ConnectServer cannot reach %s:%d", m_strServerIP.c_str(), m_nServerPort);
+  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const int sel = Mng().m_nSelServer;
+  if (sel >= 0 && sel < list.m_nServerCount && sel < MAX_SERVER_LIST) {
+    const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
+    if (Connect(entry.m_szIP, entry.m_nPort)) return 1;
+  }
+  Tip("tip_server_no", 10);
+  HideLoading();
   return -1;
 }
 
@@ -30,18 +40,72 @@ int SocketMng::BuildEx() {
   return 1;
 }
 
-void SocketMng::AddRunTick() { m_bRunTick = true; }
+void SocketMng::AddRunTick() {
+  eng::Director::instance()->getScheduler()->schedule(this, &SocketMng::TickEx, 0.1f);
+  m_bRunTick = true;
+}
 
 void SocketMng::ReleaseEx() {
   if (!m_bBuild) return;
   m_bBuild = false;
   Release();
+  if (m_bRunTick) eng::Director::instance()->getScheduler()->unschedule(this, &SocketMng::TickEx);
   Clear();
 }
 
 void SocketMng::Clear() {
   m_bBuild = false;
   m_bRunTick = false;
+}
+
+void SocketMng::TickEx(float) {
+  if (!m_bBuild) return;
+  if (IsConnectEx() == 1) {
+    TakeReceived();
+    while (!m_DispatchQueue.empty()) {
+      // Taken off the queue first: a handler may end the session, which
+      // empties the queue.
+      CBombMessage msg;
+      msg.Clear();
+      msg = m_DispatchQueue.front();
+      m_DispatchQueue.pop_front();
+      const uint32_t id = msg.m_ByteData.GetDWORD();
+      OnReceiveMessage(msg, id);
+    }
+    return;
+  }
+  ReleaseEx();
+  Mng().m_nLinkState = -1;
+  if (Mng().m_pLandingScene) {
+    ShowLostLinkTip();
+  } else {
+    Mng().m_bBackLanding = true;
+    if (eng::Scene* scene = LandingScene::scene()) eng::Director::instance()->replaceScene(scene);
+    g_PlayerInfo.Build();
+  }
+}
+
+void SocketMng::ShowLostLinkTip() {
+  Tip(Mng().m_nLinkState == 0 ? "tip_socket_no" : "tip_server_del", 7);
+  HideLoading();
+  Mng().m_bBackLanding = false;
+}
+
+void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
+  switch (id) {
+#define LW_DISPATCH_STOC(msgId, name) \
+  case msgId:                         \
+    Msg_STOC_##name(msg);             \
+    return;
+    LW_STOC_MESSAGES(LW_DISPATCH_STOC)
+#undef LW_DISPATCH_STOC
+    default:
+      break;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "OnReceiveMessage but dwMsgID is wrong MsgID[%ld]", static_cast<long>(id));
+  TipText(text, 0);
+  HideLoading();
 }
 
 std::string_view SocketMng::TextArg(const char* text, int len) {
@@ -96,12 +160,14 @@ int SocketMng::Msg_CTOS_Get_Pass(int len, const char* acount) {
 }
 
 int SocketMng::Msg_CTOS_Login_JY(const char* first, const char* second) {
+  Mng().onShowLoading();
   if (!OpenSession()) return -1;
   const auto a = TextArg(first, kFrameMaxBody), b = TextArg(second, kFrameMaxBody);
   return SendMsg(MSG_CTOS_Login_JY, {static_cast<int>(a.size()), static_cast<int>(b.size())}, {a, b});
 }
 
 int SocketMng::Msg_CTOS_Login_FB(int len, const char* text) {
+  Mng().onShowLoading();
   if (!OpenSession()) return -1;
   const auto t = TextArg(text, len);
   return SendMsg(MSG_CTOS_Login_FB, {static_cast<int>(t.size())}, {t});
@@ -119,3 +185,104 @@ int SocketMng::Msg_CTOS_ADDGameConnect() { return SendMsg(MSG_CTOS_ADDGameConnec
 int SocketMng::Msg_CTOS_GetPlayerList() { return SendMsg(MSG_CTOS_GetPlayerList, {}); }
 int SocketMng::Msg_CTOS_Quit() { return SendMsg(MSG_CTOS_Quit, {}); }
 int SocketMng::Msg_CTOS_Leave() { return SendMsg(MSG_CTOS_Leave, {}); }
+
+// Account and entry answers.
+
+void SocketMng::Msg_STOC_AddGameConnect_Result(CBombMessage& msg) {
+  if (msg.m_ByteData.GetInt() != 1) Tip("tip_server_full");
+}
+
+void SocketMng::Msg_STOC_UserRegister_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  if (Mng().m_pRegAccountScene) {
+    // screen: RegAcountScene::onRecRegAccountResult(result)
+    (void)result;
+    return;
+  }
+  eng::Log("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");
+}
+
+void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result >= 1) {
+    ShowScreen<EnterGameScene>(Mng().m_pEnterGameScene);
+  } else if (result == -4) {
+    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+  } else if (result == -1) {
+    Tip("tip_acount_no");
+  } else if (result == -2) {
+    Tip("tip_pass_error");
+  } else if (result == -3) {
+    Tip("tip_acount_enter");
+  } else if (result == 0) {
+    Tip("tip_server_error");
+  }
+}
+
+void SocketMng::Msg_STOC_Player_Create(CBombMessage&) {
+  HideLoading();
+  ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+}
+
+void SocketMng::Msg_STOC_Player_Create_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result >= 1) {
+    ShowScreen<StoryScene>(Mng().m_pStoryScene);
+  } else if (result == -1) {
+    Tip("tip_name_error");
+  } else if (result == 0) {
+    Tip("tip_server_error");
+  }
+}
+
+void SocketMng::Msg_STOC_Player_List(CBombMessage& msg) {
+  HideLoading();
+  g_PlayerInfo.onRecPlayerList(msg);
+}
+
+void SocketMng::Msg_STOC_Player_Info(CBombMessage& msg) { g_PlayerInfo.onRecPlayerInfo(msg); }
+
+void SocketMng::Msg_STOC_Player_AttackInfo(CBombMessage& msg) {
+  g_PlayerInfo.onRecPlayerAttackInfo(msg);
+  // screen: EquipScene::SetAttackInfo() when the running scene has a child tagged 11
+}
+
+void SocketMng::Msg_STOC_Player_EnterGame(CBombMessage&) {
+  Mng().onEnterGame();
+  if (g_PlayerInfo.m_Attr.m_nState == 1)
+    ShowScreen<DeadScene>(Mng().m_pDeadScene);
+  else
+    ShowScreen<MainScene>(Mng().m_pMainScene);
+}
+
+void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
+  const int result = msg.m_ByteData.GetInt();
+  HideLoading();
+  if (result > 0) {
+    Tip("tip_get_pass");
+    Mng().SetPassTime();
+  } else {
+    Tip("tip_acount_no");
+  }
+}
+
+void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
+  const int code = msg.m_ByteData.GetInt();
+  HideLoading();
+  char text[128];
+  std::snprintf(text, sizeof text, "%s%d", Text("tip_login_jy_error"), code);
+  TipText(text);
+}
+
+// Player records parsed by the model.
+
+void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) { g_PlayerInfo.onRecWeaponLV(msg); }
+void SocketMng::Msg_STOC_Scene_Player_Nub(CBombMessage& msg) { g_PlayerInfo.onRecScenePlayerNub(msg); }
+void SocketMng::Msg_STOC_Server_GG(CBombMessage& msg) { g_PlayerInfo.onRecServerGG(msg); }
+
+void SocketMng::Msg_STOC_Player_Dead_Time(CBombMessage& msg) {
+  g_PlayerInfo.onRecDeadTime(msg);
+  if (g_PlayerInfo.m_Attr.m_DeadTime.m_nType == 3) ShowScreen<DeadScene>(Mng().m_pDeadScene);
+}

@@ -5,9 +5,9 @@
 // The world, item and shop senders live in GameTrans.cpp.
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
+#include "net/MsgCatalogue.h"
 #include "net/NetClient.h"
 
 class SocketMng : public NetClient {
@@ -16,20 +16,35 @@ class SocketMng : public NetClient {
   ~SocketMng() override;
 
   // The pump's dispatch: by message ID, the read position at the payload.
+  // An ID outside the catalogue shows the wrong-ID tip.
   virtual void OnReceiveMessage(CBombMessage& msg, unsigned long id);
 
-  // Where ConnectServer connects: the chosen server-list entry.
-  void SetServerAddr(const char* ip, int port);
-  // 1 when connected, -1 when the server cannot be reached.
+  // Connects to the chosen server-list entry (the scene manager's
+  // m_nSelServer): 1, or -1 after the "tip_server_no" tip.
   int ConnectServer();
   // Threads and pump; 0 when already built, else 1.
   int BuildEx();
+  // The 0.1-second pump on the director's scheduler.
   void AddRunTick();
+  // Stops the threads, closes the socket, unschedules the pump.
   void ReleaseEx();
   void Clear();
   int IsConnectEx() { return IsConnect() ? 1 : -1; }
   bool IsBuild() const { return m_bBuild; }
   bool IsRunTick() const { return m_bRunTick; }
+
+  // The pump: hands every message received since the last call to its
+  // handler, in order; on a lost connection, back to the landing screen.
+  void TickEx(float dt);
+  // The lost-connection tip of the landing screen: "tip_socket_no" when the
+  // link state is 0, else "tip_server_del"; hides the loading layer and
+  // clears the pending flag.
+  void ShowLostLinkTip();
+
+  // One handler per server-to-client message: Msg_STOC_<name>(msg).
+#define LW_DECLARE_STOC_HANDLER(id, name) void Msg_STOC_##name(CBombMessage& msg);
+  LW_STOC_MESSAGES(LW_DECLARE_STOC_HANDLER)
+#undef LW_DECLARE_STOC_HANDLER
 
   // Senders. Each returns 1 when the request was queued, 0 when it was not
   // sent (no connection, or it cannot fit one frame); the account senders
@@ -96,6 +111,4 @@ class SocketMng : public NetClient {
 
   bool m_bBuild = false;
   bool m_bRunTick = false;
-  std::string m_strServerIP;
-  int m_nServerPort = 0;
 };

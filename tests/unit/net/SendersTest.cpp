@@ -10,6 +10,7 @@
 #include "net/MsgCatalogue.h"
 #include "net/SocketMng.h"
 #include "tests/support/game/LoopbackPeer.h"
+#include "tests/support/game/SessionSupport.h"
 
 using lwtest::Bytes;
 using lwtest::LoopbackPeer;
@@ -104,9 +105,10 @@ uint32_t IdOf(const Bytes& body) {
 
 struct Senders : ::testing::Test {
   LoopbackPeer peer;
+  lwtest::ScopedLoopbackServer server{peer.Port()};
   SocketMng mng;
+  void TearDown() override { mng.ReleaseEx(); }
   void SetUp() override {
-    mng.SetServerAddr(peer.Address(), peer.Port());
     ASSERT_EQ(mng.ConnectServer(), 1);
     ASSERT_EQ(mng.BuildEx(), 1);
     ASSERT_TRUE(peer.Accept());
@@ -183,8 +185,8 @@ TEST(SendersOffline, AccountSenderFailsWhenTheServerCannotBeReached) {
     LoopbackPeer gone;
     port = gone.Port();
   }
+  lwtest::ScopedLoopbackServer server(static_cast<uint16_t>(port));
   SocketMng mng;
-  mng.SetServerAddr("127.0.0.1", port);
   EXPECT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), -1);
   EXPECT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), -1);
   EXPECT_FALSE(mng.IsBuild());
@@ -193,8 +195,8 @@ TEST(SendersOffline, AccountSenderFailsWhenTheServerCannotBeReached) {
 
 TEST(SendersOffline, AccountSenderOpensTheSessionAndLoginIsTheFirstMessage) {
   LoopbackPeer peer;
+  lwtest::ScopedLoopbackServer server(peer.Port());
   SocketMng mng;
-  mng.SetServerAddr(peer.Address(), peer.Port());
   EXPECT_FALSE(mng.IsBuild());
   EXPECT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
   EXPECT_TRUE(mng.IsBuild());

@@ -1,0 +1,46 @@
+#pragma once
+// What the session's handlers do to the screens, in one place: texts, tips,
+// the loading layer, scene changes and the debug assertion box.
+#include <cstdio>
+
+#include "app/CMainApp.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/Transition.h"
+
+namespace session_ui {
+
+inline SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+inline const char* Text(const char* key) { return Mng().GetText(key); }
+inline void HideLoading() { Mng().onHideLoading(); }
+// A tip window with the text of a key.
+inline void Tip(const char* key, int type = 0) { Mng().onShowTipWnd(Text(key), type); }
+inline void TipText(const char* text, int type = 0) { Mng().onShowTipWnd(text, type); }
+
+// Replaces the running scene with screen T unless T is already showing.
+template <class T>
+void ShowScreen(T* registered) {
+  if (registered) return;
+  if (eng::Scene* scene = T::scene()) eng::Director::instance()->replaceScene(scene);
+}
+
+// The same through the 2.2-second rotating zoom of the encounter screens.
+template <class T>
+void ShowScreenRotoZoom(T* registered) {
+  if (registered) return;
+  eng::Scene* scene = T::scene();
+  if (!scene) return;
+  if (auto* t = eng::TransitionRotoZoom::create(2.2f, scene))
+    eng::Director::instance()->replaceScene(t);
+  else
+    eng::Director::instance()->replaceScene(scene);
+}
+
+inline void AssertBox(const char* function, int line) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s function:%s line:%d", "jni/../../Classes/GameTrans", function, line);
+  eng::Services::messageBox().show(text, "Assert error");
+}
+
+}  // namespace session_ui
