@@ -1,0 +1,281 @@
+// Every automation command against a small scene of our own, in process:
+// the driver steps a headless director frame by frame.
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/SceneQuery.h"
+#include "desktop/ScriptDriver.h"
+#include "engine/Actions.h"
+#include "engine/EditableLabel.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/sdl/FontLibrary.h"
+#include "engine/sdl/OffscreenCanvas.h"
+#include "engine/sdl/TtfTextRenderer.h"
+#include "tests/support/engine/HeadlessFixture.h"
+
+namespace {
+
+// The host as the driver sees it, over the test harness's director.
+class TestGame final : public desk::GameControl {
+ public:
+  explicit TestGame(eng::test::HeadlessEngine& engine) : engine_(engine) {}
+  void stepFrame() override {
+    engine_.step();
+    ++frames;
+  }
+  double frameSeconds() const override { return 1.0 / 60; }
+  eng::Director& director() override { return *engine_.director(); }
+  bool screenshot(const std::string& file, std::string& error) override {
+    if (!canvas_) canvas_ = std::make_unique<eng::OffscreenCanvas>(text);
+    canvas_->drawScene(director());
+    return canvas_->savePng(file, &error);
+  }
+  int frames = 0;
+  std::shared_ptr<eng::TtfTextRenderer> text;
+
+ private:
+  eng::test::HeadlessEngine& engine_;
+  std::unique_ptr<eng::OffscreenCanvas> canvas_;
+};
+
+struct TouchLog : eng::TouchDelegate {
+  std::vector<std::pair<eng::TouchPhase, eng::Vec2>> seen;
+  bool onTouchBegan(eng::Touch* t) override {
+    seen.emplace_back(eng::TouchPhase::Began, t->getLocation());
+    return true;
+  }
+  void onTouchMoved(eng::Touch* t) override { seen.emplace_back(eng::TouchPhase::Moved, t->getLocation()); }
+  void onTouchEnded(eng::Touch* t) override { seen.emplace_back(eng::TouchPhase::Ended, t->getLocation()); }
+};
+
+class HostScriptDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.useAssetFolders({LW_TEST_ASSET_DIR});
+    game_.text = std::make_shared<eng::TtfTextRenderer>(std::make_shared<eng::FontLibrary>());
+    engine_.director()->setTextRenderer(game_.text);
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("Btn3.plist", "Btn3.png"));
+    scene_ = engine_.runScene();
+    scene_->addChild(eng::LayerColor::create({30, 30, 60, 255}));
+
+    title_ = eng::Label::create("标题", "Helvetica", 30);
+    title_->setPosition(320, 900);
+    scene_->addChild(title_);
+
+    eng::Label* hidden = eng::Label::create("隐藏", "Helvetica", 30);
+    hidden->setVisible(false);
+    scene_->addChild(hidden);
+
+    auto* item = eng::MenuItemSprite::createWithFrameNames("jue_1.png", "jue_2.png", "", [this](eng::Ref*) {
+      ++pressed_;
+    });
+    item->setPosition(320, 600);
+    eng::Label* caption = eng::Label::create("开始", "Helvetica", 28);
+    caption->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+    item->addChild(caption);
+    scene_->addChild(eng::Menu::create({item}));
+
+    field0_ = eng::EditableLabel::create("", "Helvetica", 24, {200, 40});
+    field0_->setPosition(100, 300);
+    scene_->addChild(field0_);
+    field1_ = eng::EditableLabel::create("", "Helvetica", 24, {200, 40});
+    field1_->setPosition(100, 200);
+    scene_->addChild(field1_);
+    engine_.step();
+  }
+
+  desk::CommandResult run(const std::string& line) {
+    const desk::ParsedLine p = desk::parseScriptLine(line);
+    const auto* c = std::get_if<desk::ScriptCommand>(&p);
+    EXPECT_NE(c, nullptr) << line;
+    return c ? driver_.execute(*c) : desk::CommandResult{{}, "unparsed", false};
+  }
+
+  eng::test::HeadlessEngine engine_;
+  TestGame game_{engine_};
+  desk::ScriptDriver driver_{game_};
+  eng::Scene* scene_ = nullptr;
+  eng::Label* title_ = nullptr;
+  eng::EditableLabel* field0_ = nullptr;
+  eng::EditableLabel* field1_ = nullptr;
+  int pressed_ = 0;
+};
+
+TEST_F(HostScriptDriver, WaitRunsTheGameForThatLong) {
+  game_.frames = 0;
+  EXPECT_TRUE(run("wait 0.5").ok());
+  EXPECT_EQ(game_.frames, 30);
+  EXPECT_TRUE(run("wait 0").ok());
+  EXPECT_EQ(game_.frames, 30);
+}
+
+TEST_F(HostScriptDriver, TapTextAndTapFramePressMenuItemsAndMissesAreErrors) {
+  EXPECT_TRUE(run("tap-text 开始").ok());
+  EXPECT_EQ(pressed_, 1);
+  EXPECT_TRUE(run("tap-frame jue_1.png").ok());
+  EXPECT_EQ(pressed_, 2);
+  const desk::CommandResult hidden = run("tap-text 隐藏");  // invisible labels do not count
+  EXPECT_FALSE(hidden.ok());
+  EXPECT_NE(hidden.error.find("隐藏"), std::string::npos);
+  EXPECT_FALSE(run("tap-text 开").ok());  // exact text only
+  EXPECT_FALSE(run("tap-frame jue_3.png").ok());
+  EXPECT_TRUE(run("tap 320 600").ok());
+  EXPECT_EQ(pressed_, 3);
+  EXPECT_TRUE(run("tap 20 20").ok());  // nothing there: still a tap
+  EXPECT_EQ(pressed_, 3);
+}
+
+TEST_F(HostScriptDriver, TapAndDragDeliverTouchesAtDesignPoints) {
+  TouchLog log;
+  engine_.director()->getTouchDispatcher()->addTargetedDelegate(&log, -200, false);
+  EXPECT_TRUE(run("tap 10 20").ok());
+  ASSERT_EQ(log.seen.size(), 2u);
+  EXPECT_EQ(log.seen[0].second, eng::Vec2(10, 20));
+  EXPECT_EQ(log.seen[1].first, eng::TouchPhase::Ended);
+
+  log.seen.clear();
+  game_.frames = 0;
+  EXPECT_TRUE(run("drag 100 100 100 400 0.25").ok());
+  ASSERT_GE(log.seen.size(), 17u);  // down, 15 moves, up
+  EXPECT_EQ(log.seen.front().first, eng::TouchPhase::Began);
+  EXPECT_EQ(log.seen.front().second, eng::Vec2(100, 100));
+  EXPECT_EQ(log.seen.back().first, eng::TouchPhase::Ended);
+  EXPECT_EQ(log.seen.back().second, eng::Vec2(100, 400));
+  for (size_t i = 1; i + 1 < log.seen.size(); ++i) {
+    EXPECT_EQ(log.seen[i].first, eng::TouchPhase::Moved);
+    EXPECT_GT(log.seen[i].second.y, log.seen[i - 1].second.y);
+  }
+  EXPECT_EQ(game_.frames, 17);
+  engine_.director()->getTouchDispatcher()->removeDelegate(&log);
+}
+
+TEST_F(HostScriptDriver, FieldsAreTappedInDrawingOrderAndTypedInto) {
+  TouchLog log;
+  engine_.director()->getTouchDispatcher()->addTargetedDelegate(&log, -200, false);
+  EXPECT_TRUE(run("tap-field 1").ok());
+  ASSERT_FALSE(log.seen.empty());
+  EXPECT_EQ(log.seen[0].second, desk::centreInWorld(field1_));
+  EXPECT_FALSE(run("tap-field 2").ok());
+  engine_.director()->getTouchDispatcher()->removeDelegate(&log);
+
+  const desk::CommandResult none = run("type abc");
+  EXPECT_FALSE(none.ok());
+  EXPECT_NE(none.error.find("attached"), std::string::npos);
+
+  ASSERT_TRUE(field0_->attachWithIME());
+  EXPECT_TRUE(run("type 你好 ab").ok());
+  EXPECT_EQ(field0_->getString(), "你好 ab");
+  EXPECT_TRUE(run("key backspace").ok());
+  EXPECT_TRUE(run("key backspace").ok());
+  EXPECT_TRUE(run("key backspace").ok());
+  EXPECT_EQ(field0_->getString(), "你好");
+  EXPECT_TRUE(run("key backspace").ok());
+  EXPECT_EQ(field0_->getString(), "你");  // a whole character at a time
+  EXPECT_TRUE(run("key enter").ok());     // Enter closes the keyboard
+  EXPECT_FALSE(field0_->isAttachedWithIME());
+  EXPECT_FALSE(run("type x").ok());
+}
+
+TEST_F(HostScriptDriver, KeysReachTheKeypadHandlers) {
+  struct Keys : eng::KeypadDelegate {
+    int back = 0, menu = 0;
+    void keyBackClicked() override { ++back; }
+    void keyMenuClicked() override { ++menu; }
+  } keys;
+  engine_.director()->getKeypadDispatcher()->addDelegate(&keys);
+  EXPECT_TRUE(run("key back").ok());
+  EXPECT_TRUE(run("key menu").ok());
+  EXPECT_TRUE(run("key back").ok());
+  EXPECT_EQ(keys.back, 2);
+  EXPECT_EQ(keys.menu, 1);
+  engine_.director()->getKeypadDispatcher()->removeDelegate(&keys);
+}
+
+TEST_F(HostScriptDriver, ExpectTextWaitsInGameTimeThenGivesUp) {
+  title_->runAction(eng::Sequence::create(
+      {eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { title_->setString("第一行\r\n登录成功"); })}));
+  game_.frames = 0;
+  EXPECT_TRUE(run("expect-text 登录成功 2").ok());
+  EXPECT_GE(game_.frames, 29);
+  EXPECT_LE(game_.frames, 32);
+  EXPECT_TRUE(run("expect-text 行\\r\\n登").ok());  // a line break written as in texts' output
+
+  game_.frames = 0;
+  const desk::CommandResult miss = run("expect-text 不存在 0.25");
+  EXPECT_FALSE(miss.ok());
+  EXPECT_EQ(game_.frames, 15);
+  EXPECT_FALSE(run("expect-text 隐藏 0").ok());
+}
+
+TEST_F(HostScriptDriver, TextsAndDumpShowTheVisibleTreeInDrawingOrder) {
+  field0_->setString("secret");
+  title_->setString("两行\n文字");
+  const desk::CommandResult texts = run("texts");
+  ASSERT_TRUE(texts.ok());
+  EXPECT_EQ(texts.lines, (std::vector<std::string>{"两行\\n文字", "开始", "secret", ""}));
+
+  const desk::CommandResult dump = run("dump");
+  ASSERT_TRUE(dump.ok());
+  ASSERT_GE(dump.lines.size(), 7u);
+  EXPECT_EQ(dump.lines[0].rfind("Scene tag=-1 pos=(0,0) size=(640,960)", 0), 0u);
+  bool sawItem = false, sawCaption = false;
+  for (const std::string& l : dump.lines) {
+    EXPECT_EQ(l.find("隐藏"), std::string::npos);
+    if (l.find("MenuItemSprite") != std::string::npos) {
+      sawItem = true;
+      EXPECT_EQ(l.rfind("    MenuItemSprite", 0), 0u) << l;  // scene > menu > item
+      EXPECT_NE(l.find("frame=jue_1.png"), std::string::npos) << l;
+      EXPECT_NE(l.find("pos=(320,600)"), std::string::npos) << l;
+    }
+    if (l.find("text=\"开始\"") != std::string::npos) sawCaption = true;
+  }
+  EXPECT_TRUE(sawItem);
+  EXPECT_TRUE(sawCaption);
+}
+
+TEST_F(HostScriptDriver, ScreenshotWritesTheFrameAsA640By960Png) {
+  const std::string file = std::string(LW_TEST_BINARY_DIR) + "/host_driver_shot.png";
+  std::filesystem::remove(file);
+  ASSERT_TRUE(run("screenshot " + file).ok());
+  SDL_Surface* shot = IMG_Load(file.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 640);
+  EXPECT_EQ(shot->h, 960);
+  SDL_FreeSurface(shot);
+  const desk::CommandResult bad = run("screenshot /nonexistent-folder/x.png");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_FALSE(bad.error.empty());
+}
+
+TEST_F(HostScriptDriver, RunAnswersEveryLineAndStopsAtTheFirstError) {
+  std::istringstream in("# comment\n\ntexts\nwait 0.1\nbogus\ntexts\n");
+  std::ostringstream out;
+  EXPECT_EQ(driver_.run(in, out), 1);
+  EXPECT_EQ(out.str(), "标题\n开始\n\n\nok\nok\nerror: unknown command \"bogus\"\n");
+
+  std::istringstream quit("wait 0\nquit\ntexts\n");
+  std::ostringstream out2;
+  EXPECT_EQ(driver_.run(quit, out2), 0);
+  EXPECT_EQ(out2.str(), "ok\nok\n");
+
+  std::istringstream ended("key back\nwait 1\n");
+  std::ostringstream out3;
+  engine_.director()->end();
+  EXPECT_EQ(driver_.run(ended, out3), 1);
+  EXPECT_EQ(out3.str(), "error: the game has ended\n");
+}
+
+}  // namespace
