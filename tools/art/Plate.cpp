@@ -123,9 +123,11 @@ void plate(Canvas& c, const Sdf& shape, const PlateLook& look, uint64_t seed) {
     scratches(layer, rng, count, std::min(24.f, c.width() * 0.3f), scratch);
     if (look.rivets && look.state != PlateState::Disabled) {
         float r = std::clamp(std::min(c.width(), c.height()) * 0.05f, 2.f, 4.5f);
+        // One rivet at each end, at mid-height: clear of round corners and of
+        // the caption in the middle.
         float in = look.rivetInset;
-        for (Pt p : {Pt{in, in}, Pt{c.width() - in, in}, Pt{in, h - in}, Pt{c.width() - in, h - in}})
-            if (shape(p.x, p.y) < -r - 2.f) rivet(layer, p.x, p.y, r, shade(base, 1.2f));
+        for (Pt p : {Pt{in, h * 0.5f}, Pt{c.width() - in, h * 0.5f}})
+            if (shape(p.x, p.y) < -r - 2.f) rivet(layer, p.x, p.y, r, shade(base, 1.25f));
     }
     if (look.chip > 0.f) chipEdges(layer, shape, seed, look.chip);
     if (look.state == PlateState::Disabled) layer.multiplyAlpha(0.92f);

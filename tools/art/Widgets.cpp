@@ -90,7 +90,7 @@ void drawButton(const FrameSpec& f, Canvas& c) {
         // Two worn hazard notches at the left end.
         Rgba col = look.state == PlateState::Disabled ? rgb(90, 90, 90, 0.5f) : rgb(220, 170, 70, 0.55f);
         for (int i = 0; i < 2; ++i) {
-            float x = 10.f + i * 9.f;
+            float x = 20.f + i * 9.f;
             line(c, {x, c.height() * 0.75f}, {x + 8.f, c.height() * 0.25f}, 3.f, col);
         }
     }
