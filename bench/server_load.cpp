@@ -26,11 +26,9 @@
 #include "engine/Log.h"
 #include "net/FrameCodec.h"
 #include "server/GameServer.h"
-#include "server/MessageIds.h"
+#include "net/MsgCatalogue.h"
 
 namespace {
-
-namespace m = srv::msg;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 5;
@@ -43,17 +41,17 @@ srv::BodyWriter Request(int step, int client) {
     return w;
   };
   switch (step) {
-    case 0: return twoTexts(m::kUserRegister, account, "password");
-    case 1: return twoTexts(m::kUserLogOn, account, "password");
+    case 0: return twoTexts(MSG_CTOS_User_Register, account, "password");
+    case 1: return twoTexts(MSG_CTOS_UserLogOn, account, "password");
     case 2: {
       const std::string name = "R" + std::to_string(client);
-      srv::BodyWriter w(m::kPlayerCreateInfo);
+      srv::BodyWriter w(MSG_CTOS_Player_Create_Info);
       w.i32(1).i32(0).i32(static_cast<int32_t>(name.size())).i32(5).bytes(name).bytes("words");
       return w;
     }
-    case 3: return srv::BodyWriter(m::kPlayerInfo);
+    case 3: return srv::BodyWriter(MSG_CTOS_Player_Info);
     default: {
-      srv::BodyWriter w(m::kChat);
+      srv::BodyWriter w(MSG_CTOS_Chat);
       w.i32(5).bytes("hello");
       return w;
     }
@@ -62,10 +60,10 @@ srv::BodyWriter Request(int step, int client) {
 
 // The answer that closes each step: the game's, or the echoed request.
 uint32_t Expected(int step, bool echo) {
-  static constexpr uint32_t game[kSteps] = {m::kUserRegisterResult, m::kUserLogOnResult, m::kPlayerCreateResult,
-                                            m::kPlayerEnterGame, m::kPlayerGold};
-  static constexpr uint32_t sent[kSteps] = {m::kUserRegister, m::kUserLogOn, m::kPlayerCreateInfo, m::kPlayerInfo,
-                                            m::kChat};
+  static constexpr uint32_t game[kSteps] = {MSG_STOC_UserRegister_Result, MSG_STOC_UserLogOn_Result, MSG_STOC_Player_Create_Result,
+                                            MSG_STOC_Player_EnterGame, MSG_STOC_Player_Gold};
+  static constexpr uint32_t sent[kSteps] = {MSG_CTOS_User_Register, MSG_CTOS_UserLogOn, MSG_CTOS_Player_Create_Info, MSG_CTOS_Player_Info,
+                                            MSG_CTOS_Chat};
   return echo ? sent[step] : game[step];
 }
 

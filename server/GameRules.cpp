@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "server/GameServer.h"
-#include "server/MessageIds.h"
+#include "net/MsgCatalogue.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
 
@@ -58,38 +58,38 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
 
 bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
   switch (id) {
-    case msg::kUserRegister:
-    case msg::kUserLogOn: {
+    case MSG_CTOS_User_Register:
+    case MSG_CTOS_UserLogOn: {
       const int32_t accLen = in.i32();
       const int32_t passLen = in.i32();
       const auto account = in.bytes(accLen);
       const auto password = in.bytes(passLen);
       if (!in.ok()) return false;
-      if (id == msg::kUserRegister) onRegister(c, account, password);
+      if (id == MSG_CTOS_User_Register) onRegister(c, account, password);
       else onLogin(c, account, password);
       return true;
     }
-    case msg::kMacAddrUserLogOn:
-    case msg::kGetPass: {
+    case MSG_CTOS_MacAddr_UserLogOn:
+    case MSG_CTOS_Get_Pass: {
       const auto text = in.bytes(in.i32());
       if (!in.ok()) return false;
-      if (id == msg::kGetPass) onGetPass(c, text);
+      if (id == MSG_CTOS_Get_Pass) onGetPass(c, text);
       else onDeviceLogin(c, text);
       return true;
     }
-    case msg::kAddGameConnect:
-      send(c, out::Result(msg::kAddGameConnectResult, 1));
+    case MSG_CTOS_ADDGameConnect:
+      send(c, out::Result(MSG_STOC_AddGameConnect_Result, 1));
       return true;
-    case msg::kQuit:
-    case msg::kLeave:
+    case MSG_CTOS_Quit:
+    case MSG_CTOS_Leave:
       c.closeAfterFlush = true;
       if (!c.dirty) {
         c.dirty = true;
         dirty_.push_back(c.id);
       }
       return true;
-    case msg::kLoginJY:
-    case msg::kLoginFB:
+    case MSG_CTOS_Login_JY:
+    case MSG_CTOS_Login_FB:
       return refuse(c, id, in);
     default:
       break;
@@ -97,7 +97,7 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
   if (!c.loggedIn()) return refuse(c, id, in);
 
   switch (id) {
-    case msg::kPlayerCreateInfo: {
+    case MSG_CTOS_Player_Create_Info: {
       const int32_t pic = in.i32();
       const int32_t sex = in.i32();
       const int32_t nameLen = in.i32();
@@ -108,7 +108,7 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
       onCreateRole(c, pic, sex, name, words);
       return true;
     }
-    case msg::kPlayerInfo:
+    case MSG_CTOS_Player_Info:
       onEnter(c);
       return true;
     default:
@@ -117,22 +117,22 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
   if (!c.role || !c.entered) return refuse(c, id, in);
 
   switch (id) {
-    case msg::kPlayerBag:
+    case MSG_CTOS_Player_Bag:
       sendBag(c);
       return true;
-    case msg::kScenePlayerNub:
+    case MSG_CTOS_Scene_Player_Nub:
       sendScenePlayerNub(c);
       return true;
-    case msg::kState: {
+    case MSG_CTOS_State: {
       const int32_t state = in.i32();
       if (!in.ok()) return false;
       onState(c, state);
       return true;
     }
-    case msg::kDoctor:
+    case MSG_CTOS_Doctor:
       onDoctor(c);
       return true;
-    case msg::kChat: {
+    case MSG_CTOS_Chat: {
       const auto text = in.bytes(in.i32());
       if (!in.ok()) return false;
       onChat(c, text);
@@ -153,107 +153,107 @@ bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
     return in.ok();
   };
   switch (id) {
-    case msg::kPlayerCreateInfo: {
+    case MSG_CTOS_Player_Create_Info: {
       in.i32(), in.i32();
       const int32_t a = in.i32(), b = in.i32();
       in.bytes(a), in.bytes(b);
-      return answer(out::Result(msg::kPlayerCreateResult, 0));
+      return answer(out::Result(MSG_STOC_Player_Create_Result, 0));
     }
-    case msg::kPlayerInfo:
-    case msg::kPlayerBag:
-    case msg::kScenePlayerNub:
-    case msg::kDoctor:
-    case msg::kTouchAttack:
-    case msg::kCancelAttack:
-    case msg::kRevive:
-    case msg::kHelpItemUse:
-    case msg::kHelpEquipUse:
-    case msg::kGetPlayerList:
+    case MSG_CTOS_Player_Info:
+    case MSG_CTOS_Player_Bag:
+    case MSG_CTOS_Scene_Player_Nub:
+    case MSG_CTOS_Doctor:
+    case MSG_CTOS_Touch_Attack:
+    case MSG_CTOS_Cancel_Attack:
+    case MSG_CTOS_Revive:
+    case MSG_CTOS_Help_Item_Use:
+    case MSG_CTOS_Help_Equip_Use:
+    case MSG_CTOS_GetPlayerList:
       return true;
-    case msg::kState:
-    case msg::kDropItemPick:
+    case MSG_CTOS_State:
+    case MSG_CTOS_Drop_Item_Pick:
       in.i32();
       return in.ok();
-    case msg::kChat:
+    case MSG_CTOS_Chat:
       lenText();
-      return answer(BodyWriter(msg::kChatError));
-    case msg::kMapSearch:
-      return answer(out::Result(msg::kMapSearchError, -2));
-    case msg::kTouchItemPick:
-      return answer(out::Result(msg::kTouchItemPickResult, -2));
-    case msg::kMove: {
+      return answer(BodyWriter(MSG_STOC_Chat_Error));
+    case MSG_CTOS_Map_Search:
+      return answer(out::Result(MSG_STOC_Map_Search_Error, -2));
+    case MSG_CTOS_Touch_Item_Pick:
+      return answer(out::Result(MSG_STOC_Touch_Item_Pick_Result, -2));
+    case MSG_CTOS_Move: {
       in.i32();
-      BodyWriter w(msg::kPlayerMove);
+      BodyWriter w(MSG_STOC_Player_Move);
       w.i32(-1).i32(c.role ? c.role->mapId : 0);
       return answer(w);
     }
-    case msg::kItemDel:
+    case MSG_CTOS_Item_Del:
       in.i32(), in.i32(), in.i32();
-      return answer(out::Result(msg::kItemDelError, 0));
-    case msg::kItemUser: {
+      return answer(out::Result(MSG_STOC_Item_Del_Error, 0));
+    case MSG_CTOS_Item_User: {
       in.i32();
-      BodyWriter w(msg::kItemUserResult);
+      BodyWriter w(MSG_STOC_Item_User);
       w.i32(0).i32(-1).i32(0).i32(0);
       return answer(w);
     }
-    case msg::kEquipCulture:
+    case MSG_CTOS_Equip_Culture:
       in.i32();
-      return answer(out::Result(msg::kEquipCultureResult, 0));
-    case msg::kEquipSyn:
+      return answer(out::Result(MSG_STOC_Equip_Culture, 0));
+    case MSG_CTOS_Equip_Syn:
       in.i32(), in.i32();
-      return answer(out::Result(msg::kEquipSynResult, 0));
-    case msg::kRank: {
+      return answer(out::Result(MSG_STOC_Equip_Syn_Result, 0));
+    case MSG_CTOS_Rank: {
       const int32_t list = in.i32();
       in.i32();
-      BodyWriter w(msg::kRankResult);
+      BodyWriter w(MSG_STOC_Rank);
       w.i32(list == 0 ? 0 : 1).i32(0).u8(1);  // an empty, complete page
       return answer(w);
     }
-    case msg::kPlayerDeadForever:
-      return answer(out::Result(msg::kPlayerDeadForeverResult, 0));
-    case msg::kBuyShop:
+    case MSG_CTOS_Player_Dead_Forever:
+      return answer(out::Result(MSG_STOC_Player_Dead_Forever, 0));
+    case MSG_CTOS_Buy_Shop:
       in.i32();
-      return answer(out::Result(msg::kBuyShopResult, 0));
-    case msg::kBuyGold:
-    case msg::kIAPGoldID:
+      return answer(out::Result(MSG_STOC_Buy_Shop_Result, 0));
+    case MSG_CTOS_Buy_Gold:
+    case MSG_CTOS_IAP_GoldID:
       lenText();
-      return answer(out::Result(msg::kIAPError, -1));
-    case msg::kIAP: {
+      return answer(out::Result(MSG_STOC_IAP_Error, -1));
+    case MSG_CTOS_IAP: {
       const int32_t n = in.i32();
       in.i32();
       in.bytes(n);
-      return answer(out::Result(msg::kIAPError, -1));
+      return answer(out::Result(MSG_STOC_IAP_Error, -1));
     }
-    case msg::kGetGoldOneDay: {
-      BodyWriter w(msg::kGetGoldOneDayResult);
+    case MSG_CTOS_Get_Gold_OneDay: {
+      BodyWriter w(MSG_STOC_Get_Gold_OneDay);
       w.i32(0).u32(c.role ? c.role->gold : 0);
       return answer(w);
     }
-    case msg::kAttackList:
+    case MSG_CTOS_Attack_List:
       in.i32();
-      return answer(out::Result(msg::kAttackListEnd, 1));
-    case msg::kWXSend: {
+      return answer(out::Result(MSG_STOC_Attack_List_End, 1));
+    case MSG_CTOS_WX_Send: {
       const int32_t kind = in.i32();
-      BodyWriter w(msg::kWXAddGold);
+      BodyWriter w(MSG_STOC_WX_Add_Gold);
       w.i32(0).i32(kind);
       return answer(w);
     }
-    case msg::kLoginJY: {
+    case MSG_CTOS_Login_JY: {
       const int32_t a = in.i32(), b = in.i32();
       in.bytes(a), in.bytes(b);
-      return answer(out::Result(msg::kLoginJYError, -1));
+      return answer(out::Result(MSG_STOC_Login_JY_Error, -1));
     }
-    case msg::kLoginFB:
+    case MSG_CTOS_Login_FB:
       lenText();
-      return answer(out::Result(msg::kLoginJYError, -1));
-    case msg::kLibao:
+      return answer(out::Result(MSG_STOC_Login_JY_Error, -1));
+    case MSG_CTOS_Libao:
       lenText();
-      return answer(out::Result(msg::kLibaoError, -2));
-    case msg::kPromoteBind:
+      return answer(out::Result(MSG_STOC_Libao_Error, -2));
+    case MSG_CTOS_Promote_Bind:
       lenText();
-      return answer(out::Result(msg::kPromoteBindResult, 0));
-    case msg::kBagAddNub:
-      return answer(out::Result(msg::kBagAddNubResult, 0));
+      return answer(out::Result(MSG_STOC_Promote_Bind_Result, 0));
+    case MSG_CTOS_Bag_AddNub:
+      return answer(out::Result(MSG_STOC_Bag_AddNub, 0));
     default:
       eng::Log("server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
       return true;
@@ -271,11 +271,11 @@ void GameServer::onRegister(Connection& c, std::string_view account, std::string
     result = hash.empty() ? 0 : store_.createAccount(account, hash, WallSeconds());
     if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
   }
-  send(c, out::Result(msg::kUserRegisterResult, static_cast<int32_t>(result)));
+  send(c, out::Result(MSG_STOC_UserRegister_Result, static_cast<int32_t>(result)));
 }
 
 void GameServer::onLogin(Connection& c, std::string_view account, std::string_view password) {
-  auto answer = [&](int32_t r) { send(c, out::Result(msg::kUserLogOnResult, r)); };
+  auto answer = [&](int32_t r) { send(c, out::Result(MSG_STOC_UserLogOn_Result, r)); };
   if (c.loggedIn()) return answer(-3);
   if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
   const auto row = store_.findAccountByName(account);
@@ -286,15 +286,15 @@ void GameServer::onLogin(Connection& c, std::string_view account, std::string_vi
     if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
     return;
   }
-  bindAccount(c, row->id, msg::kUserLogOnResult);
+  bindAccount(c, row->id, MSG_STOC_UserLogOn_Result);
 }
 
 void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {
-  if (c.loggedIn()) return send(c, out::Result(msg::kUserLogOnResult, -3));
+  if (c.loggedIn()) return send(c, out::Result(MSG_STOC_UserLogOn_Result, -3));
   if (deviceId.empty() || static_cast<int>(deviceId.size()) > cfg_.deviceIdMaxBytes)
-    return send(c, out::Result(msg::kUserLogOnResult, -1));
+    return send(c, out::Result(MSG_STOC_UserLogOn_Result, -1));
   const DeviceHash h = HashDeviceId(store_.deviceSalt(), deviceId);
-  bindAccount(c, store_.deviceAccount(h, WallSeconds()), msg::kUserLogOnResult);
+  bindAccount(c, store_.deviceAccount(h, WallSeconds()), MSG_STOC_UserLogOn_Result);
 }
 
 void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId) {
@@ -318,7 +318,7 @@ void GameServer::onGetPass(Connection& c, std::string_view account) {
   // No mail leaves this server: the request is only recorded.
   if (row) eng::Log("server: password recovery requested for account %lld", static_cast<long long>(row->id));
   else eng::Log("server: password recovery requested for an unknown account");
-  send(c, out::Result(msg::kGetPassResult, row ? 1 : 0));
+  send(c, out::Result(MSG_STOC_Get_Pass_Result, row ? 1 : 0));
 }
 
 Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view name,
@@ -360,7 +360,7 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
 }
 
 void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords) {
-  auto answer = [&](int32_t r) { send(c, out::Result(msg::kPlayerCreateResult, r)); };
+  auto answer = [&](int32_t r) { send(c, out::Result(MSG_STOC_Player_Create_Result, r)); };
   if (c.role) return answer(-3);
   if (name.empty() || static_cast<int>(name.size()) > cfg_.roleNameMaxBytes || !IsCleanText(name)) return answer(-1);
   if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
@@ -375,7 +375,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
 
 void GameServer::onEnter(Connection& c) {
   if (!c.role) {
-    send(c, BodyWriter(msg::kPlayerCreate));  // the client opens role creation
+    send(c, BodyWriter(MSG_STOC_Player_Create));  // the client opens role creation
     return;
   }
   Role& r = *c.role;
@@ -396,7 +396,7 @@ void GameServer::onEnter(Connection& c) {
   sendScenePlayerNub(c);
   for (size_t i = 0; i < cfg_.announcements.size() && i < 10; ++i)
     send(c, out::ServerGG(0, static_cast<int>(i), cfg_.announcements[i]));
-  send(c, BodyWriter(msg::kPlayerEnterGame));
+  send(c, BodyWriter(MSG_STOC_Player_EnterGame));
 }
 
 void GameServer::sendBag(Connection& c) {
@@ -445,7 +445,7 @@ void GameServer::sleepTick(uint64_t connId) {
     if (r.tili >= r.tiliMax) r.state = 0;  // rested: the role wakes up
     store_.saveRole(r);
     send(*c, out::TiLi(r));
-    if (r.state == 0) send(*c, out::Result(msg::kStateResult, 0));
+    if (r.state == 0) send(*c, out::Result(MSG_STOC_State, 0));
   });
   if (!c->closing && r.state == 2)
     c->sleepTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.sleepTickMs), [this, connId] { sleepTick(connId); });
@@ -473,7 +473,7 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
   if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
-    send(c, BodyWriter(msg::kChatError));
+    send(c, BodyWriter(MSG_STOC_Chat_Error));
     return;
   }
   r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);

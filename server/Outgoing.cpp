@@ -1,6 +1,6 @@
 #include "server/Outgoing.h"
 
-#include "server/MessageIds.h"
+#include "net/MsgCatalogue.h"
 
 namespace srv::out {
 
@@ -11,7 +11,7 @@ BodyWriter Result(uint32_t id, int32_t value) {
 }
 
 BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
-  BodyWriter w(msg::kPlayerInfoResult);
+  BodyWriter w(MSG_STOC_Player_Info);
   w.u32(static_cast<uint32_t>(r.id)).fixedText(r.name, 32).i32(static_cast<int32_t>(r.accountId));
   w.u32(r.gold).u32(r.kills).u32(lifeTime).i32(r.lv);
   for (int i = 0; i < 5; ++i) w.i32(0);  // fields the client does not read
@@ -29,14 +29,14 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
 }
 
 BodyWriter AttackInfoBody(const Role& r) {
-  BodyWriter w(msg::kPlayerAttackInfo);
+  BodyWriter w(MSG_STOC_Player_AttackInfo);
   const AttackInfo& a = r.attack;
   w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
   return w;
 }
 
 BodyWriter Bag(const Role& r, size_t first, size_t count) {
-  BodyWriter w(msg::kPlayerBagResult);
+  BodyWriter w(MSG_STOC_Player_Bag);
   w.i32(static_cast<int32_t>(first)).i32(static_cast<int32_t>(count));
   for (size_t i = first; i < first + count && i < r.bag.size(); ++i) {
     const BagSlot& s = r.bag[i];
@@ -46,57 +46,57 @@ BodyWriter Bag(const Role& r, size_t first, size_t count) {
 }
 
 BodyWriter BagEquip(const EquipRecord& e) {
-  BodyWriter w(msg::kPlayerBagEquip);
+  BodyWriter w(MSG_STOC_Player_BagEquip);
   w.i32(e.index).i32(e.index).i32(0).i32(0).i32(e.grade).i32(e.durability).i32(e.attribType).i32(e.attribValue);
   for (const auto& a : e.add) w.i32(a.type).i32(a.value);
   return w;
 }
 
 BodyWriter Equip(const Role& r) {
-  BodyWriter w(msg::kPlayerEquip);
+  BodyWriter w(MSG_STOC_Player_Equip);
   for (int idx : r.worn) w.i32(idx);
   return w;
 }
 
 BodyWriter WeaponLevel(int kind, const srv::WeaponLevel& wl) {
-  BodyWriter w(msg::kWeaponLV);
+  BodyWriter w(MSG_STOC_Weapon_LV);
   w.i32(kind).i32(wl.lv).u32(wl.exp);
   return w;
 }
 
 BodyWriter ScenePlayerNub(const int (&counts)[kMapAreas]) {
-  BodyWriter w(msg::kScenePlayerNubResult);
+  BodyWriter w(MSG_STOC_Scene_Player_Nub);
   w.i32(kMapAreas);
   for (int c : counts) w.i32(c);
   return w;
 }
 
 BodyWriter ServerGG(int page, int line, std::string_view text) {
-  BodyWriter w(msg::kServerGG);
+  BodyWriter w(MSG_STOC_Server_GG);
   w.i32(page).i32(line).i32(static_cast<int32_t>(text.size())).bytes(text);
   return w;
 }
 
 BodyWriter TiLi(const Role& r) {
-  BodyWriter w(msg::kPlayerTiLi);
+  BodyWriter w(MSG_STOC_Player_TiLi);
   w.i32(r.tili).i32(r.tiliMax);
   return w;
 }
 
 BodyWriter Gold(const Role& r) {
-  BodyWriter w(msg::kPlayerGold);
+  BodyWriter w(MSG_STOC_Player_Gold);
   w.i32(0).u32(r.gold);
   return w;
 }
 
 BodyWriter DoctorHp(int gained, int hp) {
-  BodyWriter w(msg::kDoctorHP);
+  BodyWriter w(MSG_STOC_Doctor_HP);
   w.i32(gained).i32(hp);
   return w;
 }
 
 BodyWriter ChatLine(std::string_view name, std::string_view text) {
-  BodyWriter w(msg::kChatLine);
+  BodyWriter w(MSG_STOC_Chat);
   w.i32(1).i32(1).i32(0).i32(0).fixedText(name, 32).fixedText(text, 64);
   return w;
 }

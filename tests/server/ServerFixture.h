@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "server/MessageIds.h"
+#include "net/MsgCatalogue.h"
 #include "tests/support/game/GameClient.h"
 #include "tests/support/game/ServerProcess.h"
 
 namespace lwtest {
 
-namespace m = srv::msg;
 
 class ServerTest : public ::testing::Test {
  protected:

@@ -33,12 +33,12 @@ TEST_F(RobustnessTest, MalformedFramesCloseOnlyThatConnection) {
   auto bystander = Connect();
   ASSERT_GT(bystander->Play("calm", "password", "Calm"), 0);
 
-  const srv::BodyWriter goodLogin = TwoTexts(m::kUserLogOn, "calm", "password");
-  srv::BodyWriter lyingLength(m::kUserLogOn);
+  const srv::BodyWriter goodLogin = TwoTexts(MSG_CTOS_UserLogOn, "calm", "password");
+  srv::BodyWriter lyingLength(MSG_CTOS_UserLogOn);
   lyingLength.i32(500).i32(4).bytes("abcd");  // announces more than it holds
-  srv::BodyWriter negativeLength(m::kChat);
+  srv::BodyWriter negativeLength(MSG_CTOS_Chat);
   negativeLength.i32(-8);
-  srv::BodyWriter shortCreate(m::kPlayerCreateInfo);
+  srv::BodyWriter shortCreate(MSG_CTOS_Player_Create_Info);
   shortCreate.i32(1).i32(0);
   const std::vector<uint8_t> empty;
   const std::vector<uint8_t> threeBytes = {1, 2, 3};
@@ -65,7 +65,7 @@ TEST_F(RobustnessTest, MalformedFramesCloseOnlyThatConnection) {
 
   // The well-behaved client never noticed.
   bystander->Chat("still here");
-  EXPECT_TRUE(bystander->Until(m::kPlayerGold));
+  EXPECT_TRUE(bystander->Until(MSG_STOC_Player_Gold));
 }
 
 TEST_F(RobustnessTest, RandomBodiesForEveryRequestNeverCrashTheServer) {
@@ -99,8 +99,8 @@ TEST_F(RobustnessTest, RandomBodiesForEveryRequestNeverCrashTheServer) {
   ASSERT_TRUE(server_->Alive());
   EXPECT_GT(reconnects, 0) << "some bodies were unreadable";
   auto probe = Connect();
-  probe->Send(srv::BodyWriter(m::kAddGameConnect));
-  EXPECT_EQ(ResultOf(*probe, m::kAddGameConnectResult), 1) << "still serving after " << reconnects << " reconnects";
+  probe->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  EXPECT_EQ(ResultOf(*probe, MSG_STOC_AddGameConnect_Result), 1) << "still serving after " << reconnects << " reconnects";
 }
 
 TEST_F(RobustnessTest, FramesSplitAndBatchedAreAllAnswered) {
@@ -108,7 +108,7 @@ TEST_F(RobustnessTest, FramesSplitAndBatchedAreAllAnswered) {
   std::vector<uint8_t> all;
   for (int i = 0; i < 20; ++i) {
     SFrame f;
-    ASSERT_TRUE(BuildFrame(srv::BodyWriter(m::kAddGameConnect).body(), true, f));
+    ASSERT_TRUE(BuildFrame(srv::BodyWriter(MSG_CTOS_ADDGameConnect).body(), true, f));
     all.insert(all.end(), f.Bytes().begin(), f.Bytes().end());
   }
   for (size_t off = 0; off < all.size(); off += 7) {  // in pieces that cut every frame
@@ -118,7 +118,7 @@ TEST_F(RobustnessTest, FramesSplitAndBatchedAreAllAnswered) {
   for (int i = 0; i < 20; ++i) {
     auto a = c->Next();
     ASSERT_TRUE(a) << i;
-    EXPECT_EQ(a->id, m::kAddGameConnectResult);
+    EXPECT_EQ(a->id, MSG_STOC_AddGameConnect_Result);
     EXPECT_EQ(a->firstInt(), 1);
   }
 }
@@ -130,13 +130,13 @@ TEST_F(RobustnessTest, RequestsBeforeLoginAreRefused) {
     uint32_t refusal;
     int32_t code;
   } cases[] = {
-      {OneText(m::kChat, "hi"), m::kChatError, INT32_MIN},
-      {srv::BodyWriter(m::kMapSearch), m::kMapSearchError, -2},
-      {[] { srv::BodyWriter w(m::kMove); w.i32(3); return w; }(), m::kPlayerMove, -1},
-      {[] { srv::BodyWriter w(m::kItemUser); w.i32(0); return w; }(), m::kItemUserResult, 0},
-      {[] { srv::BodyWriter w(m::kBuyShop); w.i32(1); return w; }(), m::kBuyShopResult, 0},
-      {OneText(m::kLibao, "CODE"), m::kLibaoError, -2},
-      {TwoTexts(m::kLoginJY, "a", "b"), m::kLoginJYError, -1},
+      {OneText(MSG_CTOS_Chat, "hi"), MSG_STOC_Chat_Error, INT32_MIN},
+      {srv::BodyWriter(MSG_CTOS_Map_Search), MSG_STOC_Map_Search_Error, -2},
+      {[] { srv::BodyWriter w(MSG_CTOS_Move); w.i32(3); return w; }(), MSG_STOC_Player_Move, -1},
+      {[] { srv::BodyWriter w(MSG_CTOS_Item_User); w.i32(0); return w; }(), MSG_STOC_Item_User, 0},
+      {[] { srv::BodyWriter w(MSG_CTOS_Buy_Shop); w.i32(1); return w; }(), MSG_STOC_Buy_Shop_Result, 0},
+      {OneText(MSG_CTOS_Libao, "CODE"), MSG_STOC_Libao_Error, -2},
+      {TwoTexts(MSG_CTOS_Login_JY, "a", "b"), MSG_STOC_Login_JY_Error, -1},
   };
   for (const auto& k : cases) {
     ASSERT_TRUE(c->Send(k.request));
@@ -161,28 +161,28 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
     srv::BodyWriter request;
     uint32_t refusal;  // 0: none expected
   } cases[] = {
-      {srv::BodyWriter(m::kMapSearch), m::kMapSearchError},
-      {srv::BodyWriter(m::kTouchItemPick), m::kTouchItemPickResult},
-      {srv::BodyWriter(m::kTouchAttack), 0},
-      {srv::BodyWriter(m::kRevive), 0},
-      {w1(m::kMove, 4), m::kPlayerMove},
-      {[] { srv::BodyWriter w(m::kItemDel); w.i32(0).i32(1).i32(1); return w; }(), m::kItemDelError},
-      {w1(m::kEquipCulture, 0), m::kEquipCultureResult},
-      {[] { srv::BodyWriter w(m::kEquipSyn); w.i32(1).i32(2); return w; }(), m::kEquipSynResult},
-      {[] { srv::BodyWriter w(m::kRank); w.i32(0).i32(0); return w; }(), m::kRankResult},
-      {srv::BodyWriter(m::kPlayerDeadForever), m::kPlayerDeadForeverResult},
-      {OneText(m::kBuyGold, "wpay.gold120"), m::kIAPError},
-      {srv::BodyWriter(m::kGetGoldOneDay), m::kGetGoldOneDayResult},
-      {w1(m::kAttackList, 1), m::kAttackListEnd},
-      {w1(m::kWXSend, 2), m::kWXAddGold},
-      {OneText(m::kPromoteBind, "x"), m::kPromoteBindResult},
-      {srv::BodyWriter(m::kBagAddNub), m::kBagAddNubResult},
+      {srv::BodyWriter(MSG_CTOS_Map_Search), MSG_STOC_Map_Search_Error},
+      {srv::BodyWriter(MSG_CTOS_Touch_Item_Pick), MSG_STOC_Touch_Item_Pick_Result},
+      {srv::BodyWriter(MSG_CTOS_Touch_Attack), 0},
+      {srv::BodyWriter(MSG_CTOS_Revive), 0},
+      {w1(MSG_CTOS_Move, 4), MSG_STOC_Player_Move},
+      {[] { srv::BodyWriter w(MSG_CTOS_Item_Del); w.i32(0).i32(1).i32(1); return w; }(), MSG_STOC_Item_Del_Error},
+      {w1(MSG_CTOS_Equip_Culture, 0), MSG_STOC_Equip_Culture},
+      {[] { srv::BodyWriter w(MSG_CTOS_Equip_Syn); w.i32(1).i32(2); return w; }(), MSG_STOC_Equip_Syn_Result},
+      {[] { srv::BodyWriter w(MSG_CTOS_Rank); w.i32(0).i32(0); return w; }(), MSG_STOC_Rank},
+      {srv::BodyWriter(MSG_CTOS_Player_Dead_Forever), MSG_STOC_Player_Dead_Forever},
+      {OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"), MSG_STOC_IAP_Error},
+      {srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay), MSG_STOC_Get_Gold_OneDay},
+      {w1(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End},
+      {w1(MSG_CTOS_WX_Send, 2), MSG_STOC_WX_Add_Gold},
+      {OneText(MSG_CTOS_Promote_Bind, "x"), MSG_STOC_Promote_Bind_Result},
+      {srv::BodyWriter(MSG_CTOS_Bag_AddNub), MSG_STOC_Bag_AddNub},
       {srv::BodyWriter(123456), 0},  // unknown id: ignored
   };
   for (const auto& k : cases) {
     ASSERT_TRUE(c->Send(k.request));
-    c->Send(srv::BodyWriter(m::kAddGameConnect));
-    auto got = c->Until(m::kAddGameConnectResult);
+    c->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+    auto got = c->Until(MSG_STOC_AddGameConnect_Result);
     ASSERT_TRUE(got) << "no answer after request " << k.refusal;
     if (k.refusal) {
       ASSERT_EQ(got->size(), 2u);
@@ -192,10 +192,10 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
     }
   }
   auto rank = [&] {
-    srv::BodyWriter w(m::kRank);
+    srv::BodyWriter w(MSG_CTOS_Rank);
     w.i32(1).i32(0);
     c->Send(w);
-    return c->Until(m::kRankResult);
+    return c->Until(MSG_STOC_Rank);
   }();
   ASSERT_TRUE(rank);
   auto r = rank->back().reader();
@@ -213,7 +213,7 @@ TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {
   // Many small requests, each answered, and never a read: the answers pile up.
   std::vector<uint8_t> burst;
   SFrame f;
-  BuildFrame(srv::BodyWriter(m::kAddGameConnect).body(), true, f);
+  BuildFrame(srv::BodyWriter(MSG_CTOS_ADDGameConnect).body(), true, f);
   for (int i = 0; i < 200; ++i) burst.insert(burst.end(), f.Bytes().begin(), f.Bytes().end());
   bool closed = false;
   for (int round = 0; round < 400 && !closed; ++round) {
@@ -222,8 +222,8 @@ TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {
   }
   EXPECT_TRUE(closed);
   EXPECT_NE(server_->LogText().find("output buffer over its limit"), std::string::npos);
-  reader->Send(srv::BodyWriter(m::kScenePlayerNub));
-  EXPECT_TRUE(reader->Until(m::kScenePlayerNubResult)) << "the others are still served";
+  reader->Send(srv::BodyWriter(MSG_CTOS_Scene_Player_Nub));
+  EXPECT_TRUE(reader->Until(MSG_STOC_Scene_Player_Nub)) << "the others are still served";
 }
 
 TEST_F(RobustnessTest, AnsweredStateSurvivesKillNine) {
@@ -232,16 +232,16 @@ TEST_F(RobustnessTest, AnsweredStateSurvivesKillNine) {
   ASSERT_GT(role, 0);
   c->SetState(2);  // written without an answer
   c->Chat("paid");  // answered with the new gold
-  ASSERT_TRUE(c->Until(m::kPlayerGold));
+  ASSERT_TRUE(c->Until(MSG_STOC_Player_Gold));
   server_->Kill();  // at once, no orderly shutdown
   c->Close();
 
   ASSERT_TRUE(server_->Start()) << server_->LogText();
   auto again = Connect();
   again->Login("durable", "password");
-  EXPECT_EQ(ResultOf(*again, m::kUserLogOnResult), role);
+  EXPECT_EQ(ResultOf(*again, MSG_STOC_UserLogOn_Result), role);
   again->Enter();
-  auto got = again->Until(m::kPlayerEnterGame);
+  auto got = again->Until(MSG_STOC_Player_EnterGame);
   ASSERT_TRUE(got);
   auto r = got->front().reader();
   r.u32();

@@ -17,9 +17,9 @@ class RoleTest : public ServerTest {
   std::unique_ptr<GameClient> LoggedIn(const std::string& account) {
     auto c = Connect();
     c->Register(account, "password");
-    EXPECT_GT(ResultOf(*c, m::kUserRegisterResult), 0);
+    EXPECT_GT(ResultOf(*c, MSG_STOC_UserRegister_Result), 0);
     c->Login(account, "password");
-    EXPECT_EQ(ResultOf(*c, m::kUserLogOnResult), -4);
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_UserLogOn_Result), -4);
     return c;
   }
 };
@@ -27,7 +27,7 @@ class RoleTest : public ServerTest {
 TEST_F(RoleTest, CreationRefusals) {
   auto first = LoggedIn("taker");
   first->CreateRole(1, 0, "Taken", "last words");
-  ASSERT_GT(ResultOf(*first, m::kPlayerCreateResult), 0);
+  ASSERT_GT(ResultOf(*first, MSG_STOC_Player_Create_Result), 0);
 
   struct Case {
     int pic, sex;
@@ -46,21 +46,21 @@ TEST_F(RoleTest, CreationRefusals) {
   auto c = LoggedIn("chooser");
   for (const auto& k : cases) {
     c->CreateRole(k.pic, k.sex, k.name, k.words);
-    EXPECT_EQ(ResultOf(*c, m::kPlayerCreateResult), k.expected) << k.name << " pic " << k.pic << " sex " << k.sex;
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_Player_Create_Result), k.expected) << k.name << " pic " << k.pic << " sex " << k.sex;
   }
   c->CreateRole(68, 1, std::string(31, 'n'), std::string(63, 'w'));
-  EXPECT_GT(ResultOf(*c, m::kPlayerCreateResult), 0) << "the largest values are accepted";
+  EXPECT_GT(ResultOf(*c, MSG_STOC_Player_Create_Result), 0) << "the largest values are accepted";
   c->CreateRole(2, 0, "Second", "w");
-  EXPECT_EQ(ResultOf(*c, m::kPlayerCreateResult), -3) << "one role per account";
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Player_Create_Result), -3) << "one role per account";
 }
 
 TEST_F(RoleTest, CreationNeedsALogin) {
   auto c = Connect();
   c->CreateRole(1, 0, "Nobody", "w");
-  EXPECT_EQ(ResultOf(*c, m::kPlayerCreateResult), 0);
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Player_Create_Result), 0);
   c->Enter();
-  c->Send(srv::BodyWriter(m::kAddGameConnect));
-  auto got = c->Until(m::kAddGameConnectResult);
+  c->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  auto got = c->Until(MSG_STOC_AddGameConnect_Result);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->size(), 1u) << "entering before login is answered with nothing";
 }
@@ -70,21 +70,21 @@ TEST_F(RoleTest, EnterSendsTheWholeRecordThenEnterGame) {
   c->Enter();
   auto ask = c->Next();
   ASSERT_TRUE(ask);
-  EXPECT_EQ(ask->id, m::kPlayerCreate) << "without a role the client is sent to role creation";
+  EXPECT_EQ(ask->id, MSG_STOC_Player_Create) << "without a role the client is sent to role creation";
 
   c->CreateRole(7, 1, "Grace", "Remember me");
-  const int32_t roleId = ResultOf(*c, m::kPlayerCreateResult);
+  const int32_t roleId = ResultOf(*c, MSG_STOC_Player_Create_Result);
   ASSERT_GT(roleId, 0);
   c->Enter();
-  auto got = c->Until(m::kPlayerEnterGame);
+  auto got = c->Until(MSG_STOC_Player_EnterGame);
   ASSERT_TRUE(got);
   std::vector<uint32_t> ids;
   for (const auto& a : *got) ids.push_back(a.id);
-  const std::vector<uint32_t> expected = {m::kPlayerInfoResult, m::kPlayerAttackInfo, m::kPlayerBagResult,
-                                          m::kPlayerBagEquip,   m::kPlayerEquip,      m::kWeaponLV,
-                                          m::kWeaponLV,         m::kWeaponLV,         m::kWeaponLV,
-                                          m::kScenePlayerNubResult, m::kServerGG,   m::kServerGG,
-                                          m::kPlayerEnterGame};
+  const std::vector<uint32_t> expected = {MSG_STOC_Player_Info, MSG_STOC_Player_AttackInfo, MSG_STOC_Player_Bag,
+                                          MSG_STOC_Player_BagEquip,   MSG_STOC_Player_Equip,      MSG_STOC_Weapon_LV,
+                                          MSG_STOC_Weapon_LV,         MSG_STOC_Weapon_LV,         MSG_STOC_Weapon_LV,
+                                          MSG_STOC_Scene_Player_Nub, MSG_STOC_Server_GG,   MSG_STOC_Server_GG,
+                                          MSG_STOC_Player_EnterGame};
   ASSERT_EQ(ids, expected);
 
   // The player record, field by field as the client reads it (328 bytes).
@@ -156,8 +156,8 @@ TEST_F(RoleTest, AreaCountsFollowRolesInTheWorld) {
   ASSERT_GT(a->Play("hank", "password", "Hank"), 0);
   auto b = Connect();
   ASSERT_GT(b->Play("ivy", "password", "Ivy"), 0);
-  b->Send(srv::BodyWriter(m::kScenePlayerNub));
-  auto got = b->Until(m::kScenePlayerNubResult);
+  b->Send(srv::BodyWriter(MSG_CTOS_Scene_Player_Nub));
+  auto got = b->Until(MSG_STOC_Scene_Player_Nub);
   ASSERT_TRUE(got);
   auto r = got->back().reader();
   r.i32();
@@ -165,8 +165,8 @@ TEST_F(RoleTest, AreaCountsFollowRolesInTheWorld) {
   a->Close();
   int32_t n = 2;
   for (int i = 0; i < 50 && n == 2; ++i) {
-    b->Send(srv::BodyWriter(m::kScenePlayerNub));
-    auto again = b->Until(m::kScenePlayerNubResult);
+    b->Send(srv::BodyWriter(MSG_CTOS_Scene_Player_Nub));
+    auto again = b->Until(MSG_STOC_Scene_Player_Nub);
     ASSERT_TRUE(again);
     auto rr = again->back().reader();
     rr.i32();

@@ -15,8 +15,8 @@ class RulesTest : public ServerTest {
 
   // A probe answered at once, to know that everything sent before it was handled.
   static std::vector<Answer> UpToProbe(GameClient& c) {
-    c.Send(srv::BodyWriter(m::kAddGameConnect));
-    auto got = c.Until(m::kAddGameConnectResult);
+    c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+    auto got = c.Until(MSG_STOC_AddGameConnect_Result);
     return got ? *got : std::vector<Answer>{};
   }
   static int Count(const std::vector<Answer>& got, uint32_t id) {
@@ -29,37 +29,37 @@ TEST_F(RulesTest, SleepRaisesStaminaUntilFullThenWakes) {
   ASSERT_GT(c->Play("sleeper", "password", "Sleeper"), 0);
   c->SetState(2);
   std::vector<int32_t> stamina;
-  auto got = c->Until(m::kStateResult, std::chrono::seconds(5));
+  auto got = c->Until(MSG_STOC_State, std::chrono::seconds(5));
   ASSERT_TRUE(got);
   for (const auto& a : *got) {
-    if (a.id != m::kPlayerTiLi) continue;
+    if (a.id != MSG_STOC_Player_TiLi) continue;
     auto r = a.reader();
     stamina.push_back(r.i32());
     EXPECT_EQ(r.i32(), 100);
   }
   EXPECT_EQ(stamina, (std::vector<int32_t>{87, 94, 100}));
   EXPECT_EQ(got->back().firstInt(), 0) << "awake again";
-  EXPECT_EQ(Count(UpToProbe(*c), m::kPlayerTiLi), 0) << "no rise after waking";
+  EXPECT_EQ(Count(UpToProbe(*c), MSG_STOC_Player_TiLi), 0) << "no rise after waking";
 }
 
 TEST_F(RulesTest, WakingStopsTheRise) {
   auto c = Connect();
   ASSERT_GT(c->Play("napper", "password", "Napper"), 0);
   c->SetState(2);
-  auto first = c->Until(m::kPlayerTiLi);
+  auto first = c->Until(MSG_STOC_Player_TiLi);
   ASSERT_TRUE(first);
   c->SetState(0);
   UpToProbe(*c);
   usleep(200000);
-  EXPECT_EQ(Count(UpToProbe(*c), m::kPlayerTiLi), 0);
+  EXPECT_EQ(Count(UpToProbe(*c), MSG_STOC_Player_TiLi), 0);
 }
 
 TEST_F(RulesTest, StateRequestsBeforeEnteringChangeNothing) {
   auto c = Connect();
   c->Register("early", "password");
-  ASSERT_GT(ResultOf(*c, m::kUserRegisterResult), 0);
+  ASSERT_GT(ResultOf(*c, MSG_STOC_UserRegister_Result), 0);
   c->Login("early", "password");
-  ASSERT_EQ(ResultOf(*c, m::kUserLogOnResult), -4);
+  ASSERT_EQ(ResultOf(*c, MSG_STOC_UserLogOn_Result), -4);
   c->SetState(2);
   c->Doctor();
   usleep(150000);
@@ -73,7 +73,7 @@ TEST_F(RulesTest, DoctorRestoresOnceAMinute) {
   c->Doctor();
   c->Doctor();
   const auto got = UpToProbe(*c);
-  ASSERT_EQ(Count(got, m::kDoctorHP), 1);
+  ASSERT_EQ(Count(got, MSG_STOC_Doctor_HP), 1);
   auto r = got.front().reader();
   EXPECT_EQ(r.i32(), 0) << "already at full hit points";
   EXPECT_EQ(r.i32(), 50);
@@ -84,14 +84,14 @@ TEST_F(RulesTest, DoctorRestoresOnceAMinute) {
   int32_t login = -3;
   for (int i = 0; i < 50 && login == -3; ++i) {
     again->Login("patient", "password");
-    login = ResultOf(*again, m::kUserLogOnResult);
+    login = ResultOf(*again, MSG_STOC_UserLogOn_Result);
     if (login == -3) usleep(20000);
   }
   ASSERT_GT(login, 0);
   again->Enter();
-  ASSERT_TRUE(again->Until(m::kPlayerEnterGame));
+  ASSERT_TRUE(again->Until(MSG_STOC_Player_EnterGame));
   again->Doctor();
-  EXPECT_EQ(Count(UpToProbe(*again), m::kDoctorHP), 0);
+  EXPECT_EQ(Count(UpToProbe(*again), MSG_STOC_Doctor_HP), 0);
 }
 
 TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
@@ -101,12 +101,12 @@ TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
   ASSERT_GT(b->Play("listener", "password", "Listener"), 0);
 
   a->Chat("hello there");
-  auto gold = a->Until(m::kPlayerGold);
+  auto gold = a->Until(MSG_STOC_Player_Gold);
   ASSERT_TRUE(gold);
   auto g = gold->back().reader();
   g.i32();
   EXPECT_EQ(g.u32(), 1u) << "one gold spent";
-  auto line = b->Until(m::kChatLine);
+  auto line = b->Until(MSG_STOC_Chat);
   ASSERT_TRUE(line);
   auto r = line->back().reader();
   EXPECT_EQ(r.i32(), 1);
@@ -114,22 +114,22 @@ TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
   r.i32(), r.i32();
   EXPECT_EQ(FixedText(r.bytes(32)), "Speaker");
   EXPECT_EQ(FixedText(r.bytes(64)), "hello there");
-  EXPECT_EQ(Count(UpToProbe(*a), m::kChatLine), 0) << "the sender's own screen logs its line";
+  EXPECT_EQ(Count(UpToProbe(*a), MSG_STOC_Chat), 0) << "the sender's own screen logs its line";
 
   a->Chat("again at once");
-  EXPECT_TRUE(a->Until(m::kChatError)) << "too often";
+  EXPECT_TRUE(a->Until(MSG_STOC_Chat_Error)) << "too often";
   usleep(350000);
   a->Chat("second");
-  ASSERT_TRUE(a->Until(m::kPlayerGold));
+  ASSERT_TRUE(a->Until(MSG_STOC_Player_Gold));
   usleep(350000);
   a->Chat("third");
-  EXPECT_TRUE(a->Until(m::kChatError)) << "no gold left";
+  EXPECT_TRUE(a->Until(MSG_STOC_Chat_Error)) << "no gold left";
   const auto heard = UpToProbe(*b);
-  EXPECT_EQ(Count(heard, m::kChatLine), 1) << "only the paid line arrived";
+  EXPECT_EQ(Count(heard, MSG_STOC_Chat), 1) << "only the paid line arrived";
 
   for (const std::string& bad : {std::string(), std::string(64, 'x'), std::string("bad\x07")}) {
     b->Chat(bad);
-    EXPECT_TRUE(b->Until(m::kChatError)) << bad.size();
+    EXPECT_TRUE(b->Until(MSG_STOC_Chat_Error)) << bad.size();
   }
 }
 

@@ -7,11 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "server/MessageIds.h"
+#include "net/MsgCatalogue.h"
 
 namespace lwtest {
-
-namespace m = srv::msg;
 
 GameClient::~GameClient() { Close(); }
 
@@ -118,40 +116,40 @@ srv::BodyWriter OneText(uint32_t id, std::string_view text) {
 }
 
 bool GameClient::Register(std::string_view account, std::string_view password) {
-  return Send(TwoTexts(m::kUserRegister, account, password));
+  return Send(TwoTexts(MSG_CTOS_User_Register, account, password));
 }
 bool GameClient::Login(std::string_view account, std::string_view password) {
-  return Send(TwoTexts(m::kUserLogOn, account, password));
+  return Send(TwoTexts(MSG_CTOS_UserLogOn, account, password));
 }
-bool GameClient::DeviceLogin(std::string_view deviceId) { return Send(OneText(m::kMacAddrUserLogOn, deviceId)); }
+bool GameClient::DeviceLogin(std::string_view deviceId) { return Send(OneText(MSG_CTOS_MacAddr_UserLogOn, deviceId)); }
 
 bool GameClient::CreateRole(int pic, int sex, std::string_view name, std::string_view lastWords) {
-  srv::BodyWriter w(m::kPlayerCreateInfo);
+  srv::BodyWriter w(MSG_CTOS_Player_Create_Info);
   w.i32(pic).i32(sex).i32(static_cast<int32_t>(name.size())).i32(static_cast<int32_t>(lastWords.size()));
   w.bytes(name).bytes(lastWords);
   return Send(w);
 }
 
-bool GameClient::Enter() { return Send(srv::BodyWriter(m::kPlayerInfo)); }
-bool GameClient::Chat(std::string_view text) { return Send(OneText(m::kChat, text)); }
+bool GameClient::Enter() { return Send(srv::BodyWriter(MSG_CTOS_Player_Info)); }
+bool GameClient::Chat(std::string_view text) { return Send(OneText(MSG_CTOS_Chat, text)); }
 bool GameClient::SetState(int state) {
-  srv::BodyWriter w(m::kState);
+  srv::BodyWriter w(MSG_CTOS_State);
   w.i32(state);
   return Send(w);
 }
-bool GameClient::Doctor() { return Send(srv::BodyWriter(m::kDoctor)); }
+bool GameClient::Doctor() { return Send(srv::BodyWriter(MSG_CTOS_Doctor)); }
 
 int64_t GameClient::Play(std::string_view account, std::string_view password, std::string_view roleName) {
   if (!Register(account, password)) return -1;
-  auto reg = Until(m::kUserRegisterResult);
+  auto reg = Until(MSG_STOC_UserRegister_Result);
   if (!reg || reg->back().firstInt() <= 0) return -1;
   if (!Login(account, password)) return -1;
-  auto login = Until(m::kUserLogOnResult);
+  auto login = Until(MSG_STOC_UserLogOn_Result);
   if (!login || login->back().firstInt() != -4) return -1;
   if (!CreateRole(1, 0, roleName, "words")) return -1;
-  auto created = Until(m::kPlayerCreateResult);
+  auto created = Until(MSG_STOC_Player_Create_Result);
   if (!created || created->back().firstInt() <= 0) return -1;
-  if (!Enter() || !Until(m::kPlayerEnterGame)) return -1;
+  if (!Enter() || !Until(MSG_STOC_Player_EnterGame)) return -1;
   return created->back().firstInt();
 }
 
