@@ -152,20 +152,21 @@ std::vector<double> composeMain() {
     const double f3 = loopHz(noteHz(26), seconds);
     // Two passes: the first only settles the filters, so the loop's end
     // flows into its start.
-    for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / kRate;
-        double cycle = std::sin(2.0 * kPi * t / seconds);
-        double cutoff = 260.0 + 180.0 * (0.5 + 0.5 * cycle);
-        double ph1 = f1 * t, ph2 = f2 * t, ph3 = f3 * t;
-        double drone = lp1.run(softSaw(ph1, 12) + 0.7 * softSaw(ph2, 12), cutoff);
-        double sub = std::sin(2.0 * kPi * ph3) * 0.6;
-        double swell = 0.75 + 0.25 * std::sin(2.0 * kPi * t * 2.0 / seconds + 1.0);
-        // Wind: band-passed noise gusting twice per loop.
-        double w = windTable[i];
-        double band = windLp.run(w, 900.0) - windHp.run(w, 250.0);
-        double gust = 0.5 + 0.5 * std::sin(2.0 * kPi * t * 2.0 / seconds);
-        if (pass == 1) mixBuf[i] += 0.16 * drone * swell + 0.10 * sub + 0.10 * band * gust * gust;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < n; ++i) {
+            double t = static_cast<double>(i) / kRate;
+            double cycle = std::sin(2.0 * kPi * t / seconds);
+            double cutoff = 260.0 + 180.0 * (0.5 + 0.5 * cycle);
+            double ph1 = f1 * t, ph2 = f2 * t, ph3 = f3 * t;
+            double drone = lp1.run(softSaw(ph1, 12) + 0.7 * softSaw(ph2, 12), cutoff);
+            double sub = std::sin(2.0 * kPi * ph3) * 0.6;
+            double swell = 0.75 + 0.25 * std::sin(2.0 * kPi * t * 2.0 / seconds + 1.0);
+            // Wind: band-passed noise gusting twice per loop.
+            double w = windTable[i];
+            double band = windLp.run(w, 900.0) - windHp.run(w, 250.0);
+            double gust = 0.5 + 0.5 * std::sin(2.0 * kPi * t * 2.0 / seconds);
+            if (pass == 1) mixBuf[i] += 0.16 * drone * swell + 0.10 * sub + 0.10 * band * gust * gust;
+        }
     }
     // A heartbeat every two beats.
     for (double b = 0.0; b < seconds; b += 2.0) {
