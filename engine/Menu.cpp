@@ -71,7 +71,7 @@ void Menu::onTouchEnded(Touch* touch) {
   RefPtr<MenuItem> keepItem(item);
   item->unselected();
   // The item stays reported by getSelItem() during (and after) its callback.
-  if (itemForTouch(touch) == item || item->hitTest(touch->getLocation())) item->activate();
+  if (item->hitTest(touch->getLocation())) item->activate();
 }
 
 void Menu::onTouchCancelled(Touch*) {

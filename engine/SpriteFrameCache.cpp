@@ -191,10 +191,11 @@ bool SpriteFrameCache::addSpriteFramesWithData(std::string_view xml, const std::
     if (!frame) return fail(("bad frame \"" + key.text + "\"").c_str());
     parsedFrames.push_back(std::move(*frame));
   }
-  std::set<std::string>& names = sheets_[sheetName];
+  auto& added = sheets_[sheetName];
   for (const ParsedFrame& f : parsedFrames) {
-    frames_[f.name] = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
-    names.insert(f.name);
+    SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+    frames_[f.name] = frame;
+    added[f.name] = frame;
   }
   return true;
 }
@@ -206,7 +207,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   auto it = sheets_.find(plist);
   if (it == sheets_.end()) return;
-  for (const std::string& name : it->second) frames_.erase(name);
+  for (const auto& [name, frame] : it->second) {
+    auto found = frames_.find(name);
+    if (found != frames_.end() && found->second.get() == frame) frames_.erase(found);
+  }
   sheets_.erase(it);
 }
 

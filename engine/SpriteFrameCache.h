@@ -3,7 +3,6 @@
 // are exact and case-sensitive; a later sheet's frame replaces an earlier one
 // of the same name.
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,7 +40,8 @@ class SpriteFrameCache {
 
  private:
   std::map<std::string, RefPtr<SpriteFrame>, std::less<>> frames_;
-  std::map<std::string, std::set<std::string>, std::less<>> sheets_;
+  // Per sheet, the frames it added (a later sheet may have replaced some).
+  std::map<std::string, std::map<std::string, SpriteFrame*>, std::less<>> sheets_;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Node.h"
+
 namespace eng {
 
 TouchDelegate::~TouchDelegate() {
@@ -91,6 +93,15 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
   if (--dispatching_ == 0) applyPending();
 }
 
+namespace {
+// A handler that is a node takes no touch while it is hidden in the tree or
+// the touch lies outside a clipping ancestor's rectangle.
+bool canTake(TouchDelegate* handler, Vec2 location) {
+  const auto* node = dynamic_cast<const Node*>(handler);
+  return !node || (node->isVisibleInTree() && node->isInsideClippingAncestors(location));
+}
+}  // namespace
+
 void TouchDispatcher::began(int id, Vec2 location) {
   if (down_.count(id)) followUp(TouchPhase::Cancelled, id, down_[id].touch->getLocation());
   Down down{std::make_unique<Touch>(id, location), {}};
@@ -100,6 +111,7 @@ void TouchDispatcher::began(int id, Vec2 location) {
     if (entries_[i].removed) continue;
     TouchDelegate* handler = entries_[i].handler;
     const bool swallows = entries_[i].swallows;
+    if (!canTake(handler, location)) continue;
     if (!handler->onTouchBegan(down.touch.get())) continue;
     if (!live(handler)) continue;
     down.claimers.push_back(handler);

@@ -5,7 +5,9 @@
 // onTouchBegan; only the claimers see its moves, end and cancel. A swallowing
 // claimer hides the touch from every handler after it. Handlers registered
 // during a dispatch are asked from the next touch event on; handlers removed
-// during a dispatch are not asked again.
+// during a dispatch are not asked again. A handler that is a node is not
+// asked while it is hidden in the tree, nor for a touch outside a clipping
+// ancestor's rectangle.
 #include <map>
 #include <memory>
 #include <vector>

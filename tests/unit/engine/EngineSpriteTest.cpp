@@ -50,6 +50,17 @@ TEST_F(EngineSprite, AddingASheetAgainIsHarmlessAndRemovalIsPerSheet) {
   cache.removeSpriteFrames();
   EXPECT_EQ(cache.frameCount(), 0u);
   EXPECT_FALSE(cache.isSheetLoaded("Other.plist"));
+
+  // Removing a sheet leaves a frame of the same name that a later sheet gave.
+  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
+  ASSERT_TRUE(cache.addSpriteFramesWithData(
+      "<plist><dict><key>frames</key><dict><key>LoadingBK.png</key><dict>"
+      "<key>frame</key><string>{{1,2},{3,4}}</string></dict></dict></dict></plist>",
+      "Later.plist"));
+  cache.removeSpriteFramesFromFile("Sheet.plist");
+  ASSERT_NE(cache.getSpriteFrame("LoadingBK.png"), nullptr);
+  EXPECT_EQ(cache.getSpriteFrame("LoadingBK.png")->getRect(), Rect(1, 2, 3, 4));
+  EXPECT_EQ(cache.getSpriteFrame("LoadingBK.png")->getTextureName(), "Later.png");
 }
 
 TEST_F(EngineSprite, SpriteInUseKeepsItsFrameAfterTheCacheIsCleared) {

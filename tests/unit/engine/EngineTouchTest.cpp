@@ -142,6 +142,29 @@ TEST_F(EngineTouch, TouchLocationsAndConversionIntoANode) {
   EXPECT_EQ(box->convertTouchToNodeSpaceAR(&t), Vec2(-30, -5));
 }
 
+TEST_F(EngineTouch, HiddenOrClippedAwayLayerTakesNoTouch) {
+  struct L : Layer {
+    int began = 0;
+    bool onTouchBegan(Touch*) override { return ++began, true; }
+  };
+  Scene* scene = engine.runScene();
+  Node* window = Node::create();
+  window->setContentSize({640, 300});
+  window->setClipsChildren(true);
+  scene->addChild(window);
+  auto* layer = createAutoreleased<L>();
+  layer->setTouchEnabled(true);
+  window->addChild(layer);
+  engine.tap({100, 500});  // outside the window
+  EXPECT_EQ(layer->began, 0);
+  window->setVisible(false);
+  engine.tap({100, 100});
+  EXPECT_EQ(layer->began, 0);
+  window->setVisible(true);
+  engine.tap({100, 100});
+  EXPECT_EQ(layer->began, 1);
+}
+
 TEST_F(EngineTouch, LayerRegistersOnEnterAndUnregistersOnExit) {
   struct L : Layer {
     bool onTouchBegan(Touch*) override { return true; }
