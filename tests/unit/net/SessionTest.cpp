@@ -1,0 +1,361 @@
+// The session over a real loopback connection: the 0.1 s pump on the
+// headless director, dispatch by message ID, the handlers' effects on the
+// model and the screens, and the lost-connection paths.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/CMainApp.h"
+#include "engine/Label.h"
+#include "model/PlayerInfo.h"
+#include "net/MsgCatalogue.h"
+#include "screens/entry/LandingScene.h"
+#include "tests/support/engine/HeadlessFixture.h"
+#include "tests/support/game/LoopbackPeer.h"
+#include "tests/support/game/SessionSupport.h"
+#include "widgets/TipWnd.h"
+
+using lwtest::Bytes;
+using lwtest::LoopbackPeer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A body: the message ID, then int32 fields and raw bytes.
+struct Body {
+  Bytes b;
+  explicit Body(uint32_t id) { I(static_cast<int32_t>(id)); }
+  Body& I(int32_t v) {
+    const size_t at = b.size();
+    b.resize(at + 4);
+    std::memcpy(b.data() + at, &v, 4);
+    return *this;
+  }
+  Body& T(const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+};
+
+class SessionPump : public eng::test::HeadlessFixture {
+ protected:
+  SocketMng& mng = g_MainApp.m_SocketMng;
+  SceneMng& scenes = g_MainApp.m_SceneMng;
+  LoopbackPeer peer;
+  lwtest::ScopedLoopbackServer server{peer.Port()};
+  std::unique_ptr<PlayerInfo> savedPlayer = std::make_unique<PlayerInfo>(g_PlayerInfo);
+  std::map<std::string, std::string> savedTexts = scenes.m_ReadXml.m_mapText;
+
+  void SetUp() override {
+    engine.runScene();
+    // Every key shows as "T:key", so a test can see which text was chosen.
+    for (const char* key : {"tip_server_no", "tip_server_del", "tip_socket_no", "tip_acount_no", "tip_pass_error",
+                            "tip_acount_enter", "tip_server_error", "tip_name_error", "tip_get_pass",
+                            "tip_login_jy_error", "tip_server_full", "tip_addbagnub_nogold", "tip_libao_id_error",
+                            "tip_libao_bag_full", "attack_you_attack", "attack_by_player_no_damage",
+                            "attack_build", "attack_damage", "text_sleep_tl_add", "text_sleep_tl_add_nub",
+                            "chat_xitong", "text_mag_info", "tip_tili_no"}) {
+      scenes.m_ReadXml.m_mapText[key] = std::string("T:") + key;
+    }
+    g_PlayerInfo.Build();
+  }
+
+  void TearDown() override {
+    mng.ReleaseEx();
+    scenes.m_bBackLanding = false;
+    scenes.m_nLinkState = 0;
+    engine.shutdown();
+    scenes.m_ReadXml.m_mapText = savedTexts;
+    g_PlayerInfo = *savedPlayer;
+  }
+
+  // Logs in with the device identifier, as the landing screen does.
+  void Open() {
+    ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
+    ASSERT_TRUE(peer.NextBody());
+  }
+
+  // Sends the bodies in one write and runs frames until the session has
+  // handled all of them (its receive queue reached and then emptied).
+  void Deliver(const std::vector<Bytes>& bodies) {
+    ASSERT_TRUE(peer.SendBodies(bodies));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (mng.GetRecvQueueNub() < static_cast<int>(bodies.size()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(mng.GetRecvQueueNub(), static_cast<int>(bodies.size()));
+    engine.stepSeconds(0.1f);
+    EXPECT_EQ(mng.GetRecvQueueNub(), 0);
+    engine.step();  // scene changes land at the start of the next frame
+  }
+  void Deliver(const Bytes& body) { Deliver(std::vector<Bytes>{body}); }
+
+  bool WaitLost() {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (mng.IsConnect() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    return !mng.IsConnect();
+  }
+
+  std::string TipText() {
+    TipWnd* tip = scenes.m_pTipWnd;
+    return tip && tip->m_pTextLabel ? tip->m_pTextLabel->getString() : "";
+  }
+  int TipType() {
+    TipWnd* tip = scenes.m_pTipWnd;
+    return tip ? tip->getType() : -100;
+  }
+  void CloseTip() {
+    scenes.onHideTipWnd();
+    engine.step();
+  }
+};
+
+}  // namespace
+
+TEST_F(SessionPump, LoginBuildsThePumpAndReleaseStopsIt) {
+  EXPECT_FALSE(mng.IsBuild());
+  Open();
+  EXPECT_TRUE(mng.IsBuild());
+  EXPECT_TRUE(mng.IsRunTick());
+  EXPECT_TRUE(engine.director()->getScheduler()->isScheduled(&mng, &SocketMng::TickEx));
+  EXPECT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), 1) << "a second login reuses the session";
+  mng.ReleaseEx();
+  EXPECT_FALSE(mng.IsBuild());
+  EXPECT_FALSE(engine.director()->getScheduler()->isScheduled(&mng, &SocketMng::TickEx));
+  EXPECT_TRUE(peer.ClientClosed());
+}
+
+TEST_F(SessionPump, MessagesBetweenPumpsAreHandledInOnePumpInOrder) {
+  Open();
+  Deliver({Body(MSG_STOC_Player_Gold).I(0).I(700).b, Body(MSG_STOC_Player_HP).I(55).b,
+           Body(MSG_STOC_Player_Gold).I(0).I(900).b, Body(MSG_STOC_Kill_Nub).I(12).b});
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 900u) << "the later gold wins";
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 55);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nKillNub, 12u);
+}
+
+TEST_F(SessionPump, NothingIsHandledBeforeThePumpRuns) {
+  Open();
+  ASSERT_TRUE(peer.SendBody(Body(MSG_STOC_Player_HP).I(77).b));
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  engine.step();  // 1/60 s: the 0.1 s pump is not due yet
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 0);
+  engine.stepSeconds(0.1f);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 77);
+}
+
+TEST_F(SessionPump, UnknownAndShortMessagesShowTheWrongIdTip) {
+  Open();
+  scenes.onShowLoading();
+  Deliver(Body(920999).I(1).b);
+  EXPECT_EQ(TipText(), "OnReceiveMessage but dwMsgID is wrong MsgID[920999]");
+  EXPECT_EQ(TipType(), 0);
+  EXPECT_EQ(scenes.m_pLoadingLayer.get(), nullptr);
+  CloseTip();
+  Deliver(Bytes{0x01, 0x02});
+  EXPECT_EQ(TipText(), "OnReceiveMessage but dwMsgID is wrong MsgID[0]");
+  EXPECT_TRUE(mng.IsConnect()) << "the session carries on";
+}
+
+TEST_F(SessionPump, LoginResults) {
+  struct Case {
+    int result;
+    std::string tip;       // expected tip text, empty for none
+    bool enterGame, newRole;
+  };
+  const Case cases[] = {{1, "", true, false},           {2, "", true, false},
+                        {-4, "", false, true},          {-1, "T:tip_acount_no", false, false},
+                        {-2, "T:tip_pass_error", false, false}, {-3, "T:tip_acount_enter", false, false},
+                        {0, "T:tip_server_error", false, false}, {-5, "", false, false}};
+  Open();
+  for (const Case& c : cases) {
+    engine.runScene();
+    scenes.onShowLoading();
+    Deliver(Body(MSG_STOC_UserLogOn_Result).I(c.result).b);
+    EXPECT_EQ(scenes.m_pLoadingLayer.get(), nullptr) << c.result;
+    EXPECT_EQ(TipText(), c.tip) << c.result;
+    EXPECT_EQ(scenes.m_pEnterGameScene != nullptr, c.enterGame) << c.result;
+    EXPECT_EQ(scenes.m_pRegRoleScene != nullptr, c.newRole) << c.result;
+    CloseTip();
+  }
+  // Already on the enter-game screen: a second success changes nothing.
+  engine.runScene();
+  Deliver(Body(MSG_STOC_UserLogOn_Result).I(1).b);
+  auto* shown = engine.runningScene();
+  Deliver(Body(MSG_STOC_UserLogOn_Result).I(1).b);
+  EXPECT_EQ(engine.runningScene(), shown);
+}
+
+TEST_F(SessionPump, RoleCreationAndPasswordRecoveryResults) {
+  Open();
+  Deliver(Body(MSG_STOC_Player_Create_Result).I(3).b);
+  EXPECT_NE(scenes.m_pStoryScene, nullptr);
+  engine.runScene();
+  Deliver(Body(MSG_STOC_Player_Create_Result).I(-1).b);
+  EXPECT_EQ(TipText(), "T:tip_name_error");
+  CloseTip();
+
+  scenes.m_PassTime = {};
+  Deliver(Body(MSG_STOC_Get_Pass_Result).I(0).b);
+  EXPECT_EQ(TipText(), "T:tip_acount_no");
+  EXPECT_EQ(scenes.m_PassTime.tv_sec, 0) << "a refused recovery does not start the wait";
+  CloseTip();
+  Deliver(Body(MSG_STOC_Get_Pass_Result).I(1).b);
+  EXPECT_EQ(TipText(), "T:tip_get_pass");
+  EXPECT_NE(scenes.m_PassTime.tv_sec, 0);
+  CloseTip();
+
+  Deliver(Body(MSG_STOC_Login_JY_Error).I(-7).b);
+  EXPECT_EQ(TipText(), "T:tip_login_jy_error-7");
+  CloseTip();
+  Deliver(Body(MSG_STOC_AddGameConnect_Result).I(1).b);
+  EXPECT_EQ(TipText(), "");
+  Deliver(Body(MSG_STOC_AddGameConnect_Result).I(0).b);
+  EXPECT_EQ(TipText(), "T:tip_server_full");
+}
+
+TEST_F(SessionPump, EnteringTheWorldOpensTheMainOrTheDeathScreen) {
+  Open();
+  g_PlayerInfo.m_Attr.m_nState = 1;
+  Deliver(Body(MSG_STOC_Player_EnterGame).b);
+  EXPECT_NE(scenes.m_pDeadScene, nullptr);
+  EXPECT_EQ(scenes.m_pMainScene, nullptr);
+  engine.runScene();
+  g_PlayerInfo.m_Attr.m_nState = 0;
+  Deliver(Body(MSG_STOC_Player_EnterGame).b);
+  EXPECT_NE(scenes.m_pMainScene, nullptr);
+}
+
+TEST_F(SessionPump, PlayerRecordArrivesThroughThePump) {
+  Open();
+  Body info(MSG_STOC_Player_Info);
+  info.I(31).T(std::string("Ren") + std::string(29, '\0')).I(0).I(450);
+  Deliver(info.b);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nRoleID, 31u);
+  EXPECT_STREQ(g_PlayerInfo.m_Attr.m_szRoleName, "Ren");
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 450u);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nLV, 0) << "a short record reads zeros";
+}
+
+TEST_F(SessionPump, LosingTheConnectionOffTheLandingScreenGoesBackThere) {
+  Open();
+  g_PlayerInfo.m_nDelBagIndex = 5;
+  g_PlayerInfo.m_BagInfo.m_BagItem[0].m_nItemID = 9;
+  peer.CloseClient();
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  EXPECT_FALSE(mng.IsBuild());
+  EXPECT_EQ(scenes.m_nLinkState, -1);
+  EXPECT_TRUE(scenes.m_bBackLanding);
+  EXPECT_EQ(g_PlayerInfo.m_nDelBagIndex, -1);
+  EXPECT_EQ(g_PlayerInfo.m_BagInfo.m_BagItem[0].m_nItemID, -1);
+  engine.step();
+  EXPECT_NE(scenes.m_pLandingScene, nullptr);
+  EXPECT_FALSE(engine.director()->getScheduler()->isScheduled(&mng, &SocketMng::TickEx));
+}
+
+TEST_F(SessionPump, LosingTheConnectionOnTheLandingScreenShowsTheTipThere) {
+  engine.runScene(LandingScene::scene());
+  ASSERT_NE(scenes.m_pLandingScene, nullptr);
+  auto* landing = engine.runningScene();
+  Open();
+  scenes.onShowLoading();
+  peer.CloseClient();
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  engine.step();
+  EXPECT_EQ(engine.runningScene(), landing);
+  EXPECT_EQ(TipText(), "T:tip_server_del");
+  EXPECT_EQ(TipType(), 7);
+  EXPECT_EQ(scenes.m_pLoadingLayer.get(), nullptr);
+  EXPECT_FALSE(scenes.m_bBackLanding);
+  CloseTip();
+  scenes.m_nLinkState = 0;
+  mng.ShowLostLinkTip();
+  EXPECT_EQ(TipText(), "T:tip_socket_no");
+}
+
+TEST_F(SessionPump, WhatArrivedWithTheLossIsNotHandled) {
+  Open();
+  ASSERT_TRUE(peer.SendBody(Body(MSG_STOC_Player_Gold).I(0).I(5000).b));
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  peer.CloseClient();
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u);
+  // Nor on the next session.
+  LoopbackPeer again;
+  lwtest::ScopedLoopbackServer there(again.Port());
+  engine.runScene();
+  ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
+  ASSERT_TRUE(again.NextBody());
+  engine.stepSeconds(0.2f);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u);
+}
+
+TEST_F(SessionPump, UnreachableServerShowsItsTip) {
+  int port;
+  {
+    LoopbackPeer gone;
+    port = gone.Port();
+  }
+  lwtest::ScopedLoopbackServer nowhere(static_cast<uint16_t>(port));
+  scenes.onShowLoading();
+  EXPECT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), -1);
+  EXPECT_EQ(TipText(), "T:tip_server_no");
+  EXPECT_EQ(TipType(), 10);
+  EXPECT_EQ(scenes.m_pLoadingLayer.get(), nullptr);
+  EXPECT_FALSE(mng.IsBuild());
+}
+
+TEST_F(SessionPump, WorldEventsWriteTheLog) {
+  Open();
+  g_PlayerInfo.m_Attr.m_nTiLi = 50;
+  Deliver(Body(MSG_STOC_Player_TiLi).I(40).I(100).b);
+  EXPECT_EQ(g_PlayerInfo.m_ChatText[0].m_nType, -1) << "falling stamina adds no line";
+  Deliver(Body(MSG_STOC_Player_TiLi).I(45).I(100).b);
+  EXPECT_STREQ(g_PlayerInfo.m_ChatText[0].m_szText, "T:text_sleep_tl_add 5 T:text_sleep_tl_add_nub");
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nTiLi, 45);
+
+  Deliver(Body(MSG_STOC_Attack_By_Player).I(0).I(90).I(3).T("Kai").b);
+  EXPECT_STREQ(g_PlayerInfo.m_ChatText[1].m_szText, "KaiT:attack_you_attackT:attack_by_player_no_damage");
+  EXPECT_EQ(g_PlayerInfo.m_ChatText[1].m_nKind, 1);
+  const std::string name40 = std::string(32, 'N') + std::string(8, 'x');
+  Deliver(Body(MSG_STOC_Attack_By_Player).I(12).I(78).I(40).T(name40).b);
+  const std::string line = g_PlayerInfo.m_ChatText[2].m_szText;
+  EXPECT_EQ(line.substr(0, 33), std::string(32, 'N') + "T") << "only 32 bytes of the name";
+  EXPECT_EQ(line.find('x'), std::string::npos);
+  EXPECT_LE(line.size(), 63u);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 78);
+
+  Deliver(Body(MSG_STOC_Msg_Info).I(3).I(4711).b);
+  EXPECT_STREQ(g_PlayerInfo.m_ChatText[3].m_szText, "[T:chat_xitong]:<>T:text_mag_info");
+  EXPECT_EQ(g_PlayerInfo.m_ChatText[3].m_nType, 3);
+  EXPECT_EQ(g_PlayerInfo.m_ChatText[3].m_nKind, 10);
+}
+
+TEST_F(SessionPump, ShopAndBagRefusals) {
+  Open();
+  Deliver(Body(MSG_STOC_Bag_AddNub).I(-1).b);
+  EXPECT_EQ(TipText(), "T:tip_addbagnub_nogold");
+  EXPECT_EQ(TipType(), 21);
+  CloseTip();
+  Deliver(Body(MSG_STOC_Bag_AddNub).I(1).b);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nBagAddNub, 1);
+  CloseTip();
+  for (const int code : {-2, 7}) {
+    Deliver(Body(MSG_STOC_Libao_Error).I(code).b);
+    EXPECT_EQ(TipText(), "T:tip_libao_id_error") << code;
+    CloseTip();
+  }
+  Deliver(Body(MSG_STOC_WX_Add_Gold).I(1).I(1).b);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nWXGold, 0);
+  Deliver(Body(MSG_STOC_WX_Add_Gold).I(1).I(2).b);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nWXGold, 1);
+}
