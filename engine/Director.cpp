@@ -29,6 +29,9 @@ void Director::resetInstance() {
 }
 
 Director::Director() : textRenderer_(std::make_shared<MetricTextRenderer>()) {
+  // The pool must outlive the process-wide director, which drains it when
+  // it goes: construct it first so it is destroyed last.
+  AutoreleasePool::instance();
   setFrameSize(kDesignSize);
 }
 
