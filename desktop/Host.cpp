@@ -249,6 +249,11 @@ void Host::shutdown() {
   eng::Services::music().stop();
   eng::Services::setMusic(nullptr);  // closes the audio device while SDL is up
   eng::Services::settings().flush();
+  director().setTextRenderer(nullptr);
+  text_.reset();
+  fonts_.reset();
+  IMG_Quit();
+  SDL_Quit();
 }
 
 int runLastwords(int argc, char** argv) {
