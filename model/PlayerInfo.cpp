@@ -1,5 +1,7 @@
 #include "model/PlayerInfo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -153,7 +155,8 @@ void PlayerInfo::onRecScenePlayerNub(CBombMessage& msg) {
   const int n = d.GetInt();
   for (int i = 0; i < n && i < MAX_SCENE_NUB; ++i) {
     const int count = d.GetInt();
-    m_nScenePlayerNub[static_cast<size_t>(i)] = count + static_cast<int>(lrand48() % 130);
+    const int64_t shown = static_cast<int64_t>(count) + lrand48() % 130;
+    m_nScenePlayerNub[static_cast<size_t>(i)] = static_cast<int32_t>(std::min<int64_t>(shown, INT32_MAX));
   }
 }
 
@@ -183,7 +186,7 @@ void PlayerInfo::onRecServerGG(CBombMessage& msg) {
 
 bool PlayerInfo::onRecGetGoldOneDay(int result, uint32_t gold) {
   if (result <= 0) return false;
-  --m_Attr.m_nGetGoldOneDay;
+  if (m_Attr.m_nGetGoldOneDay > INT32_MIN) --m_Attr.m_nGetGoldOneDay;
   m_Attr.m_nGold = gold;
   return true;
 }
@@ -348,9 +351,9 @@ void PlayerInfo::SetBuffer(int id, int seconds) {
 
 void PlayerInfo::SetRevive() {
   m_Attr.m_nState = 0;
-  m_Attr.m_nGold -= 10u * static_cast<uint32_t>(m_Attr.m_nReviveCount + 1);
+  m_Attr.m_nGold -= 10u * (static_cast<uint32_t>(m_Attr.m_nReviveCount) + 1u);  // unsigned, as the server counts
   m_Attr.m_nHP = m_Attr.m_AttackInfo.m_nMaxHP;
-  ++m_Attr.m_nReviveCount;
+  if (m_Attr.m_nReviveCount < INT32_MAX) ++m_Attr.m_nReviveCount;
 }
 
 bool PlayerInfo::TickDoctorTime() {

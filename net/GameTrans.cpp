@@ -1,5 +1,7 @@
 // The world, encounter, item, shop and social senders and handlers of
 // SocketMng.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "model/PlayerInfo.h"
@@ -163,7 +165,9 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
   const int tili = msg.m_ByteData.GetInt();
   const int tiliMax = msg.m_ByteData.GetInt();
-  const int gain = tili > Attr().m_nTiLi ? tili - Attr().m_nTiLi : 0;
+  // Wide arithmetic: the server's numbers may be anything.
+  const int64_t rise = static_cast<int64_t>(tili) - Attr().m_nTiLi;
+  const int gain = rise > 0 ? static_cast<int>(std::min<int64_t>(rise, INT32_MAX)) : 0;
   Attr().m_nTiLi = tili;
   Attr().m_nTiLiMax = tiliMax;
   // screen: MainScene::SetTILI() when the main screen is registered
@@ -428,7 +432,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   HideLoading();
   if (result == 1) {
     Tip("tip_addBagnub_suc");
-    ++Attr().m_nBagAddNub;
+    if (Attr().m_nBagAddNub < INT32_MAX) ++Attr().m_nBagAddNub;
     // screen: BagScene::SetBagNub() when the bag screen is registered
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);

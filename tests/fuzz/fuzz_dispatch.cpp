@@ -1,15 +1,18 @@
-// Arbitrary bodies under every server-to-client message ID, handed to the
-// model's parsers the way the session's pump hands them on: ID read, then the
-// payload. The first input byte picks the catalogue entry.
+// Arbitrary bodies under every server-to-client message ID, through the
+// session's dispatch exactly as the pump hands them on (ID read, then the
+// payload) on a headless director, and straight to the model's parsers. The
+// first input byte picks the catalogue entry; 0xFF sends a raw ID instead.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
 #include "net/CBombMessage.h"
 #include "net/MsgCatalogue.h"
+#include "tests/support/engine/HeadlessFixture.h"
 
 namespace {
 
@@ -62,20 +65,41 @@ void Parse(PlayerInfo& p, uint32_t id, CBombMessage& msg) {
   }
 }
 
+CBombMessage MakeMessage(const uint8_t* data, size_t size) {
+  CBombMessage msg;
+  if (data[0] == 0xFF) {
+    msg.m_ByteData.Add(data + 1, static_cast<int>(size - 1 < 968 ? size - 1 : 968));
+  } else {
+    msg.m_ByteData.Add(static_cast<unsigned long>(g_MsgCatalogue[data[0] % kMsgCountSTOC].m_nID));
+    msg.m_ByteData.Add(data + 1, static_cast<int>(size - 1 < 964 ? size - 1 : 964));
+  }
+  msg.m_ByteData.SetPos(0);
+  return msg;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static auto* engine = [] {
+    auto* e = new eng::test::HeadlessEngine();  // lives for the whole run
+    e->runScene();
+    return e;
+  }();
   static auto player = std::make_unique<PlayerInfo>();
   if (size == 0) return 0;
-  const SMsgInfo& info = g_MsgCatalogue[data[0] % kMsgCountSTOC];
-  CBombMessage msg;
-  msg.m_ByteData.Add(static_cast<unsigned long>(info.m_nID));
-  const size_t n = size - 1 < 996 ? size - 1 : 996;
-  msg.m_ByteData.Add(data + 1, static_cast<int>(n));
-  msg.m_ByteData.SetPos(0);
-  const uint32_t id = msg.m_ByteData.GetDWORD();
-  Parse(*player, id, msg);
+
+  CBombMessage msg = MakeMessage(data, size);
+  uint32_t id = msg.m_ByteData.GetDWORD();
+  g_MainApp.m_SocketMng.OnReceiveMessage(msg, id);
   if (msg.m_ByteData.GetPos() > msg.m_ByteData.GetSize()) std::abort();
+  CheckModel(g_PlayerInfo);
+  engine->step();  // scene changes and overlays take effect
+  if (!engine->runningScene()) engine->runScene();
+
+  CBombMessage again = MakeMessage(data, size);
+  id = again.m_ByteData.GetDWORD();
+  Parse(*player, id, again);
+  if (again.m_ByteData.GetPos() > again.m_ByteData.GetSize()) std::abort();
   CheckModel(*player);
   // The record helpers must stay inside their tables.
   player->m_BagInfo.GetItemNub();

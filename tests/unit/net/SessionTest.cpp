@@ -359,3 +359,18 @@ TEST_F(SessionPump, ShopAndBagRefusals) {
   Deliver(Body(MSG_STOC_WX_Add_Gold).I(1).I(2).b);
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nWXGold, 1);
 }
+
+TEST_F(SessionPump, ServerNumbersAtTheirLimitsDoNotOverflow) {
+  Open();
+  g_PlayerInfo.m_Attr.m_nTiLi = -2000000000;
+  Deliver(Body(MSG_STOC_Player_TiLi).I(2000000000).I(100).b);
+  EXPECT_STREQ(g_PlayerInfo.m_ChatText[0].m_szText, "T:text_sleep_tl_add 2147483647 T:text_sleep_tl_add_nub");
+  g_PlayerInfo.m_Attr.m_nBagAddNub = INT32_MAX;
+  Deliver(Body(MSG_STOC_Bag_AddNub).I(1).b);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nBagAddNub, INT32_MAX);
+  g_PlayerInfo.m_Attr.m_nReviveCount = INT32_MAX;
+  g_PlayerInfo.m_Attr.m_nGold = 0;
+  g_PlayerInfo.SetRevive();
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u - 10u * (static_cast<uint32_t>(INT32_MAX) + 1u));
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nReviveCount, INT32_MAX);
+}
