@@ -5,6 +5,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Transition.h"
 #include "tests/support/engine/HeadlessFixture.h"
 #include "tests/support/engine/RecordingRenderer.h"
 
@@ -190,6 +191,28 @@ TEST_F(EngineNodeTree, ClippingNestsAndIntersectsAroundChildrenOnly) {
   EXPECT_EQ(r.calls[0].bounds, Rect(100, 100, 300, 300));
   EXPECT_EQ(r.calls[1].bounds, Rect(300, 150, 100, 100));  // cut to the outer window
   EXPECT_EQ(r.clipDepth, 0);
+}
+
+TEST_F(EngineNodeTree, TransitionDrawsTheOutgoingSceneThenTheIncomingOneUnderTheVeil) {
+  RecordingRenderer r;
+  engine.director()->setRenderer(&r);
+  scene->addChild(Label::create("old", "Helvetica", 20));
+  Scene* next = Scene::create();
+  next->addChild(Label::create("new", "Helvetica", 20));
+  engine.director()->replaceScene(TransitionFade::create(1.0f, next));
+  engine.step(10);
+  ASSERT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(r.calls[0].name, "old");
+  EXPECT_EQ(r.calls[1].kind, DrawCall::Kind::Rect);  // the veil, darkening
+  const uint8_t early = r.calls[1].opacity;
+  engine.step(30);
+  ASSERT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(r.calls[0].name, "new");
+  EXPECT_LT(r.calls[1].opacity, 255);
+  EXPECT_GT(early, 0);
+  engine.step(30);
+  EXPECT_EQ(r.drawnNames(), (std::vector<std::string>{"new"}));
+  EXPECT_EQ(r.calls.size(), 1u);  // no veil once it is over
 }
 
 }  // namespace
