@@ -120,13 +120,26 @@ const SdlRenderer::Texture& SdlRenderer::texture(std::string_view name) {
 void SdlRenderer::quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
                        const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
   if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;
-  std::array<SDL_Vertex, 4> v{};
+  std::array<SDL_Vertex, 5> v{};
   for (size_t i = 0; i < 4; ++i) {
     v[i].position = toPixel(corners[i]);
     v[i].color = color;
     v[i].tex_coord = uv[i];
   }
-  SDL_RenderGeometry(renderer_, tex, v.data(), 4, kQuadIndices.data(), 6);
+  // SDL's software renderer takes two triangles that form an upright
+  // rectangle for a plain copy and then ignores texture coordinates that
+  // run across (a frame stored turned in its sheet). Four triangles around
+  // the centre keep it on the exact path.
+  const bool across = uv[0].x != uv[3].x;  // the left edge runs along the texture's rows
+  if (!across) {
+    SDL_RenderGeometry(renderer_, tex, v.data(), 4, kQuadIndices.data(), 6);
+    return;
+  }
+  v[4].position = {(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+  v[4].color = color;
+  v[4].tex_coord = {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
+  static constexpr std::array<int, 12> kFan{0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+  SDL_RenderGeometry(renderer_, tex, v.data(), 5, kFan.data(), 12);
 }
 
 void SdlRenderer::drawSprite(const SpriteDraw& s) {

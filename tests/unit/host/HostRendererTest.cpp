@@ -191,6 +191,34 @@ TEST_F(HostRender, MissingTexturesDrawNothingAndDeviceResetRebuilds) {
   EXPECT_EQ(canvas.renderer()->labelTextureCount(), 1u);
 }
 
+TEST_F(HostRender, FramesStoredRotatedInTheSheetShowUpright) {
+  // A 2 x 1 picture (red, blue) stored turned clockwise: a 1 x 2 column,
+  // red on top, at (1, 0) in a 3 x 2 sheet.
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0, 255, 0, 255));
+  SDL_Rect top{1, 0, 1, 1}, bottom{1, 1, 1, 1};
+  SDL_FillRect(sheet, &top, SDL_MapRGBA(sheet->format, 255, 0, 0, 255));
+  SDL_FillRect(sheet, &bottom, SDL_MapRGBA(sheet->format, 0, 0, 255, 255));
+  const std::string file = std::string(LW_TEST_BINARY_DIR) + "/host_rotated_sheet.png";
+  ASSERT_EQ(IMG_SavePNG(sheet, file.c_str()), 0);
+  SDL_FreeSurface(sheet);
+  engine_.useAssetFolders({LW_TEST_BINARY_DIR});
+
+  eng::Scene* scene = engine_.runScene();
+  eng::Sprite* s = eng::Sprite::createWithSpriteFrame(
+      eng::SpriteFrame::create("host_rotated_sheet.png", {1, 0, 2, 1}, true, {}, {2, 1}));
+  s->setAnchorPoint({0, 0});
+  s->setPosition(100, 100);
+  s->setScale(100);  // 200 x 100 points
+  scene->addChild(s);
+  eng::OffscreenCanvas canvas(text_);
+  canvas.drawScene(*engine_.director());
+  EXPECT_TRUE(near(designPixel(canvas.surface(), 130, 150), 255, 0, 0, 40));
+  const Rgba right = designPixel(canvas.surface(), 270, 150);
+  EXPECT_TRUE(near(right, 0, 0, 255, 40)) << right.r << " " << right.g << " " << right.b;
+  EXPECT_TRUE(near(designPixel(canvas.surface(), 320, 150), 0, 0, 0));  // nothing beyond it
+}
+
 // Draws a white design area into a frame of the given pixel size.
 SDL_Surface* drawWhiteDesignArea(int width, int height, const std::shared_ptr<eng::TtfTextRenderer>& text) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
