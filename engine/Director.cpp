@@ -7,9 +7,13 @@
 
 namespace eng {
 namespace {
+// The holder itself is never destroyed: objects with static storage (the
+// application object) still reach the director from their destructors at
+// process exit, after every function-local static would be gone. The
+// director inside is freed by resetInstance().
 std::unique_ptr<Director>& current() {
-  static std::unique_ptr<Director> director;
-  return director;
+  static auto* holder = new std::unique_ptr<Director>();
+  return *holder;
 }
 }  // namespace
 
