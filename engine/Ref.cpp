@@ -32,8 +32,10 @@ std::shared_ptr<bool> Ref::aliveFlag() {
 }
 
 AutoreleasePool& AutoreleasePool::instance() {
-  static AutoreleasePool pool;
-  return pool;
+  // Never destroyed, like the director's holder: static destructors that run
+  // after function-local statics are gone may still release objects.
+  static auto* pool = new AutoreleasePool();
+  return *pool;
 }
 
 void AutoreleasePool::drain() {
