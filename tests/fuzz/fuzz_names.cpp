@@ -9,6 +9,7 @@
 #include "data/NameRandData.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -16,20 +17,10 @@ void CheckText(const char* text, size_t cap) {
   if (!text || strnlen(text, cap) >= cap) std::abort();
 }
 
-std::shared_ptr<eng::MemoryFileAccess> Files() {
-  static auto files = [] {
-    eng::SetLogSink(nullptr);
-    auto f = std::make_shared<eng::MemoryFileAccess>();
-    eng::Services::setFiles(f);
-    return f;
-  }();
-  return files;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto files = Files();
+  auto files = fuzz::QuietMemoryFiles();
   const eng::Bytes bytes(data, data + size);
   // The same bytes as all three files, and Build over them.
   files->add("NameMData.dat", bytes);

@@ -10,23 +10,10 @@
 #include "data/ServerListDataLib.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
-
-namespace {
-
-std::shared_ptr<eng::MemoryFileAccess> Files() {
-  static auto files = [] {
-    eng::SetLogSink(nullptr);
-    auto f = std::make_shared<eng::MemoryFileAccess>();
-    eng::Services::setFiles(f);
-    return f;
-  }();
-  return files;
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto files = Files();
+  auto files = fuzz::QuietMemoryFiles();
   files->add("x.xml", eng::Bytes(data, data + size));
 
   ReadXml xml;

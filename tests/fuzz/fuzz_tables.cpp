@@ -9,6 +9,7 @@
 #include "data/LibMngData.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -21,20 +22,10 @@ void CheckText(const char* text, size_t cap) {
   if (text && strnlen(text, cap) >= cap) std::abort();
 }
 
-std::shared_ptr<eng::MemoryFileAccess> Files() {
-  static auto files = [] {
-    eng::SetLogSink(nullptr);
-    auto f = std::make_shared<eng::MemoryFileAccess>();
-    eng::Services::setFiles(f);
-    return f;
-  }();
-  return files;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto files = Files();
+  auto files = fuzz::QuietMemoryFiles();
   files->add("t.dat", eng::Bytes(data, data + size));
   const char* path = "mem:/t.dat";
   static auto lib = std::make_unique<LibMngData>();
