@@ -2,13 +2,33 @@
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
+#include "engine/Director.h"
+#include "engine/Services.h"
+#include "widgets/UiBuild.h"
 
 eng::Scene* EnterGameScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pEnterGameScene); }
 
 EnterGameScene::~EnterGameScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this); }
 
+bool EnterGameScene::init() {
+  if (!eng::LayerColor::initWithColor({0, 0, 0, 255})) return false;
+  const eng::Size win = eng::Director::instance()->getWinSize();
+  m_pLabel = eng::Label::create(UiBuild::Text("text_entergame"), kFontHelvetica, 42);
+  if (!m_pLabel) return false;
+  m_pLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  m_pLabel->setPosition(win.width / 2, win.height / 2);
+  addChild(m_pLabel);
+  return true;
+}
+
+void EnterGameScene::onEnter() {
+  eng::LayerColor::onEnter();
+  g_MainApp.m_SocketMng.Msg_CTOS_Player_Info();
+}
+
 void EnterGameScene::onExit() {
-  eng::Layer::onExit();
+  eng::LayerColor::onExit();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this);
   Clear();
+  if (eng::Services::settings().getInt("music", 1) == 1) eng::Services::music().stop();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The enter-game screen: asks the server for the player's data.
+// The enter-game screen: a waiting text while the server sends the
+// player's data; its enter-game message opens the main or death screen.
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
-class EnterGameScene : public eng::Layer {
+class EnterGameScene : public eng::LayerColor {
  public:
   ENG_CREATE_FUNC(EnterGameScene)
   // A scene holding this screen; empty when one is already registered.
@@ -11,6 +13,15 @@ class EnterGameScene : public eng::Layer {
 
   EnterGameScene() { Clear(); }
   ~EnterGameScene() override;
-  void Clear() {}
+  void Clear() { m_pLabel = nullptr; }
+  bool init() override;
+  // Asks for the player's data.
+  void onEnter() override;
+  // Stops the intro's music unless the player switched music off.
   void onExit() override;
+
+  eng::Label* GetLabel() const { return m_pLabel; }
+
+ private:
+  eng::Label* m_pLabel;
 };
