@@ -9,7 +9,9 @@
 #include "engine/Services.h"
 #include "engine/SpriteFrameCache.h"
 #include "model/PlayerInfo.h"
+#include "screens/game/BufferLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/ServerGGLayer.h"
 #include "widgets/LoadingLayer.h"
 #include "widgets/TipLayer.h"
 #include "widgets/TipWnd.h"
@@ -147,11 +149,28 @@ void SceneMng::onHideLoading() {
   m_pLoadingLayer = nullptr;
 }
 
-// The buff and announcement panels land with the pop-up layers; until then
-// nothing is shown and nothing is held.
-void SceneMng::onShowBuffer() {}
-void SceneMng::onHideBuffer() {}
-void SceneMng::onShowServerGG() {}
+void SceneMng::onShowBuffer() {
+  eng::Scene* running = RunningScene();
+  if (m_pBufferLayer || !running) return;
+  BufferLayer* layer = BufferLayer::create();
+  if (!layer) return;
+  m_pBufferLayer = layer;
+  running->addChild(layer);
+}
+
+void SceneMng::onHideBuffer() {
+  if (BufferLayer* layer = m_pBufferLayer) {
+    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
+  }
+  m_pBufferLayer = nullptr;
+}
+
+void SceneMng::onShowServerGG() {
+  // One panel at a time; it registers itself once its entrance has finished.
+  eng::Scene* running = RunningScene();
+  if (m_pServerGGLayer || !running) return;
+  if (ServerGGLayer* layer = ServerGGLayer::create()) running->addChild(layer);
+}
 
 void SceneMng::onShowTipLayer(const char* text) {
   eng::Scene* running = RunningScene();
@@ -219,8 +238,7 @@ bool SceneMng::IsNumber(const char*, int) { return true; }
 
 void SceneMng::Tick(float) {
   if (g_PlayerInfo.TickDoctorTime() && m_pMainScene) m_pMainScene->UpdateDoctorTime();
-  // The buff layer refreshes its time here once it exists (pop-up layers).
-  g_PlayerInfo.TickBufferTime();
+  if (g_PlayerInfo.TickBufferTime() && m_pBufferLayer) m_pBufferLayer->UpdateTime();
 }
 
 const char* SceneMng::GetText(const char* key) const {

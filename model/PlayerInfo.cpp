@@ -8,6 +8,7 @@
 
 #include "app/CMainApp.h"
 #include "net/CBombMessage.h"
+#include "screens/game/MainScene.h"
 
 PlayerInfo g_PlayerInfo;
 
@@ -340,7 +341,8 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
   line->m_nType = type;
   line->m_nKind = kind;
   CopyText(line->m_szText, text);
-  // screen: MainScene::ShowChat(index) when the main screen is visible, else ChatScene::ShowChat(index)
+  if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible()) main->ShowChat(index);
+  // else the chat screen redraws (ChatScene::ShowChat) once it exists
   return index;
 }
 

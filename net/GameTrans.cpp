@@ -9,6 +9,7 @@
 #include "net/SessionUi.h"
 #include "net/SocketMng.h"
 #include "screens/entry/RegRoleScene.h"
+#include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
@@ -170,7 +171,7 @@ void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
   const int gain = rise > 0 ? static_cast<int>(std::min<int64_t>(rise, INT32_MAX)) : 0;
   Attr().m_nTiLi = tili;
   Attr().m_nTiLiMax = tiliMax;
-  // screen: MainScene::SetTILI() when the main screen is registered
+  if (MainScene* main = Mng().m_pMainScene) main->SetTILI();
   if (gain >= 1) AddEventLine("text_sleep_tl_add", gain, "text_sleep_tl_add_nub", 0);
 }
 
@@ -182,7 +183,7 @@ void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
   Attr().m_nLV = msg.m_ByteData.GetInt();
   Attr().m_nExp = 0;
-  // screen: a new LevelUPLayer on the running scene when m_nHelpStep is 0
+  if (Attr().m_nHelpStep == 0) LevelUPLayer::AddToRunningScene();
 }
 
 void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
@@ -203,12 +204,12 @@ void SocketMng::Msg_STOC_Drop_Item_Pick_Result(CBombMessage& msg) {
 
 void SocketMng::Msg_STOC_Player_HP(CBombMessage& msg) {
   Attr().m_nHP = msg.m_ByteData.GetInt();
-  // screen: MainScene::SetHP() when the main screen is registered
+  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
 }
 
 void SocketMng::Msg_STOC_State(CBombMessage& msg) {
   const int state = msg.m_ByteData.GetInt();
-  // screen: MainScene::SetSleepEnd(false) first, when sleeping (2) and the main screen is registered
+  if (MainScene* main = Mng().m_pMainScene; main && Attr().m_nState == 2) main->SetSleepEnd(false);
   Attr().m_nState = state;
 }
 
@@ -243,7 +244,7 @@ void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Doctor_HP(CBombMessage& msg) {
   const int gain = msg.m_ByteData.GetInt();
   Attr().m_nHP = msg.m_ByteData.GetInt();
-  // screen: MainScene::SetHP() when the main screen is registered
+  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
   AddEventLine("text_doctor_begin", gain, "text_doctor_hp_add", 0);
 }
 
@@ -283,7 +284,8 @@ void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) { g_PlayerInfo.m_Ran
 
 void SocketMng::Msg_STOC_Kill_Nub(CBombMessage& msg) {
   Attr().m_nKillNub = msg.m_ByteData.GetDWORD();
-  // screen: MainScene::SetKillNub(), else EquipScene::SetKillNub(), whichever is registered
+  if (MainScene* main = Mng().m_pMainScene) main->SetKillNub();
+  // else EquipScene::SetKillNub() once the equipment screen exists
 }
 
 // Item, shop and social answers.
