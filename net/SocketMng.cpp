@@ -7,6 +7,7 @@
 #include "net/SessionUi.h"
 #include "screens/entry/EnterGameScene.h"
 #include "screens/entry/LandingScene.h"
+#include "screens/entry/RegAcountScene.h"
 #include "screens/entry/RegRoleScene.h"
 #include "screens/entry/StoryScene.h"
 #include "screens/game/DeadScene.h"
@@ -195,8 +196,7 @@ void SocketMng::Msg_STOC_AddGameConnect_Result(CBombMessage& msg) {
 void SocketMng::Msg_STOC_UserRegister_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   if (Mng().m_pRegAccountScene) {
-    // screen: RegAcountScene::onRecRegAccountResult(result)
-    (void)result;
+    Mng().m_pRegAccountScene->onRecRegAccountResult(result);
     return;
   }
   eng::Log("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");

@@ -1,0 +1,54 @@
+#include "widgets/EntryBuild.h"
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "widgets/CMTextField.h"
+#include "widgets/UiBuild.h"
+
+namespace EntryBuild {
+
+CMTextField* FieldAt(eng::Node* parent, float fontSize, eng::Size box, int limit, float x, float y,
+                     bool password) {
+  CMTextField* field = CMTextField::textFieldWithPlaceHolder("", kFontHelvetica, fontSize, box);
+  if (!field) return nullptr;
+  field->setAnchorPoint(eng::Vec2(0, 0));
+  field->setLimitNum(limit);
+  field->setIsPsw(password);
+  field->setDesignedSize(box);
+  field->setPosition(x, y);
+  if (parent) parent->addChild(field);
+  return field;
+}
+
+eng::Sprite* SpriteCentredX(eng::Node* parent, const char* frame, float y) {
+  eng::Sprite* sprite = UiBuild::SpriteAt(parent, frame, 0, y);
+  if (!sprite) return nullptr;
+  const float w = eng::Director::instance()->getWinSize().width;
+  sprite->setPositionX((w - sprite->getContentSize().width * sprite->getScaleX()) / 2);
+  return sprite;
+}
+
+eng::MenuItem* ItemAt(eng::MenuItem* item, float x, float y) {
+  if (!item) return nullptr;
+  item->setAnchorPoint(eng::Vec2(0, 0));
+  item->setPosition(x, y);
+  return item;
+}
+
+eng::MenuItem* ItemCentredX(eng::MenuItem* item, float x, float y) {
+  if (!item) return nullptr;
+  // Centre anchor, so a press grows the item around its middle.
+  item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  item->setPosition(x, y + item->getContentSize().height * item->getScaleY() / 2);
+  return item;
+}
+
+void SlideTo(eng::Node* layer, float y, float duration) {
+  if (!layer) return;
+  layer->stopActionByTag(kSlideActionTag);
+  eng::Action* move = eng::MoveTo::create(duration, eng::Vec2(0, y));
+  move->setTag(kSlideActionTag);
+  layer->runAction(move);
+}
+
+}  // namespace EntryBuild
