@@ -82,6 +82,12 @@ eng::Sprite* Background(eng::Node* parent, const char* frame, int z) {
   return sprite;
 }
 
+void FitWidth(eng::Label* label, float width) {
+  if (!label || width <= 0) return;
+  const float w = label->getContentSize().width;
+  if (w > width) label->setScale(width / w);
+}
+
 eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z) {
   const eng::Size win = eng::Director::instance()->getWinSize();
   eng::LayerColor* veil = eng::LayerColor::create({0, 0, 0, opacity}, win.width, win.height);

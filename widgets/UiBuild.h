@@ -60,6 +60,10 @@ eng::Label* LabelCentredX(eng::Node* parent, const std::string& text, const char
 eng::Sprite* SpriteAt(eng::Node* parent, const char* frame, float x, float y, int z = 0);
 // A full-screen background: anchor (0, 0) at (0, 0), scale 2.
 eng::Sprite* Background(eng::Node* parent, const char* frame, int z = 0);
+// Scales a label down (never up) so that it is at most `width` wide; for
+// names of any length on fixed-size buttons.
+void FitWidth(eng::Label* label, float width);
+
 // A window-sized black veil at (0, 0) with the given opacity.
 eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z = 0);
 

@@ -1,16 +1,57 @@
 #pragma once
-// The landing screen: server choice and device login.
+// The landing screen, hub of the entry flow: account login, the server
+// choice (a modal overlay) and the quick login with the device identifier.
+// It also tells the player when the connection to the server was lost.
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
+namespace eng {
+class Label;
+class Menu;
+class MenuItemSprite;
+class Ref;
+}  // namespace eng
+
+class ServerSelLayer;
+
 class LandingScene : public eng::Layer {
  public:
+  static constexpr int kDeviceIdBuffer = 32;
+  static constexpr int kServerNameBuffer = 32;
+
   ENG_CREATE_FUNC(LandingScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
 
   LandingScene() { Clear(); }
   ~LandingScene() override;
-  void Clear() {}
+  void Clear();
+  bool init() override;
+  void onEntranceFinished() override;
   void onExit() override;
+
+  void onAcountEnter(eng::Ref* sender);
+  void onServerSel(eng::Ref* sender);
+  // Quick login with the device identifier.
+  void onEnterGame(eng::Ref* sender);
+
+  void onShowServerLayer();
+  void onHideServerLayer();
+  // The player's choice from the overlay (-1: none); closes the overlay.
+  void setServerSel(int index);
+  // Builds the server button, or shows the newly chosen server's name on it.
+  void SetSelServerName();
+  // The device identifier into `buffer` (at most size - 1 bytes and a zero);
+  // its length, 0 for a null buffer or no identifier.
+  int GetDeviceMac(char* buffer, unsigned long size);
+  // The lost-connection notice.
+  void onShowTipWnd();
+
+  void keyBackClicked() override;
+
+  ServerSelLayer* m_pServerSelLayer;
+  eng::Menu* m_pMenu;
+  eng::Label* m_pServerName;
+  eng::MenuItemSprite* m_pEnterGameBtn;
+  eng::MenuItemSprite* m_pServerBtn;
 };

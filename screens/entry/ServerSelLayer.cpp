@@ -1,0 +1,132 @@
+#include "screens/entry/ServerSelLayer.h"
+
+#include "app/CMainApp.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
+#include "engine/Sprite.h"
+#include "screens/entry/LandingScene.h"
+#include "screens/entry/ServerListLayer.h"
+#include "widgets/MyMenu.h"
+#include "widgets/UiBuild.h"
+
+namespace {
+
+constexpr eng::Color3B kHeading{255, 255, 102};
+
+const ServerListDataLib& Servers() { return g_MainApp.m_LibMngData.m_ServerListDataLib; }
+
+// A heading on the panel, centred on it, bottom at y.
+void Heading(eng::Node* panel, const char* key, float y) {
+  eng::Label* label = UiBuild::LabelAt(panel, UiBuild::Text(key), kFontTitle, 40, 0, y, kHeading);
+  label->setPositionX((panel->getContentSize().width - label->getContentSize().width) / 2);
+}
+
+}  // namespace
+
+void ServerSelLayer::Clear() {
+  m_pPanel = nullptr;
+  m_pOldMenu = nullptr;
+  m_pServerListLayer = nullptr;
+  m_pScrollView = nullptr;
+  m_bMenuTook = false;
+  m_bMoved = false;
+}
+
+bool ServerSelLayer::init() { return eng::LayerColor::initWithColor(eng::Color4B{0, 0, 0, 130}); }
+
+void ServerSelLayer::onEnter() {
+  // Modal: claims every touch that reaches priority 0 and swallows it.
+  setTouchPriority(0);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
+  eng::LayerColor::onEnter();
+}
+
+void ServerSelLayer::onExit() {
+  setTouchEnabled(false);
+  eng::LayerColor::onExit();
+  Clear();
+}
+
+void ServerSelLayer::onEntranceFinished() {
+  eng::LayerColor::onEntranceFinished();
+  const eng::Size win = getContentSize();
+  m_pPanel = UiBuild::SpriteAt(this, "fuwuqi_liebiao.png", 0, 0);
+  const eng::Size panel = m_pPanel->getContentSize();
+  m_pPanel->setPosition((win.width - panel.width) / 2, (win.height - panel.height) / 2);
+  Heading(m_pPanel, "server_old_sel", 728);
+  Heading(m_pPanel, "server_all", 586);
+  BuildOldServer();
+  BuildList();
+}
+
+void ServerSelLayer::BuildOldServer() {
+  const int last = eng::Services::settings().getInt("ServerID", 0);
+  if (last < 0 || last >= Servers().m_nServerCount) return;
+  const char* name = Servers().GetServerName(last);
+  eng::MenuItemSprite* item =
+      UiBuild::CaptionButton("fuwuqi_1.png", "fuwuqi_2.png", nullptr, eng::bindMenu(this, &ServerSelLayer::onOldSel),
+                             name ? name : "", SUiText{kFontHelvetica, 36});
+  UiBuild::FitWidth(UiBuild::CaptionOf(item), item->getContentSize().width - ServerListLayer::kNameMargin);
+  item->setAnchorPoint({0, 0});
+  item->setPosition(56, 714);
+  m_pOldMenu = eng::Menu::create({item});
+  m_pOldMenu->setPosition(0, 0);
+  addChild(m_pOldMenu);
+}
+
+void ServerSelLayer::BuildList() {
+  m_pServerListLayer = ServerListLayer::create();
+  if (!m_pServerListLayer) return;
+  m_pServerListLayer->setAnchorPoint({0, 0});
+  m_pServerListLayer->setPosition(0, 0);
+  const float width = getContentSize().width;
+  m_pScrollView = ListScrollView::create();
+  m_pScrollView->setAnchorPoint({0, 0});
+  m_pScrollView->setPosition(m_pPanel->getPositionX(), m_pPanel->getPositionY() + kListBottom);
+  m_pScrollView->setContentOffset({0, 0});
+  m_pScrollView->setViewSize({width, kListHeight});
+  m_pScrollView->setContainer(m_pServerListLayer);
+  m_pScrollView->setContentSize({width, static_cast<float>(m_pServerListLayer->GetHeight())});
+  m_pScrollView->setTouchEnabled(true);
+  m_pScrollView->setDirection(kScrollViewDirectionVertical);
+  m_pScrollView->setDelegate(this);
+  addChild(m_pScrollView);
+}
+
+void ServerSelLayer::onOldSel(eng::Ref*) {
+  if (LandingScene* landing = g_MainApp.m_SceneMng.m_pLandingScene)
+    landing->setServerSel(g_MainApp.m_SceneMng.m_nSelServer);
+}
+
+bool ServerSelLayer::onTouchBegan(eng::Touch* touch) {
+  if (m_pServerListLayer && m_pServerListLayer->m_pMenu)
+    m_bMenuTook = m_pServerListLayer->m_pMenu->onTouchBegan(touch);
+  return true;
+}
+
+void ServerSelLayer::onTouchMoved(eng::Touch*) { m_bMoved = true; }
+
+void ServerSelLayer::onTouchEnded(eng::Touch* touch) {
+  // The menu's button may close this overlay: hold on to the menu.
+  eng::RefPtr<MyMenu> menu(m_pServerListLayer ? m_pServerListLayer->m_pMenu : nullptr);
+  const bool took = m_bMenuTook;
+  m_bMenuTook = false;
+  if (took && menu) {
+    if (!m_bMoved)
+      menu->onTouchEnded(touch);
+    else
+      menu->ClearSel();
+  }
+  m_bMoved = false;
+}
+
+void ServerSelLayer::onTouchCancelled(eng::Touch*) {
+  // A cancelled press must not leave the list's menu holding a touch.
+  if (m_bMenuTook && m_pServerListLayer && m_pServerListLayer->m_pMenu) m_pServerListLayer->m_pMenu->ClearSel();
+  m_bMenuTook = false;
+  m_bMoved = false;
+}
