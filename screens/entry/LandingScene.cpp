@@ -13,13 +13,10 @@
 #include "engine/MenuItem.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
+#include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
-#if __has_include("screens/entry/AcountScene.h")
-#include "screens/entry/AcountScene.h"
-#define LW_HAS_ACOUNT_SCENE 1
-#endif
 
 namespace {
 
@@ -120,10 +117,8 @@ void LandingScene::SetSelServerName() {
 }
 
 void LandingScene::onAcountEnter(eng::Ref*) {
-#ifdef LW_HAS_ACOUNT_SCENE
   if (Mng().m_pAccountScene) return;
   if (eng::Scene* scene = AcountScene::scene()) eng::Director::instance()->replaceScene(scene);
-#endif
 }
 
 void LandingScene::onServerSel(eng::Ref*) { onShowServerLayer(); }

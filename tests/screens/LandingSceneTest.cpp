@@ -345,6 +345,14 @@ TEST_F(LandingSceneTest, ConnectionLostElsewhereOpensTheLandingScreenWithTheNoti
   EXPECT_FALSE(Mng().m_bBackLanding);
 }
 
+TEST_F(LandingSceneTest, TheAccountButtonOpensTheAccountScreen) {
+  ShowLanding();
+  Tap(Centre(m_Engine.findLabel(T("acount_enter"))->getParent()));
+  Step(2);
+  EXPECT_NE(Mng().m_pAccountScene, nullptr);
+  EXPECT_EQ(Mng().m_pLandingScene, nullptr);
+}
+
 TEST_F(LandingSceneTest, BackKeyClosesTheOverlayThenEndsTheProgram) {
   LandingScene* landing = ShowLanding();
   ASSERT_NE(OpenOverlay(landing), nullptr);
