@@ -229,8 +229,9 @@ TEST_F(LandingSceneTest, ADragThatStartsOnAButtonScrollsAndChoosesNothing) {
   EXPECT_TRUE(second->isSelected());
   m_Engine.touchCancel(Centre(second), 1);
   EXPECT_FALSE(second->isSelected());
-  Tap(Centre(second));
-  EXPECT_EQ(ServerId(), second->getTag());
+  const int tag = second->getTag();
+  Tap(Centre(second));  // closes the overlay, and the button with it
+  EXPECT_EQ(ServerId(), tag);
 }
 
 TEST_F(LandingSceneTest, DeviceLoginSendsTheIdentifierAndNeverLogsIt) {
