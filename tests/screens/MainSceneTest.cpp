@@ -365,8 +365,8 @@ TEST_F(MainSceneTest, ServerMessagesRedrawThePanel) {
   Connect();
   MainScene* main = ShowMain();
   RoleInfoLayer* panel = main->m_pRoleInfoLayer;
-  Deliver({Body(MSG_STOC_Player_TiLi).I(40).I(80).b, Body(MSG_STOC_Player_HP).I(90).b,
-           Body(MSG_STOC_Kill_Nub).I(11).b});
+  Deliver({Body(MSG_STOC_Player_TiLi, {40, 80}), Body(MSG_STOC_Player_HP, {90}),
+           Body(MSG_STOC_Kill_Nub, {11})});
   EXPECT_EQ(panel->m_pTiLiLabel->getString(), "40/80");
   EXPECT_FLOAT_EQ(panel->m_pTiLiBar->getScaleX(), 0.5f);
   EXPECT_EQ(panel->m_pHPLabel->getString(), "90/120");
@@ -374,7 +374,7 @@ TEST_F(MainSceneTest, ServerMessagesRedrawThePanel) {
   ASSERT_NE(main->m_pChatList->m_Chat[0].m_pLabel, nullptr) << "the stamina gain is logged";
   EXPECT_TRUE(Shown(main->m_pChatList->m_Chat[0].m_pLabel));
 
-  Deliver(Body(MSG_STOC_Doctor_HP).I(30).I(120).b);
+  Deliver(Body(MSG_STOC_Doctor_HP, {30, 120}));
   EXPECT_EQ(panel->m_pHPLabel->getString(), "120/120");
   EXPECT_FLOAT_EQ(panel->m_pHPBar->getScaleX(), 1);
   EXPECT_EQ(main->m_pChatList->m_Chat[1].m_pLabel->getString(),
@@ -383,13 +383,13 @@ TEST_F(MainSceneTest, ServerMessagesRedrawThePanel) {
   // The server wakes a sleeping role: the button comes back, nothing is sent.
   Press(main->m_pSleepItem);
   ASSERT_EQ(NextRequest(), static_cast<uint32_t>(MSG_CTOS_State));
-  Deliver(Body(MSG_STOC_State).I(0).b);
+  Deliver(Body(MSG_STOC_State, {0}));
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 0);
   EXPECT_TRUE(main->m_pSleepItem->isEnabled());
   EXPECT_EQ(main->m_pSleepLabel->getString(), Text("btn_sleep"));
   EXPECT_TRUE(NoRequest());
   // Not sleeping, a state only gets stored.
-  Deliver(Body(MSG_STOC_State).I(1).b);
+  Deliver(Body(MSG_STOC_State, {1}));
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 1);
 }
 

@@ -21,26 +21,10 @@ namespace screentest {
 
 using namespace std::chrono_literals;
 
-// A server message body: the ID, then int32 fields and raw bytes.
-struct Body {
-  lwtest::Bytes b;
-  explicit Body(uint32_t id) { I(static_cast<int32_t>(id)); }
-  Body& I(int32_t v) {
-    const size_t at = b.size();
-    b.resize(at + 4);
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Body& T(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  // A text field of exactly `width` bytes, zero-padded.
-  Body& F(std::string s, size_t width) {
-    s.resize(width, '\0');
-    return T(s);
-  }
-};
+// A server message body: the ID, then int32 fields.
+inline lwtest::Bytes Body(uint32_t id, std::initializer_list<int32_t> ints = {}) {
+  return lwtest::LoopbackPeer::MakeBody(id, ints);
+}
 
 class GameScreenTest : public AppScreenTest {
  protected:

@@ -30,7 +30,7 @@ class PopUpTest : public GameScreenTest {
 
 TEST_F(PopUpTest, LevelUpNoticeFromTheServerOutsideTheTutorial) {
   Connect();
-  Deliver(Body(MSG_STOC_Player_LevelUP).I(4).b);
+  Deliver(Body(MSG_STOC_Player_LevelUP, {4}));
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nLV, 4);
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nExp, 0u);
   auto notices = FindAll<LevelUPLayer>();
@@ -74,7 +74,7 @@ TEST_F(PopUpTest, LevelUpNoticeFromTheServerOutsideTheTutorial) {
 TEST_F(PopUpTest, NoLevelUpNoticeDuringTheTutorial) {
   Connect();
   g_PlayerInfo.m_Attr.m_nHelpStep = 4;
-  Deliver(Body(MSG_STOC_Player_LevelUP).I(2).b);
+  Deliver(Body(MSG_STOC_Player_LevelUP, {2}));
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nLV, 2);
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nExp, 0u);
   EXPECT_EQ(FindAll<LevelUPLayer>().size(), 0u);
