@@ -114,10 +114,18 @@ class EntryScreenTest : public AppScreenTest {
   }
 
   eng::Keyboard* Keys() { return Director()->getKeyboard(); }
-  // Opens the keyboard on the field at `point` and types `text`.
-  void TypeInto(eng::Vec2 point, const std::string& text) {
+  // As a player fills a field: a tap on it, the text, Enter, and the wait
+  // while the screen slides back down.
+  void Fill(eng::Vec2 point, const std::string& text) {
     Tap(point);
     m_Engine.typeText(text);
+    m_Engine.typeText("\n");
+    StepFor(Keys()->animationDuration() + 0.05f);
+  }
+  // A port where nothing listens.
+  static uint16_t DeadPort() {
+    lwtest::LoopbackPeer gone;
+    return gone.Port();
   }
 
   lwtest::LoopbackPeer m_Peer;
