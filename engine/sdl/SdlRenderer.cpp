@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Services.h"
 
 namespace eng {
 namespace {
-
-constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 
 SDL_Color withOpacity(const Color3B& c, uint8_t opacity) { return {c.r, c.g, c.b, opacity}; }
 
@@ -30,6 +29,38 @@ std::array<SDL_FPoint, 4> frameUv(const Rect& source, bool rotated, int w, int h
   }
   const float rw = source.size.height, rh = source.size.width;  // region in the sheet
   return {uv(x, y), uv(x, y + rh), uv(x + rw, y + rh), uv(x + rw, y)};
+}
+
+// Cuts a convex polygon to an axis-aligned pixel rectangle (one pass per
+// edge), interpolating position, colour and texture coordinates alike.
+std::vector<SDL_Vertex> ClipToRect(std::vector<SDL_Vertex> poly, const SDL_Rect& r) {
+  const float bounds[4] = {static_cast<float>(r.x), static_cast<float>(r.x + r.w), static_cast<float>(r.y),
+                           static_cast<float>(r.y + r.h)};
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    const bool vertical = edge < 2;     // x = bound, else y = bound
+    const bool keepAbove = edge % 2 == 0;  // inside is >= bound, else <= bound
+    const auto coord = [&](const SDL_Vertex& v) { return vertical ? v.position.x : v.position.y; };
+    const auto inside = [&](const SDL_Vertex& v) {
+      return keepAbove ? coord(v) >= bounds[edge] : coord(v) <= bounds[edge];
+    };
+    std::vector<SDL_Vertex> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const SDL_Vertex& a = poly[i];
+      const SDL_Vertex& b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) {
+        const float t = (bounds[edge] - coord(a)) / (coord(b) - coord(a));
+        const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        SDL_Vertex m;
+        m.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+        m.tex_coord = {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+        m.color = a.color;  // one colour per quad
+        out.push_back(m);
+      }
+    }
+    poly = std::move(out);
+  }
+  return poly;
 }
 
 }  // namespace
@@ -120,26 +151,34 @@ const SdlRenderer::Texture& SdlRenderer::texture(std::string_view name) {
 void SdlRenderer::quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
                        const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
   if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;
-  std::array<SDL_Vertex, 5> v{};
+  std::vector<SDL_Vertex> poly(4);
   for (size_t i = 0; i < 4; ++i) {
-    v[i].position = toPixel(corners[i]);
-    v[i].color = color;
-    v[i].tex_coord = uv[i];
+    poly[i].position = toPixel(corners[i]);
+    poly[i].color = color;
+    poly[i].tex_coord = uv[i];
   }
-  // SDL's software renderer takes two triangles that form an upright
-  // rectangle for a plain copy and then ignores texture coordinates that
-  // run across (a frame stored turned in its sheet). Four triangles around
-  // the centre keep it on the exact path.
-  const bool across = uv[0].x != uv[3].x;  // the left edge runs along the texture's rows
-  if (!across) {
-    SDL_RenderGeometry(renderer_, tex, v.data(), 4, kQuadIndices.data(), 6);
-    return;
+  // Cut to the clip rectangle first: SDL's software rasteriser faults on
+  // triangles reaching far beyond its surface (a picture zoomed past the
+  // screen).
+  poly = ClipToRect(std::move(poly), clips_.back());
+  if (poly.size() < 3) return;
+  // A fan around the centre, never two triangles forming an upright
+  // rectangle: on that shape SDL's software renderer takes a plain copy and
+  // ignores texture coordinates that run across (a frame stored turned).
+  SDL_Vertex centre{};
+  for (const SDL_Vertex& v : poly) {
+    centre.position.x += v.position.x / static_cast<float>(poly.size());
+    centre.position.y += v.position.y / static_cast<float>(poly.size());
+    centre.tex_coord.x += v.tex_coord.x / static_cast<float>(poly.size());
+    centre.tex_coord.y += v.tex_coord.y / static_cast<float>(poly.size());
   }
-  v[4].position = {(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
-  v[4].color = color;
-  v[4].tex_coord = {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
-  static constexpr std::array<int, 12> kFan{0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
-  SDL_RenderGeometry(renderer_, tex, v.data(), 5, kFan.data(), 12);
+  centre.color = color;
+  const int n = static_cast<int>(poly.size());
+  poly.push_back(centre);
+  std::vector<int> fan;
+  fan.reserve(static_cast<size_t>(n) * 3);
+  for (int i = 0; i < n; ++i) fan.insert(fan.end(), {i, (i + 1) % n, n});
+  SDL_RenderGeometry(renderer_, tex, poly.data(), n + 1, fan.data(), static_cast<int>(fan.size()));
 }
 
 void SdlRenderer::drawSprite(const SpriteDraw& s) {

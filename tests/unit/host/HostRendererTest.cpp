@@ -365,3 +365,24 @@ TEST_F(HostRender, KeysReachTheBackKeyAndTheKeyboard) {
 }
 
 }  // namespace
+
+TEST_F(HostRender, PicturesZoomedFarPastTheScreenAreCutToIt) {
+  // Zoomed and half transparent pictures reaching beyond every edge, as the
+  // intro's closing zoom does: drawn only inside the design area.
+  ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("Anim.plist"));
+  eng::Scene* scene = engine_.runScene();
+  scene->addChild(eng::LayerColor::create({10, 20, 30, 255}));
+  const std::array<float, 5> scales = {2.8f, 2.9f, 9.0f, 40.0f, 400.0f};
+  for (size_t i = 0; i < scales.size(); ++i) {
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(i < 2 ? "anim4.png" : "jue_1.png");
+    s->setPosition(320 + 150.0f * static_cast<float>(i), 480 - 300.0f * static_cast<float>(i));
+    s->setScale(scales[i]);
+    s->setRotation(7.0f * static_cast<float>(i));
+    s->setOpacity(115);
+    scene->addChild(s);
+  }
+  eng::OffscreenCanvas canvas(text_);
+  canvas.drawScene(*engine_.director());
+  const Rgba centre = designPixel(canvas.surface(), 320, 480);
+  EXPECT_FALSE(near(centre, 10, 20, 30)) << "the zoomed pictures cover the centre";
+}
