@@ -28,6 +28,15 @@ eng::Sprite* SpriteCentredX(eng::Node* parent, const char* frame, float y) {
   return sprite;
 }
 
+eng::Sprite* FormPanel(eng::Node* parent, float y, const char* titleKey, std::initializer_list<float> boxYs) {
+  eng::Sprite* panel = SpriteCentredX(parent, "denglu_zhaomi.png", y);
+  if (!panel) return nullptr;
+  UiBuild::SpriteAt(panel, "denglu_zhaomi_1.png", 30, 500);
+  for (float boxY : boxYs) UiBuild::SpriteAt(panel, "denglu_zhaomi_2.png", 150, boxY);
+  UiBuild::LabelAt(panel, UiBuild::Text(titleKey), kFontTitle, 44, panel->getPositionX() + 30, 506);
+  return panel;
+}
+
 eng::MenuItem* ItemAt(eng::MenuItem* item, float x, float y) {
   if (!item) return nullptr;
   item->setAnchorPoint(eng::Vec2(0, 0));

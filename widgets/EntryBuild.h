@@ -3,6 +3,8 @@
 // lower-left corner, a menu item placed by its lower-left corner or by its
 // centre x and bottom edge, and the slide of a whole layer out of the
 // keyboard's way.
+#include <initializer_list>
+
 #include "engine/Geometry.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -20,6 +22,11 @@ CMTextField* FieldAt(eng::Node* parent, float fontSize, eng::Size box, int limit
                      bool password = false);
 // A sprite by its lower-left corner, centred across the screen, bottom at y.
 eng::Sprite* SpriteCentredX(eng::Node* parent, const char* frame, float y);
+// The registration-style form: panel "denglu_zhaomi.png" centred across
+// the screen with its bottom at y, its title strip, an input box at
+// (150, box y) on the panel for each field, and the title text (title font
+// 44) at (panel x + 30, 506) on the panel.
+eng::Sprite* FormPanel(eng::Node* parent, float y, const char* titleKey, std::initializer_list<float> boxYs);
 // Anchor (0, 0) at (x, y).
 eng::MenuItem* ItemAt(eng::MenuItem* item, float x, float y);
 // Centred on x, bottom edge at y.

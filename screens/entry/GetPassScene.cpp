@@ -40,12 +40,9 @@ bool GetPassScene::init() {
 void GetPassScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_pPanel) return;
-  m_pPanel = EntryBuild::SpriteCentredX(this, "denglu_zhaomi.png", kPanelY);
+  m_pPanel = EntryBuild::FormPanel(this, kPanelY, "btn_get_pass", {424});
   if (!m_pPanel) return;
   const float px = m_pPanel->getPositionX();
-  UiBuild::SpriteAt(m_pPanel, "denglu_zhaomi_1.png", 30, 500);
-  UiBuild::SpriteAt(m_pPanel, "denglu_zhaomi_2.png", 150, 424);
-  UiBuild::LabelAt(m_pPanel, UiBuild::Text("btn_get_pass"), kFontTitle, 44, px + 30, 506);
 
   auto* send = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                       eng::bindMenu(this, &GetPassScene::onGetpass), UiBuild::Text("btn_send"),

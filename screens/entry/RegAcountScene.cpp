@@ -46,12 +46,9 @@ bool RegAcountScene::init() {
 void RegAcountScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_pPanel) return;
-  m_pPanel = EntryBuild::SpriteCentredX(this, "denglu_zhaomi.png", kPanelY);
+  m_pPanel = EntryBuild::FormPanel(this, kPanelY, "btn_new_acount", {424, 344, 270});
   if (!m_pPanel) return;
   const float px = m_pPanel->getPositionX();
-  UiBuild::SpriteAt(m_pPanel, "denglu_zhaomi_1.png", 30, 500);
-  for (float y : {424.0f, 344.0f, 270.0f}) UiBuild::SpriteAt(m_pPanel, "denglu_zhaomi_2.png", 150, y);
-  UiBuild::LabelAt(m_pPanel, UiBuild::Text("btn_new_acount"), kFontTitle, 44, px + 30, 506);
   eng::Label* acount = UiBuild::LabelAt(m_pPanel, UiBuild::Text("acount_mail"), kFontTitle, 32, px + 15, 430);
   if (eng::Label* pass = UiBuild::LabelAt(m_pPanel, UiBuild::Text("acount_pass"), kFontTitle, 32, 0, 350); pass && acount)
     pass->setPositionX(acount->getPositionX() + acount->getContentSize().width - pass->getContentSize().width);
