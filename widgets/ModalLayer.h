@@ -1,9 +1,10 @@
 #pragma once
-// A pop-up over whatever screen runs: a veil that claims every touch at
-// priority -128 and swallows it, with its buttons in a HandMenu that gets
-// each touch by hand. Began goes to the menu; moved and ended follow only
-// when the menu took the touch, and a cancelled touch is passed on as ended,
-// so a button the system cancels still works.
+// A pop-up over whatever screen runs (the tip window, the level-up, buff and
+// announcement layers): a veil that claims every touch at priority -128 and
+// swallows it, with its buttons in a HandMenu that gets each touch by hand.
+// Began goes to the menu; moved and ended follow only when the menu took the
+// touch, and a cancelled touch is passed on as ended, so a button the system
+// cancels still works.
 #include <cstdint>
 
 #include "engine/Layer.h"

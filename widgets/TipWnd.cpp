@@ -37,34 +37,25 @@ const SUiText kButtonText{kFontTitle, 42, kCaptionYellow};
 TipWnd* TipWnd::create() { return eng::createAutoreleased<TipWnd>(); }
 
 void TipWnd::Clear() {
+  ClearModal();
   m_pPanel = nullptr;
   m_pTextLabel = nullptr;
   m_pOKLabel = nullptr;
-  m_pMenu = nullptr;
-  m_bTouchCaptured = false;
   m_nType = 0;
 }
 
 bool TipWnd::init() {
-  if (!eng::LayerColor::initWithColor({0, 0, 0, 130})) return false;
+  if (!initModal(130)) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
   m_pPanel = eng::Sprite::createWithSpriteFrameName("denglu_zhaomi.png");
   m_pPanel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   m_pPanel->setPosition(win.width / 2, win.height / 2);
   addChild(m_pPanel);
-  setTouchPriority(kTouchPriority);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   return true;
 }
 
-void TipWnd::onEnter() {
-  // Registers for touches (priority -128, swallowing) as the layer enters.
-  eng::LayerColor::onEnter();
-}
-
 void TipWnd::onEntranceFinished() {
-  eng::LayerColor::onEntranceFinished();
+  ModalLayer::onEntranceFinished();
   if (!m_pPanel || m_pTextLabel) return;
   const eng::Size panel = m_pPanel->getContentSize();
   m_pTextLabel = eng::Label::create("", kFontHelvetica, 36, eng::Size(kTextWidth, kTextHeight),
@@ -72,15 +63,13 @@ void TipWnd::onEntranceFinished() {
   m_pTextLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   m_pTextLabel->setPosition(panel.width / 2, kTextTop);
   m_pPanel->addChild(m_pTextLabel);
-  m_pMenu = HandMenu::create();
-  m_pMenu->setPosition(0, 0);
-  m_pPanel->addChild(m_pMenu);
+  CreateMenu(m_pPanel);
   m_pPanel->setScale(0);
   onShowAnim();
 }
 
 void TipWnd::onExit() {
-  eng::LayerColor::onExit();
+  ModalLayer::onExit();
   Clear();
 }
 
@@ -134,27 +123,6 @@ void TipWnd::setType(int type) {
       break;
     }
   }
-}
-
-bool TipWnd::onTouchBegan(eng::Touch* touch) {
-  m_bTouchCaptured = m_pMenu && m_pMenu->onTouchBegan(touch);
-  return true;
-}
-
-void TipWnd::onTouchMoved(eng::Touch* touch) {
-  if (m_bTouchCaptured && m_pMenu) m_pMenu->onTouchMoved(touch);
-}
-
-void TipWnd::onTouchEnded(eng::Touch* touch) {
-  if (!m_bTouchCaptured) return;
-  m_bTouchCaptured = false;
-  // May close this window (onOK / onCancal); nothing of it is used after.
-  if (m_pMenu) m_pMenu->onTouchEnded(touch);
-}
-
-void TipWnd::onTouchCancelled(eng::Touch* touch) {
-  // A cancelled touch on a button works it like a release.
-  onTouchEnded(touch);
 }
 
 void TipWnd::onOK(eng::Ref*) {

@@ -4,20 +4,14 @@
 // only through SceneMng::onShowTipWnd, which adds it and then calls
 // setString and setType.
 //
-// It claims every touch at priority -128 and swallows it; its button menu
-// does not listen by itself but gets each touch by hand, so a touch the
-// system cancels on a button works that button as a release would.
-#include <string>
-
+// Its touches are those of every modal layer (ModalLayer): all claimed and
+// swallowed, buttons worked through a hand-fed menu.
 #include "engine/Label.h"
-#include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "widgets/ModalLayer.h"
 
-class HandMenu;
-
-class TipWnd : public eng::LayerColor {
+class TipWnd : public ModalLayer {
  public:
-  static constexpr int kTouchPriority = -128;
   // Layout in the panel's coordinates.
   static constexpr float kTextTop = 452;
   static constexpr float kTextWidth = 506;
@@ -50,13 +44,8 @@ class TipWnd : public eng::LayerColor {
   void Clear();
 
   bool init() override;
-  void onEnter() override;
   void onEntranceFinished() override;
   void onExit() override;
-  bool onTouchBegan(eng::Touch* touch) override;
-  void onTouchMoved(eng::Touch* touch) override;
-  void onTouchEnded(eng::Touch* touch) override;
-  void onTouchCancelled(eng::Touch* touch) override;
 
   void setString(const char* text);
   void setType(int type);
@@ -71,8 +60,6 @@ class TipWnd : public eng::LayerColor {
   eng::Sprite* m_pPanel;
   eng::Label* m_pTextLabel;
   eng::Label* m_pOKLabel;
-  HandMenu* m_pMenu;
-  bool m_bTouchCaptured;
   int m_nType;
 
  private:

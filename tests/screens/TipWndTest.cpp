@@ -162,6 +162,15 @@ TEST_F(TipWndTest, TouchesOutsideTheButtonsDoNothingAndReachNothingBelow) {
   EXPECT_EQ(Mng().m_pMainScene, nullptr);
 }
 
+TEST_F(TipWndTest, AClosedWindowLetsTouchesThroughAgain) {
+  const eng::Vec2 below = WorldOf(m_pBaseItem) + eng::Vec2(10, 10);
+  PressOK(Show(TipWnd::TIP_NOTICE));
+  ASSERT_EQ(TipCount(), 0u);
+  Step();
+  Tap(below);
+  EXPECT_EQ(m_nBaseTaps, 1);
+}
+
 TEST_F(TipWndTest, APressReleasedOffTheButtonDoesNothing) {
   TipWnd* tip = Show(TipWnd::TIP_NOTICE);
   Touch(eng::TouchPhase::Began, Centre(Buttons(tip)[0]));
