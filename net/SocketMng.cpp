@@ -77,19 +77,13 @@ void SocketMng::TickEx(float) {
   }
   ReleaseEx();
   Mng().m_nLinkState = -1;
-  if (Mng().m_pLandingScene) {
-    ShowLostLinkTip();
+  if (LandingScene* landing = Mng().m_pLandingScene) {
+    landing->onShowTipWnd();
   } else {
     Mng().m_bBackLanding = true;
     if (eng::Scene* scene = LandingScene::scene()) eng::Director::instance()->replaceScene(scene);
     g_PlayerInfo.Build();
   }
-}
-
-void SocketMng::ShowLostLinkTip() {
-  Tip(Mng().m_nLinkState == 0 ? "tip_socket_no" : "tip_server_del", 7);
-  HideLoading();
-  Mng().m_bBackLanding = false;
 }
 
 void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {

@@ -34,12 +34,9 @@ class SocketMng : public NetClient {
   bool IsRunTick() const { return m_bRunTick; }
 
   // The pump: hands every message received since the last call to its
-  // handler, in order; on a lost connection, back to the landing screen.
+  // handler, in order; on a lost connection, back to the landing screen,
+  // which shows its lost-connection tip (LandingScene::onShowTipWnd).
   void TickEx(float dt);
-  // The lost-connection tip of the landing screen: "tip_socket_no" when the
-  // link state is 0, else "tip_server_del"; hides the loading layer and
-  // clears the pending flag.
-  void ShowLostLinkTip();
 
   // One handler per server-to-client message: Msg_STOC_<name>(msg).
 #define LW_DECLARE_STOC_HANDLER(id, name) void Msg_STOC_##name(CBombMessage& msg);

@@ -44,7 +44,11 @@ class LandingScene : public eng::Layer {
   // The device identifier into `buffer` (at most size - 1 bytes and a zero);
   // its length, 0 for a null buffer or no identifier.
   int GetDeviceMac(char* buffer, unsigned long size);
-  // The lost-connection notice.
+  // The lost-connection notice, the one place it is shown: "tip_socket_no"
+  // when the link state is 0, else "tip_server_del", tip type 7; hides the
+  // loading layer and clears m_bBackLanding. Runs when the screen is built
+  // with that flag set, and from the session pump when the link drops while
+  // this screen shows.
   void onShowTipWnd();
 
   void keyBackClicked() override;

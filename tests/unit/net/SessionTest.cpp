@@ -276,7 +276,7 @@ TEST_F(SessionPump, LosingTheConnectionOnTheLandingScreenShowsTheTipThere) {
   EXPECT_FALSE(scenes.m_bBackLanding);
   CloseTip();
   scenes.m_nLinkState = 0;
-  mng.ShowLostLinkTip();
+  scenes.m_pLandingScene->onShowTipWnd();
   EXPECT_EQ(TipText(), "T:tip_socket_no");
 }
 
