@@ -71,8 +71,16 @@ void MenuItem::setScaleY(float scaleY) {
   Node::setScaleY(scaleY);
 }
 
-void MenuItem::SetBaseScaleX(float scaleX) { baseScaleX_ = scaleX; }
-void MenuItem::SetBaseScaleY(float scaleY) { baseScaleY_ = scaleY; }
+// The base scale is also the scale shown, pressed items keeping their zoom.
+void MenuItem::SetBaseScaleX(float scaleX) {
+  baseScaleX_ = scaleX;
+  Node::setScaleX(selected_ ? scaleX * kPressedScale : scaleX);
+}
+
+void MenuItem::SetBaseScaleY(float scaleY) {
+  baseScaleY_ = scaleY;
+  Node::setScaleY(selected_ ? scaleY * kPressedScale : scaleY);
+}
 
 void MenuItem::showScale(float sx, float sy) {
   Node::setScaleX(sx);

@@ -148,6 +148,21 @@ TEST_F(EngineMenu, SetScaleSetsTheBaseScaleThatPressAndReleaseUse) {
   EXPECT_FLOAT_EQ(a->getBaseScaleX(), 0.6f);
 }
 
+TEST_F(EngineMenu, SetBaseScaleSetsTheScaleShownAndKeepsAPressedZoom) {
+  MenuItemSprite* a = item({200, 200});
+  a->SetBaseScaleX(2);
+  a->SetBaseScaleY(3);
+  EXPECT_FLOAT_EQ(a->getScaleX(), 2.0f);
+  EXPECT_FLOAT_EQ(a->getScaleY(), 3.0f);
+  scene->addChild(Menu::create({a}));
+  engine.touchDown({200, 200});
+  a->SetBaseScaleX(1);  // changed while pressed: the zoom stays on the new base
+  EXPECT_FLOAT_EQ(a->getScaleX(), 1.2f);
+  engine.touchUp({200, 200});
+  EXPECT_FLOAT_EQ(a->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(a->getScaleY(), 3.0f);
+}
+
 TEST_F(EngineMenu, RegistersOnEnterAtTheDefaultPrioritySwallowing) {
   struct Below : Layer {
     int began = 0;
