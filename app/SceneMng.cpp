@@ -20,6 +20,16 @@ namespace {
 
 eng::Scene* RunningScene() { return eng::Director::instance()->getRunningScene(); }
 
+// Removes a recorded overlay from wherever it was added and forgets it; one
+// that left with its scene already reads null.
+template <class T>
+void RemoveOverlay(OverlayPtr<T>& overlay) {
+  if (T* layer = overlay) {
+    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
+  }
+  overlay = nullptr;
+}
+
 template <size_t N>
 const char* KeyAt(const std::array<const char*, N>& keys, int index) {
   if (index < 0 || static_cast<size_t>(index) >= N) return nullptr;
@@ -121,14 +131,7 @@ void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
   wnd->setType(type);
 }
 
-void SceneMng::onHideTipWnd() {
-  // The window is removed from wherever it was added; a window that left
-  // with its scene already reads null here.
-  if (TipWnd* wnd = m_pTipWnd) {
-    if (wnd->getParent()) wnd->removeFromParentAndCleanup(true);
-  }
-  m_pTipWnd = nullptr;
-}
+void SceneMng::onHideTipWnd() { RemoveOverlay(m_pTipWnd); }
 
 void SceneMng::onShowLoading() {
   eng::Scene* running = RunningScene();
@@ -142,12 +145,7 @@ void SceneMng::onShowLoading() {
   running->addChild(layer);
 }
 
-void SceneMng::onHideLoading() {
-  if (LoadingLayer* layer = m_pLoadingLayer) {
-    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
-  }
-  m_pLoadingLayer = nullptr;
-}
+void SceneMng::onHideLoading() { RemoveOverlay(m_pLoadingLayer); }
 
 void SceneMng::onShowBuffer() {
   eng::Scene* running = RunningScene();
@@ -158,12 +156,7 @@ void SceneMng::onShowBuffer() {
   running->addChild(layer);
 }
 
-void SceneMng::onHideBuffer() {
-  if (BufferLayer* layer = m_pBufferLayer) {
-    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
-  }
-  m_pBufferLayer = nullptr;
-}
+void SceneMng::onHideBuffer() { RemoveOverlay(m_pBufferLayer); }
 
 void SceneMng::onShowServerGG() {
   // One panel at a time; it registers itself once its entrance has finished.
