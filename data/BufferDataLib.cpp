@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 void SBufferLib::Clear() {
@@ -15,14 +13,7 @@ void SBufferLib::Clear() {
 }
 
 int BufferDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("BufferData.dat");
-  if (!LoadBufferDataBin(path.c_str())) {
-    eng::Log("load BufferData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "BufferData.dat", [this](const char* path) { return LoadBufferDataBin(path); });
 }
 
 void BufferDataLib::Release() {

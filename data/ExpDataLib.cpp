@@ -3,19 +3,10 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 int ExpDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("ExpData.dat");
-  if (!LoadExpDataBin(path.c_str())) {
-    eng::Log("load ExpData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "ExpData.dat", [this](const char* path) { return LoadExpDataBin(path); });
 }
 
 void ExpDataLib::Release() {

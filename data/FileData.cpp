@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -38,4 +39,15 @@ int ReadRowCount(CBombMemoryStream& stream, int capacity, const char* path) {
     return count < 0 ? 0 : capacity;
   }
   return count;
+}
+
+int BuildTableFile(int& built, const char* file, const std::function<bool(const char*)>& load) {
+  if (built) return 0;
+  const std::string path = eng::Services::files().fullPath(file);
+  if (!load(path.c_str())) {
+    eng::Log("load %s failed", file);
+    return 0;
+  }
+  built = 1;
+  return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a whole packaged file into a memory stream. CMainApp::GetFileData
 // forwards here; the loaders of data/ call it directly.
+#include <functional>
 #include <vector>
 
 class CBombMemoryStream;
@@ -26,3 +27,8 @@ void TerminateText(char (&field)[N]) {
 // The row count at the start of a table file, limited to 0..capacity; a
 // count outside that range is logged. The stream advances past the count.
 int ReadRowCount(CBombMemoryStream& stream, int capacity, const char* path);
+
+// The Build of a table read from one packaged file: 0 when `built` is already
+// set, or when `load` (given the file's full path) fails, which is logged as
+// "load <file> failed"; otherwise `built` becomes 1 and 1 is returned.
+int BuildTableFile(int& built, const char* file, const std::function<bool(const char*)>& load);

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 void SItemData::Clear() {
@@ -28,14 +26,7 @@ void SItemData::Clear() {
 }
 
 int ItemDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("ItemData.dat");
-  if (!LoadItemDataBin(path.c_str())) {
-    eng::Log("load ItemData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "ItemData.dat", [this](const char* path) { return LoadItemDataBin(path); });
 }
 
 void ItemDataLib::Release() {

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 void SMapLibData::Clear() {
@@ -16,14 +14,7 @@ void SMapLibData::Clear() {
 }
 
 int MapDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("MapData.dat");
-  if (!LoadMapLibDataBin(path.c_str())) {
-    eng::Log("load MapData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "MapData.dat", [this](const char* path) { return LoadMapLibDataBin(path); });
 }
 
 void MapDataLib::Release() {

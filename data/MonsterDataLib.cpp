@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 void SMonsterDataLib::Clear() {
@@ -23,14 +21,7 @@ void SMonsterDataLib::Clear() {
 }
 
 int MonsterDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("MonsterData.dat");
-  if (!LoadMonsterDataBin(path.c_str())) {
-    eng::Log("load MonsterData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "MonsterData.dat", [this](const char* path) { return LoadMonsterDataBin(path); });
 }
 
 void MonsterDataLib::Release() {

@@ -3,19 +3,10 @@
 #include <vector>
 
 #include "data/FileData.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "net/CBombMemoryStream.h"
 
 int ShopDataLib::Build() {
-  if (m_bBuild) return 0;
-  const std::string path = eng::Services::files().fullPath("ShopData.dat");
-  if (!LoadShopLibDataBin(path.c_str())) {
-    eng::Log("load ShopData.dat failed");
-    return 0;
-  }
-  m_bBuild = 1;
-  return 1;
+  return BuildTableFile(m_bBuild, "ShopData.dat", [this](const char* path) { return LoadShopLibDataBin(path); });
 }
 
 void ShopDataLib::Release() {

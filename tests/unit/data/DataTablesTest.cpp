@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/LibMngData.h"
+#include "engine/Log.h"
 #include "tests/unit/data/DataTestSupport.h"
 
 using datatest::Fixture;
@@ -68,6 +72,43 @@ TEST_F(DataTables, BuildFindsTheFileThroughTheSearchPathOnce) {
   EXPECT_EQ(shop.Build(), 0);  // second time: nothing
   shop.Release();
   EXPECT_FALSE(shop.IsBuild());
+}
+
+TEST_F(DataTables, EveryTableBuildsOnceFromItsOwnFileAndNamesAMissingOne) {
+  auto libs = std::make_unique<LibMngData>();
+  struct Case {
+    const char* file;
+    std::function<int()> build;
+    std::function<int()> isBuild;
+  };
+  const Case cases[] = {
+      {"MapData.dat", [&] { return libs->m_MapDataLib.Build(); }, [&] { return libs->m_MapDataLib.IsBuild(); }},
+      {"ExpData.dat", [&] { return libs->m_ExpDataLib.Build(); }, [&] { return libs->m_ExpDataLib.IsBuild(); }},
+      {"ItemData.dat", [&] { return libs->m_ItemDataLib.Build(); }, [&] { return libs->m_ItemDataLib.IsBuild(); }},
+      {"MonsterData.dat", [&] { return libs->m_MonsterDataLib.Build(); },
+       [&] { return libs->m_MonsterDataLib.IsBuild(); }},
+      {"BufferData.dat", [&] { return libs->m_BufferDataLib.Build(); },
+       [&] { return libs->m_BufferDataLib.IsBuild(); }},
+      {"ShopData.dat", [&] { return libs->m_ShopDataLib.Build(); }, [&] { return libs->m_ShopDataLib.IsBuild(); }},
+  };
+  std::vector<std::string> lines;
+  auto previous = eng::SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    lines.clear();
+    UseMemory(std::make_shared<eng::MemoryFileAccess>());
+    EXPECT_EQ(c.build(), 0);
+    EXPECT_FALSE(c.isBuild());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("load ") + c.file + " failed"), lines.end());
+
+    auto onlyCount = std::make_shared<eng::MemoryFileAccess>();
+    onlyCount->add(c.file, eng::Bytes{0, 0, 0, 0});
+    UseMemory(onlyCount);
+    EXPECT_EQ(c.build(), 1);
+    EXPECT_TRUE(c.isBuild());
+    EXPECT_EQ(c.build(), 0);
+  }
+  eng::SetLogSink(previous);
 }
 
 TEST_F(DataTables, MapRowsByPositionWithAShortFile) {
