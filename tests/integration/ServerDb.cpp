@@ -1,0 +1,70 @@
+#include "tests/integration/ServerDb.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace integ {
+namespace {
+
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+Db Open(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  return Db(db);
+}
+
+Stmt Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  if (!db || sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return nullptr;
+  return Stmt(s);
+}
+
+std::string Column(sqlite3_stmt* s, int i) {
+  const auto* text = sqlite3_column_text(s, i);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name) {
+  Db db = Open(dbPath, SQLITE_OPEN_READONLY);
+  Stmt s = Prepare(db.get(),
+                   "SELECT name, pic, sex, last_words, hp, max_hp, tili, gold FROM roles WHERE name = ?1");
+  if (!s) return std::nullopt;
+  sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+  RoleRow row;
+  row.name = Column(s.get(), 0);
+  row.pic = sqlite3_column_int(s.get(), 1);
+  row.sex = sqlite3_column_int(s.get(), 2);
+  row.lastWords = Column(s.get(), 3);
+  row.hp = sqlite3_column_int(s.get(), 4);
+  row.maxHp = sqlite3_column_int(s.get(), 5);
+  row.tili = sqlite3_column_int(s.get(), 6);
+  row.gold = sqlite3_column_int(s.get(), 7);
+  return row;
+}
+
+bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp) {
+  Db db = Open(dbPath, SQLITE_OPEN_READWRITE);
+  Stmt s = Prepare(db.get(), "UPDATE roles SET hp = ?1 WHERE name = ?2");
+  if (!s) return false;
+  sqlite3_bind_int(s.get(), 1, hp);
+  sqlite3_bind_text(s.get(), 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
+}  // namespace integ

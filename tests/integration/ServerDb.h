@@ -1,0 +1,25 @@
+#pragma once
+// Reads and edits the reference server's database directly (the server
+// stopped, or between its turns), to check what a flow stored and to set up
+// a role in a state the rules of this slice cannot reach (a wounded role).
+#include <optional>
+#include <string>
+
+namespace integ {
+
+struct RoleRow {
+  std::string name;
+  int pic = 0;
+  int sex = 0;
+  std::string lastWords;
+  int hp = 0;
+  int maxHp = 0;
+  int tili = 0;
+  int gold = 0;
+};
+
+std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name);
+// Sets the role's hit points; false when no role has that name.
+bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp);
+
+}  // namespace integ
