@@ -44,6 +44,8 @@ const std::map<std::string, Setter>& Keys() {
       {"login_fail_limit", Int(&ServerConfig::loginFailLimit, 1, 1000)},
       {"pwhash_opslimit", Int(&ServerConfig::pwhashOpsLimit, crypto_pwhash_OPSLIMIT_MIN, 16)},
       {"pwhash_memlimit", Int(&ServerConfig::pwhashMemLimit, crypto_pwhash_MEMLIMIT_MIN, 1LL << 30)},
+      {"pwhash_threads", Int(&ServerConfig::pwhashThreads, 1, 64)},
+      {"pwhash_queue_max", Int(&ServerConfig::pwhashQueueMax, 1, 100000)},
       {"account_max_bytes", Int(&ServerConfig::accountMaxBytes, 1, 64)},
       {"password_min_bytes", Int(&ServerConfig::passwordMinBytes, 1, 64)},
       {"password_max_bytes", Int(&ServerConfig::passwordMaxBytes, 1, 512)},

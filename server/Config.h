@@ -18,6 +18,8 @@ struct ServerConfig {
   // Password hashing (libsodium argon2id); defaults are the interactive limits.
   unsigned long long pwhashOpsLimit = 2;
   std::size_t pwhashMemLimit = 67108864;
+  int pwhashThreads = 2;            // worker threads that hash off the event loop
+  int pwhashQueueMax = 1024;        // jobs queued or running; beyond it the request is refused
 
   // Accounts and roles.
   int accountMaxBytes = 32;

@@ -29,6 +29,11 @@ struct Connection {
   bool closeAfterFlush = false; // close once everything queued is written
   bool poisoned = false;        // in-memory state may differ from the store: never save it
 
+  // A register or login waiting for the hashing pool: later frames wait (in
+  // the cutter and `held`) so answers keep the order of the requests.
+  uint64_t hashTicket = 0;
+  std::vector<uint8_t> held;    // bytes read but not yet cut while a job is out
+
   int64_t accountId = -1;
   std::unique_ptr<Role> role;  // the account's role once known
   bool entered = false;        // in the world (after 920106)

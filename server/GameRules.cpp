@@ -267,9 +267,12 @@ void GameServer::onRegister(Connection& c, std::string_view account, std::string
   const bool validPassword = static_cast<int>(password.size()) >= cfg_.passwordMinBytes &&
                              static_cast<int>(password.size()) <= cfg_.passwordMaxBytes;
   if (validAccount && validPassword && !store_.findAccountByName(account)) {
-    const std::string hash = hasher_.hash(password);
-    result = hash.empty() ? 0 : store_.createAccount(account, hash, WallSeconds());
-    if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
+    // Answered when the pool has hashed the password (finishHash); 0 when it is too busy.
+    PendingHash what;
+    what.request = MSG_CTOS_User_Register;
+    what.account = std::string(account);
+    if (startHash(c, HashJob::Kind::Hash, password, {}, std::move(what))) return;
+    result = 0;
   }
   send(c, out::Result(MSG_STOC_UserRegister_Result, static_cast<int32_t>(result)));
 }
@@ -280,13 +283,32 @@ void GameServer::onLogin(Connection& c, std::string_view account, std::string_vi
   if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
   const auto row = store_.findAccountByName(account);
   if (!row) return answer(-1);
-  if (static_cast<int>(password.size()) > cfg_.passwordMaxBytes || !hasher_.verify(row->passHash, password)) {
-    eng::Log("server: wrong password for account %lld", static_cast<long long>(row->id));
-    answer(-2);
+  PendingHash what;
+  what.request = MSG_CTOS_UserLogOn;
+  what.accountId = row->id;
+  if (static_cast<int>(password.size()) > cfg_.passwordMaxBytes) return loginChecked(c, what, false);
+  // Answered when the pool has checked the password (finishHash); 0 when it is too busy.
+  if (!startHash(c, HashJob::Kind::Verify, password, row->passHash, std::move(what))) answer(0);
+}
+
+void GameServer::loginChecked(Connection& c, const PendingHash& what, bool passwordOk) {
+  if (!passwordOk) {
+    eng::Log("server: wrong password for account %lld", static_cast<long long>(what.accountId));
+    send(c, out::Result(MSG_STOC_UserLogOn_Result, -2));
     if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
     return;
   }
-  bindAccount(c, row->id, MSG_STOC_UserLogOn_Result);
+  bindAccount(c, what.accountId, MSG_STOC_UserLogOn_Result);
+}
+
+void GameServer::finishHash(Connection& c, const HashJob& job, const PendingHash& what) {
+  guarded(c, [&] {
+    if (what.request == MSG_CTOS_UserLogOn) return loginChecked(c, what, job.ok);
+    // The name may have been taken while the password was hashed: createAccount says -1.
+    const int64_t result = job.ok ? store_.createAccount(what.account, job.text, WallSeconds()) : 0;
+    if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
+    send(c, out::Result(MSG_STOC_UserRegister_Result, static_cast<int32_t>(result)));
+  });
 }
 
 void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {

@@ -19,10 +19,11 @@ GameServer::GameServer(ServerOptions options)
     : opt_(std::move(options)),
       cfg_(opt_.config),
       store_(opt_.dbPath, opt_.config.dbSynchronous),
-      hasher_(opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
       rng_(opt_.seed),
-      scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)) {
+      scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
+      pool_(opt_.config.pwhashThreads, opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
   if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
+  loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
   if (!data_.load(opt_.assetDir, error))
     eng::Log("server: static tables incomplete (%s); running with what was read", error.c_str());
@@ -149,7 +150,13 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
     c->dirty = true;
     dirty_.push_back(c->id);
   }
-  if (!c->closing && (events & (EPOLLIN | EPOLLRDHUP))) readFrom(*c);
+  if (c->closing) return;
+  if (c->hashTicket) {
+    // Not reading while a job is out; a peer that hangs up is still noticed.
+    if (events & EPOLLRDHUP) drop(*c, "peer closed");
+    return;
+  }
+  if (events & (EPOLLIN | EPOLLRDHUP)) readFrom(*c);
 }
 
 void GameServer::readFrom(Connection& c) {
@@ -163,11 +170,18 @@ void GameServer::readFrom(Connection& c) {
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) drop(c, "read error");
     return;
   }
-  std::span<const uint8_t> rest(scratch_.data(), static_cast<size_t>(n));
-  while (!rest.empty() && !c.closing) {
-    const int took = c.cutter.Append(rest);
-    rest = rest.subspan(static_cast<size_t>(took));
+  feed(c, std::span<const uint8_t>(scratch_.data(), static_cast<size_t>(n)));
+}
+
+void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
+  for (;;) {
     for (;;) {
+      if (c.closing) return;
+      if (c.hashTicket) {
+        // Held (at most one read's worth) until the job's answer is done.
+        c.held.insert(c.held.end(), bytes.begin(), bytes.end());
+        return;
+      }
       const auto r = c.cutter.Next();
       if (r.status == FrameCutter::Status::NeedMore) break;
       if (r.status == FrameCutter::Status::BadLength) {
@@ -175,12 +189,65 @@ void GameServer::readFrom(Connection& c) {
         return;
       }
       handleFrame(c, r.body);
-      if (c.closing) return;
     }
+    if (bytes.empty()) return;
+    const int took = c.cutter.Append(bytes);
     if (took == 0) {  // cannot happen with frames of at most 1000 bytes; never spin
       drop(c, "receive buffer stuck");
       return;
     }
+    bytes = bytes.subspan(static_cast<size_t>(took));
+  }
+}
+
+void GameServer::resume(Connection& c) {
+  std::vector<uint8_t> held;
+  held.swap(c.held);
+  feed(c, held);
+  if (!c.closing) updateInterest(c);
+}
+
+void GameServer::updateInterest(Connection& c) {
+  // Reading pauses while a hashing job is out; hang-ups are always watched.
+  const uint32_t events = EPOLLRDHUP | (c.hashTicket ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
+  loop_.modify(c.fd, events);
+}
+
+bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored,
+                           PendingHash what) {
+  if (static_cast<int>(pendingHashes_.size()) >= cfg_.pwhashQueueMax) {
+    eng::Log("server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
+             static_cast<unsigned long long>(c.id));
+    return false;
+  }
+  HashJob job;
+  job.ticket = nextTicket_++;
+  job.kind = kind;
+  job.password = Secret(password);
+  job.text = std::move(stored);
+  what.connId = c.id;
+  pendingHashes_.emplace(job.ticket, std::move(what));
+  c.hashTicket = job.ticket;
+  updateInterest(c);
+  pool_.submit(std::move(job));
+  return true;
+}
+
+void GameServer::onHashDone() {
+  for (HashJob& job : pool_.collect()) {
+    const auto it = pendingHashes_.find(job.ticket);
+    if (it == pendingHashes_.end()) continue;
+    const PendingHash what = std::move(it->second);
+    pendingHashes_.erase(it);
+    // Looked up by id: the connection may have closed while the job ran.
+    Connection* c = find(what.connId);
+    if (!c || c->hashTicket != job.ticket) {
+      eng::Log("server: hashing result for closed connection %llu dropped", static_cast<unsigned long long>(what.connId));
+      continue;
+    }
+    c->hashTicket = 0;
+    finishHash(*c, job, what);
+    if (!c->closing) resume(*c);
   }
 }
 
@@ -236,7 +303,7 @@ void GameServer::writeTo(Connection& c) {
   const bool wantOut = c.pendingOut() > 0;
   if (wantOut != c.writeArmed) {
     c.writeArmed = wantOut;
-    loop_.modify(c.fd, EPOLLIN | EPOLLRDHUP | (wantOut ? EPOLLOUT : 0u));
+    updateInterest(c);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "server/Connection.h"
 #include "server/Crypto.h"
 #include "server/EventLoop.h"
+#include "server/HashPool.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
@@ -55,6 +56,12 @@ class GameServer {
   void onAccept();
   void onEvent(uint64_t connId, uint32_t events);
   void readFrom(Connection& c);
+  // Cuts and handles the frames held in `c`, then those in `bytes`; stops at a
+  // request that waits for the hashing pool and keeps the rest in `c.held`.
+  void feed(Connection& c, std::span<const uint8_t> bytes);
+  // After a hashing job's answer: handles what the connection sent meanwhile.
+  void resume(Connection& c);
+  void updateInterest(Connection& c);
   void writeTo(Connection& c);
   void send(Connection& c, const BodyWriter& body);
   // `urgent` frames go out at the end of this turn; others with the next
@@ -65,6 +72,18 @@ class GameServer {
   void finalizeClose(Connection& c);
   void endTurn();
   Connection* find(uint64_t connId);
+
+  // Hashing off the loop. A request that needs argon2id is parked here while
+  // the pool works; its result comes back through the pool's eventfd.
+  struct PendingHash {
+    uint64_t connId = 0;
+    uint32_t request = 0;  // MSG_CTOS_User_Register or MSG_CTOS_UserLogOn
+    std::string account;   // register: the name to create
+    int64_t accountId = -1;  // login: the account whose password is checked
+  };
+  // False (nothing queued) when the pool's queue is full.
+  bool startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored, PendingHash what);
+  void onHashDone();
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
@@ -77,6 +96,8 @@ class GameServer {
   void onLogin(Connection& c, std::string_view account, std::string_view password);
   void onDeviceLogin(Connection& c, std::string_view deviceId);
   void bindAccount(Connection& c, int64_t accountId, uint32_t answerId);
+  void finishHash(Connection& c, const HashJob& job, const PendingHash& what);
+  void loginChecked(Connection& c, const PendingHash& what, bool passwordOk);
   void onGetPass(Connection& c, std::string_view account);
   void onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords);
   void onEnter(Connection& c);
@@ -98,7 +119,6 @@ class GameServer {
   EventLoop loop_;
   Storage store_;
   StaticData data_;
-  PasswordHasher hasher_;
   std::mt19937_64 rng_;
   int listenFd_ = -1;
   uint16_t port_ = 0;
@@ -111,6 +131,9 @@ class GameServer {
   std::vector<uint64_t> closing_;
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
+  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
+  uint64_t nextTicket_ = 1;
+  HashPool pool_;  // last: its workers are stopped before the rest goes
 };
 
 }  // namespace srv
