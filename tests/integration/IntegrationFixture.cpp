@@ -122,6 +122,16 @@ int Player::Quit() { return m_pClient ? m_pClient->Quit() : -1; }
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult IntegrationTest::IntoWorld(Player& p, std::string_view name) {
+  if (!p.Launch(AssetsDir())) return ::testing::AssertionFailure() << "the client did not start";
+  if (auto r = p.SkipIntro(); !r) return r;
+  if (auto r = p.DeviceLogin(); !r) return r;
+  if (auto r = p.Expect(T("role_register_pic")); !r) return r << "no role creation";
+  if (auto r = p.CreateRole(name, 1, false); !r) return r;
+  if (auto r = p.ReadStory(); !r) return r;
+  return p.ReachMain(name);
+}
+
 void IntegrationTest::SetUp() {
   ASSERT_FALSE(T("btn_jump").empty()) << "the packaged commtext.xml was not read";
   StartServer();

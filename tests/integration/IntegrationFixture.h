@@ -78,12 +78,16 @@ class Player {
 
 class IntegrationTest : public ::testing::Test {
  protected:
+  explicit IntegrationTest(std::string serverConfig = kServerConfig) : m_Server(std::move(serverConfig)) {}
   void SetUp() override;
   // (Re)starts the server and points a fresh asset copy at its port.
   void StartServer();
   const std::string& AssetsDir() const { return m_Assets->Dir(); }
+  // Launches `p` and takes its new device into the world as role `name`
+  // (portrait 1, man, the offered last words).
+  ::testing::AssertionResult IntoWorld(Player& p, std::string_view name);
 
-  lwtest::ServerProcess m_Server{kServerConfig};
+  lwtest::ServerProcess m_Server;
   std::optional<lwtest::ClientAssets> m_Assets;
 };
 
