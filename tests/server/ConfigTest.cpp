@@ -19,13 +19,18 @@ TEST(ServerConfig, KeysOverrideDefaults) {
   EXPECT_EQ(c.dbSynchronous, "normal");
   EXPECT_EQ(c.announcements, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(c.doctorCooldownS, 60) << "untouched keys keep their defaults";
+  EXPECT_EQ(c.pwhashThreads, 2);
+  EXPECT_EQ(c.pwhashQueueMax, 1024);
+  ASSERT_TRUE(ParseConfigText("pwhash_threads = 4\npwhash_queue_max = 8\n", c, err)) << err;
+  EXPECT_EQ(c.pwhashThreads, 4);
+  EXPECT_EQ(c.pwhashQueueMax, 8);
 }
 
 TEST(ServerConfig, RefusesBadLines) {
   const char* bad[] = {
       "nonsense\n", "unknown_key = 1\n", "sleep_tick_ms = fast\n", "sleep_tick_ms = 5\n",
       "pwhash_memlimit = 100\n", "db_synchronous = off\n", "start_tili = 500\nstart_tili_max = 100\n",
-      "chat_max_bytes = 64\n",
+      "chat_max_bytes = 64\n", "pwhash_threads = 0\n", "pwhash_threads = 65\n", "pwhash_queue_max = 0\n",
   };
   for (const char* text : bad) {
     ServerConfig c;
