@@ -52,6 +52,15 @@ bool Player::Launch(const std::string& assetsDir) {
   return Ok(reply, m_pClient.get()) << "\nshown:\n" << shown.Joined();
 }
 
+::testing::AssertionResult Player::ExpectLine(std::string_view line, double seconds) {
+  for (double waited = 0; waited <= seconds; waited += 0.1) {
+    if (Shows(line)) return ::testing::AssertionSuccess();
+    if (auto r = Do("wait 0.1"); !r) return r;
+  }
+  return ::testing::AssertionFailure() << "no label showed exactly \"" << line << "\" within " << seconds
+                                       << " s\nshown:\n" << m_pClient->Run("texts").Joined();
+}
+
 int Player::CountShown(std::string_view line) {
   if (!m_pClient) return 0;
   const auto lines = m_pClient->Texts();

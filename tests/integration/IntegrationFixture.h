@@ -47,6 +47,9 @@ class Player {
   // The command's answer, as an assertion.
   ::testing::AssertionResult Do(std::string_view command);
   ::testing::AssertionResult Expect(std::string_view text, double seconds = 5);
+  // Waits (in steps of 0.1 s of game time) until a visible label is exactly
+  // `line`: expect-text only looks for a part, and "休息" is a part of "休息中".
+  ::testing::AssertionResult ExpectLine(std::string_view line, double seconds = 5);
   bool Shows(std::string_view line);  // one visible label is exactly `line`
   int CountShown(std::string_view line);
   // Quits the client; its exit status.

@@ -56,7 +56,7 @@ TEST_F(RestTest, SleepAndTheDoctorShowOnTheRolePanel) {
   ASSERT_TRUE(p.Expect(T("text_sleep_tl_add") + " 5 " + T("text_sleep_tl_add_nub")));
   ASSERT_TRUE(p.Expect("100/100"));
   EXPECT_TRUE(p.Shows("30/100")) << "sleep leaves the wounds";
-  ASSERT_TRUE(p.Expect(T("btn_sleep")));
+  ASSERT_TRUE(p.ExpectLine(T("btn_sleep")));
   EXPECT_FALSE(p.Shows(T("btn_sleep_in")));
 
   // The doctor: the wait shows on the button, the wounds are dressed.
