@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/BufferLayer.h"
 #include "screens/game/MainScene.h"
@@ -89,12 +89,12 @@ void SceneMng::Clear() {
 }
 
 void SceneMng::Build() {
-  eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-  frames.addSpriteFramesWithFile("BtnPVR.plist");
-  frames.addSpriteFramesWithFile("Acount.plist");
-  frames.addSpriteFramesWithFile("RolePic.plist");
-  frames.addSpriteFramesWithFile("Btn3.plist", "Btn3.png");
-  frames.addSpriteFramesWithFile("NewGame.plist");
+  eng::FrameCache& frames = eng::FrameCache::instance();
+  frames.addSheet("BtnPVR.plist");
+  frames.addSheet("Acount.plist");
+  frames.addSheet("RolePic.plist");
+  frames.addSheet("Btn3.plist", "Btn3.png");
+  frames.addSheet("NewGame.plist");
   const std::string path = eng::Services::files().fullPath("commtext.xml");
   if (!m_ReadXml.initHXmlParse(path.c_str())) eng::Log("commtext.xml could not be read");
   eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
@@ -102,7 +102,7 @@ void SceneMng::Build() {
 }
 
 void SceneMng::Release() {
-  eng::SpriteFrameCache::instance().removeSpriteFrames();
+  eng::FrameCache::instance().removeAllFrames();
   // Undo the rest of Build too, so that a later Build reads the table afresh
   // (the reader appends to keys it already holds) and the tick is not left
   // running for a released manager.
@@ -113,9 +113,9 @@ void SceneMng::Release() {
 }
 
 void SceneMng::onEnterGame() {
-  eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-  frames.addSpriteFramesWithFile("Map.plist");
-  frames.addSpriteFramesWithFile("Map1.plist");
+  eng::FrameCache& frames = eng::FrameCache::instance();
+  frames.addSheet("Map.plist");
+  frames.addSheet("Map1.plist");
   eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
 }
 

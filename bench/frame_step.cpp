@@ -12,7 +12,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Ticker : Ref {
 void buildScene(CountingRenderer& renderer) {
   Director::resetInstance();
   Director* d = Director::instance();
-  d->getSpriteFrameCache()->addSpriteFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 64, 32)),
+  d->getFrameCache()->addFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 64, 32)),
                                            "btn.png");
   Scene* scene = Scene::create();
   // Rows inside clipped lists, as the list screens have them.
@@ -52,7 +52,7 @@ void buildScene(CountingRenderer& renderer) {
   scene->addChild(list);
   for (int i = 0; i < kNodes; ++i) {
     Node* n = (i % 2 == 0) ? static_cast<Node*>(Label::create("第" + std::to_string(i) + "行", "Helvetica", 24))
-                           : Sprite::createWithSpriteFrameName("btn.png");
+                           : Sprite::createFromFrameName("btn.png");
     n->setPosition(static_cast<float>(i % 20) * 32, static_cast<float>(i / 20) * 19);
     list->addChild(n, i % 3);
     n->runAction(RepeatForever::create(Sequence::create(

@@ -54,7 +54,7 @@ std::optional<std::string> shownText(const eng::Node* node) {
 
 std::string shownFrame(const eng::Node* node) {
   if (const auto* sprite = dynamic_cast<const eng::Sprite*>(node)) return sprite->getFrameName();
-  if (const auto* item = dynamic_cast<const eng::MenuItemSprite*>(node)) {
+  if (const auto* item = dynamic_cast<const eng::ImageMenuItem*>(node)) {
     // The image that is showing: disabled, pressed, else normal.
     for (const eng::Node* image : {item->getDisabledImage(), item->getSelectedImage(), item->getNormalImage()}) {
       if (image && image->isVisible())
@@ -66,7 +66,7 @@ std::string shownFrame(const eng::Node* node) {
 
 eng::Vec2 centreInWorld(const eng::Node* node) {
   const eng::Size s = node->getContentSize();
-  return node->convertToWorldSpace({s.width / 2, s.height / 2});
+  return node->toWorldSpace({s.width / 2, s.height / 2});
 }
 
 eng::Node* tapTarget(eng::Node* node) {

@@ -8,29 +8,29 @@ namespace {
 constexpr float kSlack = 1e-4f;
 }  // namespace
 
-bool ActionInterval::initWithDuration(float duration) {
+bool TimedAction::initWithDuration(float duration) {
   duration_ = std::max(0.0f, duration);
   return true;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
+void TimedAction::startWithTarget(Node* target) {
   Action::startWithTarget(target);
   elapsed_ = 0;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kSlack >= duration_; }
+bool TimedAction::isDone() const { return elapsed_ + kSlack >= duration_; }
 
-void ActionInterval::step(float dt) {
+void TimedAction::step(float dt) {
   elapsed_ += dt;
   update(isDone() ? 1.0f : std::clamp(elapsed_ / duration_, 0.0f, 1.0f));
 }
 
-void ActionInstant::startWithTarget(Node* target) {
+void InstantAction::startWithTarget(Node* target) {
   Action::startWithTarget(target);
   done_ = false;
 }
 
-void ActionInstant::step(float) {
+void InstantAction::step(float) {
   done_ = true;
   update(1);
 }

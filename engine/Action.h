@@ -41,7 +41,7 @@ class FiniteTimeAction : public Action {
   float duration_ = 0;
 };
 
-class ActionInterval : public FiniteTimeAction {
+class TimedAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   bool isDone() const override;
@@ -53,7 +53,7 @@ class ActionInterval : public FiniteTimeAction {
   float elapsed_ = 0;
 };
 
-class ActionInstant : public FiniteTimeAction {
+class InstantAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   bool isDone() const override { return done_; }

@@ -29,7 +29,7 @@ MoveTo* MoveTo::create(float duration, Vec2 target) {
 }
 
 void MoveTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   start_ = target->getPosition();
   delta_ = end_ - start_;
 }
@@ -46,7 +46,7 @@ MoveBy* MoveBy::create(float duration, Vec2 delta) {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   start_ = target->getPosition();
 }
 
@@ -65,7 +65,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   startX_ = target->getScaleX();
   startY_ = target->getScaleY();
 }
@@ -85,7 +85,7 @@ ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
 }
 
 void ScaleBy::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   startX_ = target->getScaleX();
   startY_ = target->getScaleY();
 }
@@ -106,7 +106,7 @@ RotateTo* RotateTo::create(float duration, float degrees) {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   start_ = std::fmod(target->getRotation(), 360.0f);
   delta_ = std::fmod(end_ - start_, 360.0f);
   if (delta_ > 180) delta_ -= 360;
@@ -127,7 +127,7 @@ RotateBy* RotateBy::create(float duration, float degrees) {
 }
 
 void RotateBy::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   start_ = target->getRotation();
 }
 
@@ -152,7 +152,7 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   if (fromCurrent_) from_ = target->getOpacity();
 }
 
@@ -176,8 +176,8 @@ FadeOut* FadeOut::create(float duration) {
 
 // --- delay, blink ---
 
-DelayTime* DelayTime::create(float duration) {
-  auto* a = make<DelayTime>();
+Delay* Delay::create(float duration) {
+  auto* a = make<Delay>();
   a->initWithDuration(duration);
   return a;
 }
@@ -225,7 +225,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Sequence::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   current_ = 0;
   currentStarted_ = false;
 }
@@ -234,7 +234,7 @@ void Sequence::stop() {
   if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
   currentStarted_ = false;
   current_ = actions_.size();
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
 void Sequence::update(float t) {
@@ -289,7 +289,7 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Spawn::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   finished_.assign(actions_.size(), false);
   for (auto& part : actions_) part->startWithTarget(target);
 }
@@ -298,7 +298,7 @@ void Spawn::stop() {
   for (size_t i = 0; i < actions_.size(); ++i)
     if (i < finished_.size() && !finished_[i]) actions_[i]->stop();
   finished_.assign(actions_.size(), true);
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
 void Spawn::update(float t) {
@@ -327,7 +327,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 void Repeat::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+  TimedAction::startWithTarget(target);
   done_ = 0;
   if (inner_) inner_->startWithTarget(target);
 }
@@ -335,7 +335,7 @@ void Repeat::startWithTarget(Node* target) {
 void Repeat::stop() {
   if (inner_ && done_ < times_) inner_->stop();
   done_ = times_;
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
 void Repeat::update(float t) {
@@ -358,7 +358,7 @@ void Repeat::update(float t) {
   }
 }
 
-RepeatForever* RepeatForever::create(ActionInterval* action) {
+RepeatForever* RepeatForever::create(TimedAction* action) {
   auto* a = make<RepeatForever>();
   a->inner_ = action;
   return a;
@@ -397,28 +397,28 @@ void Hide::update(float) {
   if (target_) target_->setVisible(false);
 }
 
-CallFunc* CallFunc::create(std::function<void()> func) {
-  auto* a = make<CallFunc>();
+Call* Call::create(std::function<void()> func) {
+  auto* a = make<Call>();
   a->func_ = std::move(func);
   return a;
 }
 
-void CallFunc::update(float) {
+void Call::update(float) {
   if (!target_ || !func_) return;
-  RefPtr<CallFunc> keep(this);
+  RefPtr<Call> keep(this);
   auto func = func_;
   func();
 }
 
-CallFuncN* CallFuncN::create(std::function<void(Node*)> func) {
-  auto* a = make<CallFuncN>();
+CallWithNode* CallWithNode::create(std::function<void(Node*)> func) {
+  auto* a = make<CallWithNode>();
   a->func_ = std::move(func);
   return a;
 }
 
-void CallFuncN::update(float) {
+void CallWithNode::update(float) {
   if (!target_ || !func_) return;
-  RefPtr<CallFuncN> keep(this);
+  RefPtr<CallWithNode> keep(this);
   auto func = func_;
   func(target_);
 }

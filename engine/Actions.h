@@ -10,7 +10,7 @@
 
 namespace eng {
 
-class MoveTo : public ActionInterval {
+class MoveTo : public TimedAction {
  public:
   static MoveTo* create(float duration, Vec2 target);
   void startWithTarget(Node* target) override;
@@ -20,7 +20,7 @@ class MoveTo : public ActionInterval {
   Vec2 end_, start_, delta_;
 };
 
-class MoveBy : public ActionInterval {
+class MoveBy : public TimedAction {
  public:
   static MoveBy* create(float duration, Vec2 delta);
   void startWithTarget(Node* target) override;
@@ -30,7 +30,7 @@ class MoveBy : public ActionInterval {
   Vec2 start_, delta_;
 };
 
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TimedAction {
  public:
   static ScaleTo* create(float duration, float scale) { return create(duration, scale, scale); }
   static ScaleTo* create(float duration, float scaleX, float scaleY);
@@ -41,7 +41,7 @@ class ScaleTo : public ActionInterval {
   float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
 };
 
-class ScaleBy : public ActionInterval {
+class ScaleBy : public TimedAction {
  public:
   static ScaleBy* create(float duration, float scale) { return create(duration, scale, scale); }
   static ScaleBy* create(float duration, float scaleX, float scaleY);
@@ -53,7 +53,7 @@ class ScaleBy : public ActionInterval {
 };
 
 // Turns the shorter way to an absolute angle (degrees, clockwise).
-class RotateTo : public ActionInterval {
+class RotateTo : public TimedAction {
  public:
   static RotateTo* create(float duration, float degrees);
   void startWithTarget(Node* target) override;
@@ -63,7 +63,7 @@ class RotateTo : public ActionInterval {
   float end_ = 0, start_ = 0, delta_ = 0;
 };
 
-class RotateBy : public ActionInterval {
+class RotateBy : public TimedAction {
  public:
   static RotateBy* create(float duration, float degrees);
   void startWithTarget(Node* target) override;
@@ -74,7 +74,7 @@ class RotateBy : public ActionInterval {
 };
 
 // From the current opacity to a given one.
-class FadeTo : public ActionInterval {
+class FadeTo : public TimedAction {
  public:
   static FadeTo* create(float duration, uint8_t opacity);
   void startWithTarget(Node* target) override;
@@ -98,15 +98,15 @@ class FadeOut : public FadeTo {
   static FadeOut* create(float duration);
 };
 
-class DelayTime : public ActionInterval {
+class Delay : public TimedAction {
  public:
-  static DelayTime* create(float duration);
+  static Delay* create(float duration);
   void update(float) override {}
 };
 
 // Toggles visibility `blinks` times over the duration. Stopping leaves the
 // visibility as it is.
-class Blink : public ActionInterval {
+class Blink : public TimedAction {
  public:
   static Blink* create(float duration, unsigned blinks);
   void update(float t) override;
@@ -116,7 +116,7 @@ class Blink : public ActionInterval {
 };
 
 // Runs its parts one after the other.
-class Sequence : public ActionInterval {
+class Sequence : public TimedAction {
  public:
   static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -133,7 +133,7 @@ class Sequence : public ActionInterval {
 };
 
 // Runs its parts together; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public TimedAction {
  public:
   static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -148,7 +148,7 @@ class Spawn : public ActionInterval {
 };
 
 // Runs an action a given number of times.
-class Repeat : public ActionInterval {
+class Repeat : public TimedAction {
  public:
   static Repeat* create(FiniteTimeAction* action, unsigned times);
   void startWithTarget(Node* target) override;
@@ -164,7 +164,7 @@ class Repeat : public ActionInterval {
 // Restarts an action whenever it ends, carrying the time left over.
 class RepeatForever : public Action {
  public:
-  static RepeatForever* create(ActionInterval* action);
+  static RepeatForever* create(TimedAction* action);
   void startWithTarget(Node* target) override;
   void stop() override;
   bool isDone() const override { return false; }
@@ -172,26 +172,26 @@ class RepeatForever : public Action {
   void update(float) override {}
 
  private:
-  RefPtr<ActionInterval> inner_;
+  RefPtr<TimedAction> inner_;
 };
 
-class Show : public ActionInstant {
+class Show : public InstantAction {
  public:
   static Show* create();
   void update(float t) override;
 };
 
-class Hide : public ActionInstant {
+class Hide : public InstantAction {
  public:
   static Hide* create();
   void update(float t) override;
 };
 
-class CallFunc : public ActionInstant {
+class Call : public InstantAction {
  public:
-  static CallFunc* create(std::function<void()> func);
+  static Call* create(std::function<void()> func);
   template <class T, class M>
-  static CallFunc* create(T* target, void (M::*method)()) {
+  static Call* create(T* target, void (M::*method)()) {
     return create([target, method] { (target->*method)(); });
   }
   void update(float t) override;
@@ -201,11 +201,11 @@ class CallFunc : public ActionInstant {
 };
 
 // A call-back that receives the action's target.
-class CallFuncN : public ActionInstant {
+class CallWithNode : public InstantAction {
  public:
-  static CallFuncN* create(std::function<void(Node*)> func);
+  static CallWithNode* create(std::function<void(Node*)> func);
   template <class T, class M>
-  static CallFuncN* create(T* target, void (M::*method)(Node*)) {
+  static CallWithNode* create(T* target, void (M::*method)(Node*)) {
     return create([target, method](Node* n) { (target->*method)(n); });
   }
   void update(float t) override;

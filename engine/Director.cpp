@@ -61,7 +61,7 @@ void Director::teardown() {
   scheduler_.unscheduleAll();
   actions_.removeAllActions();
   AutoreleasePool::instance().drain();
-  frames_cache_.removeSpriteFrames();
+  frames_cache_.removeAllFrames();
   AutoreleasePool::instance().drain();
   extent_.clear();
 }

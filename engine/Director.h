@@ -19,11 +19,11 @@
 #include "engine/ActionManager.h"
 #include "engine/Geometry.h"
 #include "engine/Keyboard.h"
-#include "engine/KeypadDispatcher.h"
+#include "engine/KeyDispatcher.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "engine/TextRenderer.h"
 #include "engine/TouchDispatcher.h"
 
@@ -98,9 +98,9 @@ class Director {
   Scheduler* getScheduler() { return &scheduler_; }
   ActionManager* getActionManager() { return &actions_; }
   TouchDispatcher* getTouchDispatcher() { return &touches_; }
-  KeypadDispatcher* getKeypadDispatcher() { return &keypad_; }
+  KeyDispatcher* getKeyDispatcher() { return &keypad_; }
   Keyboard* getKeyboard() { return &keyboard_; }
-  SpriteFrameCache* getSpriteFrameCache() { return &frames_cache_; }
+  FrameCache* getFrameCache() { return &frames_cache_; }
   // Never null; the metric renderer until the host installs its own.
   TextRenderer* getTextRenderer() const { return textRenderer_.get(); }
   void setTextRenderer(std::shared_ptr<TextRenderer> renderer);
@@ -132,9 +132,9 @@ class Director {
   Scheduler scheduler_;
   ActionManager actions_;
   TouchDispatcher touches_;
-  KeypadDispatcher keypad_;
+  KeyDispatcher keypad_;
   Keyboard keyboard_;
-  SpriteFrameCache frames_cache_;
+  FrameCache frames_cache_;
   std::shared_ptr<TextRenderer> textRenderer_;
   RenderedTextExtent extent_;
   Renderer* renderer_ = nullptr;

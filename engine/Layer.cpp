@@ -10,7 +10,7 @@ bool Layer::init() {
   return true;
 }
 
-void Layer::registerWithTouchDispatcher() {
+void Layer::registerTouches() {
   Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_,
                                                                  swallowsTouches_);
 }
@@ -24,7 +24,7 @@ void Layer::setTouchEnabled(bool enabled) {
   touchEnabled_ = enabled;
   if (!isRunning()) return;
   if (enabled)
-    registerWithTouchDispatcher();
+    registerTouches();
   else
     unregisterWithTouchDispatcher();
 }
@@ -34,7 +34,7 @@ void Layer::setTouchPriority(int priority) {
   touchPriority_ = priority;
   if (touchEnabled_ && isRunning()) {
     unregisterWithTouchDispatcher();
-    registerWithTouchDispatcher();
+    registerTouches();
   }
 }
 
@@ -43,7 +43,7 @@ void Layer::setSwallowsTouches(bool swallows) {
   swallowsTouches_ = swallows;
   if (touchEnabled_ && isRunning()) {
     unregisterWithTouchDispatcher();
-    registerWithTouchDispatcher();
+    registerTouches();
   }
 }
 
@@ -51,7 +51,7 @@ void Layer::setKeypadEnabled(bool enabled) {
   if (enabled == keypadEnabled_) return;
   keypadEnabled_ = enabled;
   if (!isRunning()) return;
-  auto* keypad = Director::instance()->getKeypadDispatcher();
+  auto* keypad = Director::instance()->getKeyDispatcher();
   if (enabled)
     keypad->addDelegate(this);
   else
@@ -72,8 +72,8 @@ void Layer::setKeyboardNoticesEnabled(bool enabled) {
 void Layer::onEnter() {
   // Before the children: their handlers, registered later, are asked first.
   Director* d = Director::instance();
-  if (touchEnabled_) registerWithTouchDispatcher();
-  if (keypadEnabled_) d->getKeypadDispatcher()->addDelegate(this);
+  if (touchEnabled_) registerTouches();
+  if (keypadEnabled_) d->getKeyDispatcher()->addDelegate(this);
   if (keyboardNotices_) d->getKeyboard()->addDelegate(this);
   Node::onEnter();
 }
@@ -81,17 +81,17 @@ void Layer::onEnter() {
 void Layer::onExit() {
   Director* d = Director::instance();
   if (touchEnabled_) unregisterWithTouchDispatcher();
-  if (keypadEnabled_) d->getKeypadDispatcher()->removeDelegate(this);
+  if (keypadEnabled_) d->getKeyDispatcher()->removeDelegate(this);
   if (keyboardNotices_) d->getKeyboard()->removeDelegate(this);
   Node::onExit();
 }
 
-// --- LayerColor ---
+// --- ColorLayer ---
 
-LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(); }
+ColorLayer* ColorLayer::create() { return createAutoreleased<ColorLayer>(); }
 
-LayerColor* LayerColor::create(const Color4B& color) {
-  auto* layer = new LayerColor();
+ColorLayer* ColorLayer::create(const Color4B& color) {
+  auto* layer = new ColorLayer();
   if (!layer->initWithColor(color)) {
     delete layer;
     return nullptr;
@@ -100,8 +100,8 @@ LayerColor* LayerColor::create(const Color4B& color) {
   return layer;
 }
 
-LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-  auto* layer = new LayerColor();
+ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
+  auto* layer = new ColorLayer();
   if (!layer->initWithColor(color, width, height)) {
     delete layer;
     return nullptr;
@@ -110,13 +110,13 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
   return layer;
 }
 
-bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }
+bool ColorLayer::init() { return initWithColor(Color4B{0, 0, 0, 0}); }
 
-bool LayerColor::initWithColor(const Color4B& color) {
+bool ColorLayer::initWithColor(const Color4B& color) {
   return initWithColor(color, Director::kDesignSize.width, Director::kDesignSize.height);
 }
 
-bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+bool ColorLayer::initWithColor(const Color4B& color, float width, float height) {
   if (!Layer::init()) return false;
   setContentSize({width, height});
   setColor({color.r, color.g, color.b});
@@ -124,7 +124,7 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
   return true;
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& toWorld) {
+void ColorLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
   if (getOpacity() == 0) return;
   renderer.drawRect({placement(toWorld), getColor(), getOpacity()});
 }

@@ -5,7 +5,7 @@
 // every registration ends when it exits. Layers are placed by their
 // lower-left corner (anchor (0,0)) unless given another anchor.
 #include "engine/Keyboard.h"
-#include "engine/KeypadDispatcher.h"
+#include "engine/KeyDispatcher.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 
@@ -24,7 +24,7 @@ class Layer : public Node, public TouchDelegate, public KeypadDelegate, public K
   void setSwallowsTouches(bool swallows);
   bool isSwallowsTouches() const { return swallowsTouches_; }
   // Override to register another way; called on enter when touch is enabled.
-  virtual void registerWithTouchDispatcher();
+  virtual void registerTouches();
   virtual void unregisterWithTouchDispatcher();
 
   bool onTouchBegan(Touch*) override { return false; }
@@ -49,11 +49,11 @@ class Layer : public Node, public TouchDelegate, public KeypadDelegate, public K
 };
 
 // A layer filled with one colour; its opacity is the colour's alpha.
-class LayerColor : public Layer {
+class ColorLayer : public Layer {
  public:
-  static LayerColor* create();
-  static LayerColor* create(const Color4B& color);
-  static LayerColor* create(const Color4B& color, float width, float height);
+  static ColorLayer* create();
+  static ColorLayer* create(const Color4B& color);
+  static ColorLayer* create(const Color4B& color, float width, float height);
   bool init() override;
   virtual bool initWithColor(const Color4B& color);
   virtual bool initWithColor(const Color4B& color, float width, float height);

@@ -5,7 +5,7 @@
 // activation. getSelItem() reports the pressed item, also inside the
 // activation callback. A disabled menu takes no touches. It registers on
 // enter at kDefaultPriority, swallowing; a derived menu may register
-// differently (override registerWithTouchDispatcher) and cancel its tracked
+// differently (override registerTouches) and cancel its tracked
 // touch (state and selected item are protected). An owner may also call the
 // touch callbacks itself.
 #include <initializer_list>

@@ -50,7 +50,7 @@ void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
 
 bool MenuItem::hitTest(Vec2 worldPoint) const {
   if (!enabled_ || !isVisibleInTree()) return false;
-  const Vec2 local = convertToNodeSpace(worldPoint);
+  const Vec2 local = toNodeSpace(worldPoint);
   const Size size = getContentSize();
   return Rect(0, 0, size.width, size.height).containsPoint(local) &&
          isInsideClippingAncestors(worldPoint);
@@ -87,11 +87,11 @@ void MenuItem::showScale(float sx, float sy) {
   Node::setScaleY(sy);
 }
 
-// --- MenuItemSprite ---
+// --- ImageMenuItem ---
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+ImageMenuItem* ImageMenuItem::create(Node* normal, Node* selected, Node* disabled,
                                        MenuCallback callback) {
-  auto* item = new MenuItemSprite();
+  auto* item = new ImageMenuItem();
   if (!item->initWithImages(normal, selected, disabled, std::move(callback))) {
     delete item;
     return nullptr;
@@ -100,17 +100,17 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
   return item;
 }
 
-MenuItemSprite* MenuItemSprite::createWithFrameNames(const std::string& normal,
+ImageMenuItem* ImageMenuItem::createWithFrameNames(const std::string& normal,
                                                      const std::string& selected,
                                                      const std::string& disabled,
                                                      MenuCallback callback) {
   auto image = [](const std::string& name) -> Node* {
-    return name.empty() ? nullptr : Sprite::createWithSpriteFrameName(name);
+    return name.empty() ? nullptr : Sprite::createFromFrameName(name);
   };
   return create(image(normal), image(selected), image(disabled), std::move(callback));
 }
 
-bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled,
+bool ImageMenuItem::initWithImages(Node* normal, Node* selected, Node* disabled,
                                     MenuCallback callback) {
   if (!initWithCallback(std::move(callback))) return false;
   setNormalImage(normal);
@@ -119,7 +119,7 @@ bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled
   return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
+void ImageMenuItem::replaceImage(Node*& slot, Node* image) {
   if (image == slot) return;
   if (slot) removeChild(slot, true);
   slot = image;
@@ -131,15 +131,15 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
   updateImages();
 }
 
-void MenuItemSprite::setNormalImage(Node* image) {
+void ImageMenuItem::setNormalImage(Node* image) {
   replaceImage(normal_, image);
   setContentSize(image ? image->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selectedImage_, image); }
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
+void ImageMenuItem::setSelectedImage(Node* image) { replaceImage(selectedImage_, image); }
+void ImageMenuItem::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
 
-void MenuItemSprite::updateImages() {
+void ImageMenuItem::updateImages() {
   Node* shown = normal_;
   if (!isEnabled() && disabled_)
     shown = disabled_;
@@ -149,17 +149,17 @@ void MenuItemSprite::updateImages() {
     if (image) image->setVisible(image == shown);
 }
 
-void MenuItemSprite::selected() {
+void ImageMenuItem::selected() {
   MenuItem::selected();
   updateImages();
 }
 
-void MenuItemSprite::unselected() {
+void ImageMenuItem::unselected() {
   MenuItem::unselected();
   updateImages();
 }
 
-void MenuItemSprite::setEnabled(bool enabled) {
+void ImageMenuItem::setEnabled(bool enabled) {
   MenuItem::setEnabled(enabled);
   updateImages();
 }

@@ -61,15 +61,15 @@ class MenuItem : public Node {
 // Shows one of three images (children of the item): normal, selected
 // (pressed; normal when absent), disabled (normal when absent). The item's
 // content size is the normal image's.
-class MenuItemSprite : public MenuItem {
+class ImageMenuItem : public MenuItem {
  public:
-  static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
+  static ImageMenuItem* create(Node* normal, Node* selected, Node* disabled,
                                 MenuCallback callback);
-  static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback) {
+  static ImageMenuItem* create(Node* normal, Node* selected, MenuCallback callback) {
     return create(normal, selected, nullptr, std::move(callback));
   }
   // Images from frame names ("" for none); a missing frame gives an empty image.
-  static MenuItemSprite* createWithFrameNames(const std::string& normal,
+  static ImageMenuItem* createWithFrameNames(const std::string& normal,
                                               const std::string& selected,
                                               const std::string& disabled,
                                               MenuCallback callback);

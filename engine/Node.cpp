@@ -190,24 +190,24 @@ AffineTransform Node::nodeToWorldTransform() const {
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+Vec2 Node::toNodeSpace(Vec2 worldPoint) const {
   return worldToNodeTransform().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+Vec2 Node::toWorldSpace(Vec2 nodePoint) const {
   return nodeToWorldTransform().apply(nodePoint);
 }
 
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
-  return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+  return toNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
 Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
-  return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+  return toWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-  return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+  return touch ? toNodeSpace(touch->getLocation()) : Vec2();
 }
 
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {

@@ -124,8 +124,8 @@ class Node : public Ref {
   AffineTransform nodeToParentTransform() const;
   AffineTransform nodeToWorldTransform() const;
   AffineTransform worldToNodeTransform() const;
-  Vec2 convertToNodeSpace(Vec2 worldPoint) const;
-  Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+  Vec2 toNodeSpace(Vec2 worldPoint) const;
+  Vec2 toWorldSpace(Vec2 nodePoint) const;
   // The same, relative to the anchor point instead of the lower-left corner.
   Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
   Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;

@@ -51,10 +51,10 @@ Sprite* Sprite::create(const std::string& file) {
   return s;
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+Sprite* Sprite::createFromFrameName(const std::string& name) {
   Sprite* s = makeSprite();
   s->frameName_ = name;
-  SpriteFrame* frame = Director::instance()->getSpriteFrameCache()->getSpriteFrame(name);
+  SpriteFrame* frame = Director::instance()->getFrameCache()->findFrame(name);
   if (!frame) {
     Log("Sprite: no sprite frame named \"%s\"", name.c_str());
     return s;
@@ -63,7 +63,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
   return s;
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Sprite* Sprite::createFromFrame(SpriteFrame* frame) {
   Sprite* s = makeSprite();
   if (frame) s->setSpriteFrame(frame);
   return s;
@@ -90,7 +90,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
-  SpriteFrame* frame = Director::instance()->getSpriteFrameCache()->getSpriteFrame(name);
+  SpriteFrame* frame = Director::instance()->getFrameCache()->findFrame(name);
   if (!frame) {
     Log("Sprite: no sprite frame named \"%s\"", name.c_str());
     return;

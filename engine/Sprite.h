@@ -15,8 +15,8 @@ class Sprite : public Node {
   static Sprite* create();
   // The whole texture of a packaged PNG file (its size read from the file).
   static Sprite* create(const std::string& file);
-  static Sprite* createWithSpriteFrameName(const std::string& name);
-  static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+  static Sprite* createFromFrameName(const std::string& name);
+  static Sprite* createFromFrame(SpriteFrame* frame);
   // A 1 x 1 white picture, drawn as a rectangle in the sprite's colour; scale
   // it to make a bar (the text cursor).
   static Sprite* createWhitePixel();

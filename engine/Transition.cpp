@@ -71,13 +71,13 @@ void TransitionScene::draw(Renderer& renderer, const AffineTransform& toWorld) {
   drawOverlay(renderer, t);
 }
 
-TransitionRotoZoom* TransitionRotoZoom::create(float duration, Scene* incoming) {
-  auto* t = makeTransition<TransitionRotoZoom>(incoming);
+SpinZoomTransition* SpinZoomTransition::create(float duration, Scene* incoming) {
+  auto* t = makeTransition<SpinZoomTransition>(incoming);
   if (t) t->initTransition(duration, incoming);
   return t;
 }
 
-void TransitionRotoZoom::applyEffect(float t) {
+void SpinZoomTransition::applyEffect(float t) {
   centreForEffect(in_.get());
   centreForEffect(out_.get());
   // Two turns out while shrinking to nothing, two turns in while growing.
@@ -91,8 +91,8 @@ void TransitionRotoZoom::applyEffect(float t) {
   in_->setRotation(720 * (1 - k));
 }
 
-TransitionFade* TransitionFade::create(float duration, Scene* incoming, Color3B color) {
-  auto* t = makeTransition<TransitionFade>(incoming);
+FadeTransition* FadeTransition::create(float duration, Scene* incoming, Color3B color) {
+  auto* t = makeTransition<FadeTransition>(incoming);
   if (t) {
     t->initTransition(duration, incoming);
     t->veil_ = color;
@@ -100,9 +100,9 @@ TransitionFade* TransitionFade::create(float duration, Scene* incoming, Color3B 
   return t;
 }
 
-void TransitionFade::applyEffect(float) {}
+void FadeTransition::applyEffect(float) {}
 
-void TransitionFade::drawOverlay(Renderer& renderer, float t) {
+void FadeTransition::drawOverlay(Renderer& renderer, float t) {
   const float alpha = t < 0.5f ? t * 2 : (1 - t) * 2;
   const Rect all(0, 0, Director::kDesignSize.width, Director::kDesignSize.height);
   RectDraw veil{{AffineTransform::identity(), all.size, AffineTransform::identity().corners(all)},

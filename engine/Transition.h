@@ -40,9 +40,9 @@ class TransitionScene : public Scene {
 
 // The outgoing scene turns and shrinks away during the first half; the
 // incoming one turns and grows into place during the second.
-class TransitionRotoZoom : public TransitionScene {
+class SpinZoomTransition : public TransitionScene {
  public:
-  static TransitionRotoZoom* create(float duration, Scene* incoming);
+  static SpinZoomTransition* create(float duration, Scene* incoming);
 
  protected:
   void applyEffect(float t) override;
@@ -50,9 +50,9 @@ class TransitionRotoZoom : public TransitionScene {
 
 // The outgoing scene fades into a colour during the first half, the
 // incoming one appears out of it during the second.
-class TransitionFade : public TransitionScene {
+class FadeTransition : public TransitionScene {
  public:
-  static TransitionFade* create(float duration, Scene* incoming, Color3B color = kBlack);
+  static FadeTransition* create(float duration, Scene* incoming, Color3B color = kBlack);
 
  protected:
   void applyEffect(float t) override;

@@ -31,7 +31,7 @@ void ShowScreenRotoZoom(T* registered) {
   if (registered) return;
   eng::Scene* scene = T::scene();
   if (!scene) return;
-  if (auto* t = eng::TransitionRotoZoom::create(2.2f, scene))
+  if (auto* t = eng::SpinZoomTransition::create(2.2f, scene))
     eng::Director::instance()->replaceScene(t);
   else
     eng::Director::instance()->replaceScene(scene);

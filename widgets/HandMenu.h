@@ -7,5 +7,5 @@
 class HandMenu : public eng::Menu {
  public:
   static HandMenu* create() { return eng::createAutoreleased<HandMenu>(); }
-  void registerWithTouchDispatcher() override {}
+  void registerTouches() override {}
 };

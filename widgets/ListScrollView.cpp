@@ -116,7 +116,7 @@ void ListScrollView::setContentOffset(eng::Vec2 offset, bool animated) {
   m_pContainer->stopAllActions();
   m_pContainer->runAction(eng::Sequence::create(
       {eng::MoveTo::create(kBounceDuration, offset),
-       eng::CallFunc::create(this, &ListScrollView::stoppedAnimatedScroll)}));
+       eng::Call::create(this, &ListScrollView::stoppedAnimatedScroll)}));
   schedule(&ListScrollView::performedAnimatedScroll);
 }
 
@@ -135,7 +135,7 @@ void ListScrollView::stoppedAnimatedScroll() {
 }
 
 eng::Rect ListScrollView::ViewRect() const {
-  return eng::Rect(convertToWorldSpace({0, 0}), m_ViewSize);
+  return eng::Rect(toWorldSpace({0, 0}), m_ViewSize);
 }
 
 bool ListScrollView::isGliding() const {
@@ -174,7 +174,7 @@ void ListScrollView::onTouchMoved(eng::Touch* touch) {
     const eng::Vec2 point = convertTouchToNodeSpace(touch);
     eng::Vec2 move = point - m_TouchPoint;
     m_TouchPoint = point;
-    if (!ViewRect().containsPoint(convertToWorldSpace(point))) return;
+    if (!ViewRect().containsPoint(toWorldSpace(point))) return;
     if (m_nDirection == kScrollViewDirectionVertical) move.x = 0;
     if (m_nDirection == kScrollViewDirectionHorizontal) move.y = 0;
     const eng::Vec2 to = m_pContainer->getPosition() + move;

@@ -15,7 +15,7 @@ void LoadingLayer::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_pSpinner) return;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  m_pSpinner = eng::Sprite::createWithSpriteFrameName("LoadingBK.png");
+  m_pSpinner = eng::Sprite::createFromFrameName("LoadingBK.png");
   m_pSpinner->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   m_pSpinner->setPosition(win.width / 2, win.height / 2);
   addChild(m_pSpinner);

@@ -3,7 +3,7 @@
 #include "widgets/HandMenu.h"
 
 bool ModalLayer::initModal(uint8_t opacity, bool takeTouches) {
-  if (!eng::LayerColor::initWithColor({0, 0, 0, opacity})) return false;
+  if (!eng::ColorLayer::initWithColor({0, 0, 0, opacity})) return false;
   setTouchPriority(kTouchPriority);
   setSwallowsTouches(true);
   setTouchEnabled(takeTouches);

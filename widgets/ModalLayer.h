@@ -11,7 +11,7 @@
 
 class HandMenu;
 
-class ModalLayer : public eng::LayerColor {
+class ModalLayer : public eng::ColorLayer {
  public:
   static constexpr int kTouchPriority = -128;
 

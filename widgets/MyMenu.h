@@ -15,7 +15,7 @@ class MyMenu : public eng::Menu {
 
   static MyMenu* create() { return eng::createAutoreleased<MyMenu>(); }
 
-  void registerWithTouchDispatcher() override {
+  void registerTouches() override {
     eng::Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
   }
 

@@ -7,12 +7,12 @@
 
 TipLayer* TipLayer::create() { return eng::createAutoreleased<TipLayer>(); }
 
-bool TipLayer::init() { return eng::LayerColor::initWithColor({0, 0, 0, 0}); }
+bool TipLayer::init() { return eng::ColorLayer::initWithColor({0, 0, 0, 0}); }
 
 void TipLayer::SetText(const char* text) {
   if (m_pBackSprite) return;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  m_pBackSprite = eng::Sprite::createWithSpriteFrameName("BagTipBK.png");
+  m_pBackSprite = eng::Sprite::createFromFrameName("BagTipBK.png");
   m_pBackSprite->setAnchorPoint(eng::Vec2(0, 0));
   m_pBackSprite->setPosition(win.width, win.height / 2);
   addChild(m_pBackSprite);
@@ -32,10 +32,10 @@ void TipLayer::SetAction() {
   // The fade is the sprite's own: its label stays opaque.
   m_pBackSprite->runAction(eng::Sequence::create({
       eng::MoveTo::create(kSlideTime, eng::Vec2(x, y)),
-      eng::DelayTime::create(kStayTime),
+      eng::Delay::create(kStayTime),
       eng::Spawn::create({eng::MoveTo::create(kSlideTime, eng::Vec2(x, y + kRise)),
                           eng::FadeOut::create(kFadeTime)}),
-      eng::CallFunc::create(this, &TipLayer::onHide),
+      eng::Call::create(this, &TipLayer::onHide),
   }));
 }
 

@@ -7,7 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
-class TipLayer : public eng::LayerColor {
+class TipLayer : public eng::ColorLayer {
  public:
   static constexpr float kSlideTime = 0.1f;
   static constexpr float kStayTime = 1.0f;

@@ -47,7 +47,7 @@ void TipWnd::Clear() {
 bool TipWnd::init() {
   if (!initModal(130)) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  m_pPanel = eng::Sprite::createWithSpriteFrameName("denglu_zhaomi.png");
+  m_pPanel = eng::Sprite::createFromFrameName("denglu_zhaomi.png");
   m_pPanel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   m_pPanel->setPosition(win.width / 2, win.height / 2);
   addChild(m_pPanel);
@@ -91,7 +91,7 @@ void TipWnd::setType(int type) {
   m_pMenu->removeAllChildren();
   const float panelWidth = m_pPanel->getContentSize().width;
 
-  eng::MenuItemSprite* ok = UiBuild::CaptionButton(
+  eng::ImageMenuItem* ok = UiBuild::CaptionButton(
       "tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &TipWnd::onOK),
       UiBuild::Text(type == TIP_BAGNUB_NOGOLD ? "btn_gold" : "btn_ok"), kButtonText, 3);
   ok->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -113,7 +113,7 @@ void TipWnd::setType(int type) {
     default: {
       if (type == TIP_GOLD_ONEDAY) m_pOKLabel->setString(UiBuild::Text("btn_get_gold_free"));
       ok->setPosition(button.width / 2 + kOkLeft, button.height / 2 + kButtonRise);
-      eng::MenuItemSprite* cancel = UiBuild::CaptionButton(
+      eng::ImageMenuItem* cancel = UiBuild::CaptionButton(
           "tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &TipWnd::onCancal),
           UiBuild::Text("btn_cancel"), kButtonText, 3);
       cancel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

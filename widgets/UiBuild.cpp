@@ -17,9 +17,9 @@ namespace UiBuild {
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
 
-eng::MenuItemSprite* Button(const char* normal, const char* selected, const char* disabled,
+eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,
                             eng::MenuCallback callback) {
-  return eng::MenuItemSprite::createWithFrameNames(FrameName(normal), FrameName(selected),
+  return eng::ImageMenuItem::createWithFrameNames(FrameName(normal), FrameName(selected),
                                                    FrameName(disabled), std::move(callback));
 }
 
@@ -37,10 +37,10 @@ eng::Label* Caption(eng::Node* item, const std::string& text, const SUiText& loo
   return label;
 }
 
-eng::MenuItemSprite* CaptionButton(const char* normal, const char* selected, const char* disabled,
+eng::ImageMenuItem* CaptionButton(const char* normal, const char* selected, const char* disabled,
                                    eng::MenuCallback callback, const std::string& text,
                                    const SUiText& look, float dy) {
-  eng::MenuItemSprite* item = Button(normal, selected, disabled, std::move(callback));
+  eng::ImageMenuItem* item = Button(normal, selected, disabled, std::move(callback));
   if (item) Caption(item, text, look, dy);
   return item;
 }
@@ -68,7 +68,7 @@ eng::Label* LabelCentredX(eng::Node* parent, const std::string& text, const char
 }
 
 eng::Sprite* SpriteAt(eng::Node* parent, const char* frame, float x, float y, int z) {
-  eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(FrameName(frame));
+  eng::Sprite* sprite = eng::Sprite::createFromFrameName(FrameName(frame));
   if (!sprite) return nullptr;
   sprite->setAnchorPoint(eng::Vec2(0, 0));
   sprite->setPosition(x, y);
@@ -88,9 +88,9 @@ void FitWidth(eng::Label* label, float width) {
   if (w > width) label->setScale(width / w);
 }
 
-eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z) {
+eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z) {
   const eng::Size win = eng::Director::instance()->getWinSize();
-  eng::LayerColor* veil = eng::LayerColor::create({0, 0, 0, opacity}, win.width, win.height);
+  eng::ColorLayer* veil = eng::ColorLayer::create({0, 0, 0, opacity}, win.width, win.height);
   if (!veil) return nullptr;
   veil->setPosition(0, 0);
   if (parent) parent->addChild(veil, z);

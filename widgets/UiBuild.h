@@ -11,7 +11,7 @@
 #include "engine/Sprite.h"
 
 namespace eng {
-class LayerColor;
+class ColorLayer;
 }  // namespace eng
 
 // The three font names a label can ask for; the text renderer falls back to
@@ -38,13 +38,13 @@ namespace UiBuild {
 const char* Text(const char* key);
 
 // A menu item from two or three frame names ("" or null for none).
-eng::MenuItemSprite* Button(const char* normal, const char* selected, const char* disabled,
+eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,
                             eng::MenuCallback callback);
 // A label centred on `item` at (w / 2, h / 2 + dy), w and h its unscaled size.
 eng::Label* Caption(eng::Node* item, const std::string& text, const SUiText& look, float dy = 0);
 // Both: a button and its centred caption. The caption is reachable with
 // CaptionOf.
-eng::MenuItemSprite* CaptionButton(const char* normal, const char* selected, const char* disabled,
+eng::ImageMenuItem* CaptionButton(const char* normal, const char* selected, const char* disabled,
                                    eng::MenuCallback callback, const std::string& text,
                                    const SUiText& look, float dy = 0);
 eng::Label* CaptionOf(eng::Node* item);
@@ -65,6 +65,6 @@ eng::Sprite* Background(eng::Node* parent, const char* frame, int z = 0);
 void FitWidth(eng::Label* label, float width);
 
 // A window-sized black veil at (0, 0) with the given opacity.
-eng::LayerColor* Veil(eng::Node* parent, uint8_t opacity, int z = 0);
+eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z = 0);
 
 }  // namespace UiBuild

@@ -23,8 +23,8 @@ const SUiText kBarText{kFontTitle, 40};
 
 // A wide "denglu_hao" bar with its caption right-aligned 100 points in from
 // the bar's right edge, centred vertically.
-eng::MenuItemSprite* BarButton(const char* key, eng::MenuCallback callback, float y) {
-  eng::MenuItemSprite* item = UiBuild::Button("denglu_hao.png", "denglu_hao.png", nullptr, std::move(callback));
+eng::ImageMenuItem* BarButton(const char* key, eng::MenuCallback callback, float y) {
+  eng::ImageMenuItem* item = UiBuild::Button("denglu_hao.png", "denglu_hao.png", nullptr, std::move(callback));
   if (!item) return nullptr;
   EntryBuild::ItemCentredX(item, 320, y);
   if (eng::Label* caption = UiBuild::Caption(item, UiBuild::Text(key), kBarText)) {

@@ -13,7 +13,7 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "screens/entry/LandingScene.h"
 #include "widgets/UiBuild.h"
 
@@ -65,14 +65,14 @@ void AnimScene::Clear() {
 }
 
 bool AnimScene::init() {
-  if (!eng::LayerColor::initWithColor(eng::Color4B{255, 255, 255, 255})) return false;
-  eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
+  if (!eng::ColorLayer::initWithColor(eng::Color4B{255, 255, 255, 255})) return false;
+  eng::FrameCache::instance().addSheet(kSheet);
   setKeypadEnabled(true);
   return true;
 }
 
 void AnimScene::onEntranceFinished() {
-  eng::LayerColor::onEntranceFinished();
+  eng::ColorLayer::onEntranceFinished();
   BuildNodes();
   StartAnim1();
   BuildSkipButton();
@@ -81,10 +81,10 @@ void AnimScene::onEntranceFinished() {
 }
 
 void AnimScene::onExit() {
-  eng::LayerColor::onExit();
+  eng::ColorLayer::onExit();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this);
   Clear();
-  eng::SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet);
+  eng::FrameCache::instance().removeSheet(kSheet);
 }
 
 void AnimScene::BuildNodes() {
@@ -102,7 +102,7 @@ void AnimScene::BuildNodes() {
   m_pTTF1 = UiBuild::LabelAt(this, "", kFontHelvetica, 80, 50, 598, eng::kBlack);
   m_pTTF2 = UiBuild::LabelAt(this, "", kFontHelvetica, 80, 100, 400, eng::kBlack);
 
-  m_pLogo = eng::Sprite::createWithSpriteFrameName("kc_8.png");
+  m_pLogo = eng::Sprite::createFromFrameName("kc_8.png");
   m_pLogo->setPosition(kW / 2, kH / 2);
   m_pLogo->setScale(0);
   addChild(m_pLogo);
@@ -113,7 +113,7 @@ void AnimScene::BuildNodes() {
     m_pBK[i]->setScale(2);
     m_pBK[i]->setPositionY(kH - 2 * Height(m_pBK[i]));
   }
-  m_pBK[3] = eng::Sprite::createWithSpriteFrameName(kBackdropFrames[3]);
+  m_pBK[3] = eng::Sprite::createFromFrameName(kBackdropFrames[3]);
   m_pBK[3]->setPosition(kW / 2, kH / 2);
   m_pBK[3]->setScale(3.5f);
   m_pBK[3]->setOpacity(0);
@@ -140,14 +140,14 @@ void AnimScene::BuildSkipButton() {
 }
 
 void AnimScene::RunBackdrop(eng::Sprite* backdrop, void (AnimScene::*next)()) {
-  backdrop->runAction(Then({eng::DelayTime::create(4), eng::CallFuncN::create(this, &AnimScene::onShowBK),
+  backdrop->runAction(Then({eng::Delay::create(4), eng::CallWithNode::create(this, &AnimScene::onShowBK),
                             Both(MoveTo(3, 0, 0), eng::FadeIn::create(2)),
-                            Both(eng::CallFunc::create(this, next), eng::FadeOut::create(2))}));
+                            Both(eng::Call::create(this, next), eng::FadeOut::create(2))}));
 }
 
 void AnimScene::StartAnim1() {
   eng::Sprite* p1 = m_pPic[0];
-  Start(p1, Then({MoveTo(0.3f, p1->getPositionX(), 250), eng::DelayTime::create(3), eng::FadeOut::create(2)}));
+  Start(p1, Then({MoveTo(0.3f, p1->getPositionX(), 250), eng::Delay::create(3), eng::FadeOut::create(2)}));
   eng::Sprite* p2 = m_pPic[1];
   Start(p2, Then({Both(eng::FadeIn::create(2), MoveTo(2.5f, CentreX(p2), p2->getPositionY())),
                   Both(MoveTo(1.5f, -Width(p2), p2->getPositionY()), eng::FadeOut::create(2))}));
@@ -179,11 +179,11 @@ void AnimScene::StartAnim4() {
   Start(m_pTTF1, Both(MoveTo(2, -Width(m_pTTF1), m_pTTF1->getPositionY()), eng::FadeOut::create(2)));
   Start(m_pTTF2, Both(MoveTo(2, kW, m_pTTF2->getPositionY()), eng::FadeOut::create(2)));
   Start(m_pBK[3], Then({Both(eng::ScaleTo::create(2, 2), eng::FadeIn::create(2)), eng::FadeOut::create(2),
-                        eng::CallFunc::create(this, &AnimScene::StartAnim5)}));
+                        eng::Call::create(this, &AnimScene::StartAnim5)}));
 }
 
 void AnimScene::StartAnim5() {
-  Start(m_pLogo, Then({eng::ScaleTo::create(2, 1), eng::CallFunc::create([this] { onBack(); })}));
+  Start(m_pLogo, Then({eng::ScaleTo::create(2, 1), eng::Call::create([this] { onBack(); })}));
 }
 
 void AnimScene::LoadText(const char* key) {

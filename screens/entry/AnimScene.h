@@ -11,13 +11,13 @@
 namespace eng {
 class Label;
 class Menu;
-class MenuItemSprite;
+class ImageMenuItem;
 class Node;
 class Ref;
 class Sprite;
 }  // namespace eng
 
-class AnimScene : public eng::LayerColor {
+class AnimScene : public eng::ColorLayer {
  public:
   static constexpr float kTypeInterval = 0.3f;
   static constexpr int kPicCount = 7;
@@ -66,7 +66,7 @@ class AnimScene : public eng::LayerColor {
   bool m_bSecondText;
   bool m_bShowBtn;
   bool m_bPress;
-  eng::MenuItemSprite* m_pSkipBtn;
+  eng::ImageMenuItem* m_pSkipBtn;
   eng::Menu* m_pSkipMenu;
 
  private:

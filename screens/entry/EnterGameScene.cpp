@@ -11,7 +11,7 @@ eng::Scene* EnterGameScene::scene() { return CreateScreenScene(g_MainApp.m_Scene
 EnterGameScene::~EnterGameScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this); }
 
 bool EnterGameScene::init() {
-  if (!eng::LayerColor::initWithColor({0, 0, 0, 255})) return false;
+  if (!eng::ColorLayer::initWithColor({0, 0, 0, 255})) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
   m_pLabel = eng::Label::create(UiBuild::Text("text_entergame"), kFontHelvetica, 42);
   if (!m_pLabel) return false;
@@ -22,12 +22,12 @@ bool EnterGameScene::init() {
 }
 
 void EnterGameScene::onEnter() {
-  eng::LayerColor::onEnter();
+  eng::ColorLayer::onEnter();
   g_MainApp.m_SocketMng.Msg_CTOS_Player_Info();
 }
 
 void EnterGameScene::onExit() {
-  eng::LayerColor::onExit();
+  eng::ColorLayer::onExit();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this);
   Clear();
   if (eng::Services::settings().getInt("music", 1) == 1) eng::Services::music().stop();

@@ -5,7 +5,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
-class EnterGameScene : public eng::LayerColor {
+class EnterGameScene : public eng::ColorLayer {
  public:
   ENG_CREATE_FUNC(EnterGameScene)
   // A scene holding this screen; empty when one is already registered.

@@ -77,7 +77,7 @@ void LandingScene::onEntranceFinished() {
   m_pMenu = eng::Menu::create();
   m_pMenu->setPosition(0, 0);
   addChild(m_pMenu);
-  eng::MenuItemSprite* account =
+  eng::ImageMenuItem* account =
       UiBuild::CaptionButton("denglu_hao.png", "denglu_hao.png", nullptr, eng::bindMenu(this, &LandingScene::onAcountEnter),
                              UiBuild::Text("acount_enter"), SUiText{kFontHelvetica, 40});
   PlaceBottomCentred(account, 296);

@@ -8,7 +8,7 @@
 namespace eng {
 class Label;
 class Menu;
-class MenuItemSprite;
+class ImageMenuItem;
 class Ref;
 }  // namespace eng
 
@@ -56,6 +56,6 @@ class LandingScene : public eng::Layer {
   ServerSelLayer* m_pServerSelLayer;
   eng::Menu* m_pMenu;
   eng::Label* m_pServerName;
-  eng::MenuItemSprite* m_pEnterGameBtn;
-  eng::MenuItemSprite* m_pServerBtn;
+  eng::ImageMenuItem* m_pEnterGameBtn;
+  eng::ImageMenuItem* m_pServerBtn;
 };

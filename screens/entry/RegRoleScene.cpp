@@ -11,7 +11,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "screens/entry/RolePicLayer.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -209,13 +209,13 @@ void RegRoleScene::SetPic(int n) {
   m_nPic = n;
   char frame[32] = {};
   std::snprintf(frame, sizeof frame, "r_%d.PNG", n);
-  if (!eng::SpriteFrameCache::instance().getSpriteFrame(frame)) {
+  if (!eng::FrameCache::instance().findFrame(frame)) {
     char text[256];
     std::snprintf(text, sizeof text, "%s function:%s line:%d", "jni/../../Classes/RegRoleScene", "SetPic", 366);
     eng::Services::messageBox().show(text, "Assert error");
   } else if (m_pPicBtn) {
-    m_pPicBtn->setNormalImage(eng::Sprite::createWithSpriteFrameName(frame));
-    m_pPicBtn->setSelectedImage(eng::Sprite::createWithSpriteFrameName(frame));
+    m_pPicBtn->setNormalImage(eng::Sprite::createFromFrameName(frame));
+    m_pPicBtn->setSelectedImage(eng::Sprite::createFromFrameName(frame));
     m_pPicBtn->setScale(2);
   }
   if (m_pMenu) m_pMenu->setEnabled(true);

@@ -51,9 +51,9 @@ class RegRoleScene : public eng::Layer {
 
   CMTextField* GetNameField() const { return m_pNameField; }
   CMTextField* GetDescField() const { return m_pDescField; }
-  eng::MenuItemSprite* GetManButton() const { return m_pManBtn; }
-  eng::MenuItemSprite* GetWomanButton() const { return m_pWomanBtn; }
-  eng::MenuItemSprite* GetPicButton() const { return m_pPicBtn; }
+  eng::ImageMenuItem* GetManButton() const { return m_pManBtn; }
+  eng::ImageMenuItem* GetWomanButton() const { return m_pWomanBtn; }
+  eng::ImageMenuItem* GetPicButton() const { return m_pPicBtn; }
   RolePicLayer* GetPicker() const { return m_pPicLayer; }
   MyMenu* GetMenu() const { return m_pMenu; }
   int GetPicNub() const { return m_nPic; }
@@ -66,9 +66,9 @@ class RegRoleScene : public eng::Layer {
   void BuildMenu();
   void BuildFields();
 
-  eng::MenuItemSprite* m_pManBtn;
-  eng::MenuItemSprite* m_pWomanBtn;
-  eng::MenuItemSprite* m_pPicBtn;
+  eng::ImageMenuItem* m_pManBtn;
+  eng::ImageMenuItem* m_pWomanBtn;
+  eng::ImageMenuItem* m_pPicBtn;
   CMTextField* m_pNameField;
   CMTextField* m_pDescField;
   bool m_bKeyboardShow;

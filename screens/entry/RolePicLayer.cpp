@@ -10,7 +10,7 @@ void RolePicLayer::Clear() {
 }
 
 bool RolePicLayer::init() {
-  if (!eng::LayerColor::initWithColor({0, 0, 0, 130})) return false;
+  if (!eng::ColorLayer::initWithColor({0, 0, 0, 130})) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
   if (eng::Sprite* panel = UiBuild::SpriteAt(this, "gonggao.png", 0, 0)) {
     const eng::Size size = panel->getContentSize();
@@ -38,7 +38,7 @@ bool RolePicLayer::init() {
 }
 
 void RolePicLayer::onExit() {
-  eng::LayerColor::onExit();
+  eng::ColorLayer::onExit();
   Clear();
 }
 

@@ -7,7 +7,7 @@
 
 class RolePicList;
 
-class RolePicLayer : public eng::LayerColor, public ScrollViewDelegate {
+class RolePicLayer : public eng::ColorLayer, public ScrollViewDelegate {
  public:
   // After the scroll view (0), before nothing but its own grid menu, which
   // registers later at the same number and so is asked first.

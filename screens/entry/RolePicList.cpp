@@ -48,7 +48,7 @@ void RolePicList::InitPic() {
   for (int i = 0; i < RegRoleScene::kPortraitCount; ++i) {
     char frame[32];
     std::snprintf(frame, sizeof frame, "r_%d.PNG", i + 1);
-    eng::MenuItemSprite* item = UiBuild::Button(frame, frame, nullptr, eng::bindMenu(this, &RolePicList::onPic));
+    eng::ImageMenuItem* item = UiBuild::Button(frame, frame, nullptr, eng::bindMenu(this, &RolePicList::onPic));
     if (!item) continue;
     item->setTag(i + 1);
     // Sets the base scale (which the pressed zoom multiplies) and the scale.

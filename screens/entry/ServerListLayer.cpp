@@ -34,7 +34,7 @@ void ServerListLayer::initServerBtn() {
   const SUiText look{kFontHelvetica, 36};
   for (int i = 0; i < count; ++i) {
     const char* name = servers.GetServerName(i);
-    eng::MenuItemSprite* item =
+    eng::ImageMenuItem* item =
         UiBuild::CaptionButton("fuwuqi_1.png", "fuwuqi_2.png", nullptr, eng::bindMenu(this, &ServerListLayer::onSelServer),
                                name ? name : "", look);
     UiBuild::FitWidth(UiBuild::CaptionOf(item), item->getContentSize().width - kNameMargin);

@@ -35,24 +35,24 @@ void ServerSelLayer::Clear() {
   m_bMoved = false;
 }
 
-bool ServerSelLayer::init() { return eng::LayerColor::initWithColor(eng::Color4B{0, 0, 0, 130}); }
+bool ServerSelLayer::init() { return eng::ColorLayer::initWithColor(eng::Color4B{0, 0, 0, 130}); }
 
 void ServerSelLayer::onEnter() {
   // Modal: claims every touch that reaches priority 0 and swallows it.
   setTouchPriority(0);
   setSwallowsTouches(true);
   setTouchEnabled(true);
-  eng::LayerColor::onEnter();
+  eng::ColorLayer::onEnter();
 }
 
 void ServerSelLayer::onExit() {
   setTouchEnabled(false);
-  eng::LayerColor::onExit();
+  eng::ColorLayer::onExit();
   Clear();
 }
 
 void ServerSelLayer::onEntranceFinished() {
-  eng::LayerColor::onEntranceFinished();
+  eng::ColorLayer::onEntranceFinished();
   const eng::Size win = getContentSize();
   m_pPanel = UiBuild::SpriteAt(this, "fuwuqi_liebiao.png", 0, 0);
   const eng::Size panel = m_pPanel->getContentSize();
@@ -67,7 +67,7 @@ void ServerSelLayer::BuildOldServer() {
   const int last = eng::Services::settings().getInt("ServerID", 0);
   if (last < 0 || last >= Servers().m_nServerCount) return;
   const char* name = Servers().GetServerName(last);
-  eng::MenuItemSprite* item =
+  eng::ImageMenuItem* item =
       UiBuild::CaptionButton("fuwuqi_1.png", "fuwuqi_2.png", nullptr, eng::bindMenu(this, &ServerSelLayer::onOldSel),
                              name ? name : "", SUiText{kFontHelvetica, 36});
   UiBuild::FitWidth(UiBuild::CaptionOf(item), item->getContentSize().width - ServerListLayer::kNameMargin);

@@ -14,7 +14,7 @@ class Sprite;
 
 class ServerListLayer;
 
-class ServerSelLayer : public eng::LayerColor, public ScrollViewDelegate {
+class ServerSelLayer : public eng::ColorLayer, public ScrollViewDelegate {
  public:
   static constexpr float kListHeight = 400;
   static constexpr float kListBottom = 124;

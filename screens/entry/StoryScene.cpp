@@ -34,7 +34,7 @@ void StoryScene::Clear() {
 }
 
 bool StoryScene::init() {
-  if (!eng::LayerColor::initWithColor({0, 0, 0, 255})) return false;
+  if (!eng::ColorLayer::initWithColor({0, 0, 0, 255})) return false;
   UiBuild::Background(this, "juqing.png");
   // Every touch is claimed, so no tap reaches anything underneath.
   setTouchPriority(0);
@@ -43,7 +43,7 @@ bool StoryScene::init() {
 }
 
 void StoryScene::onEntranceFinished() {
-  eng::LayerColor::onEntranceFinished();
+  eng::ColorLayer::onEntranceFinished();
   if (m_pPageLabel) return;
   m_pContinueLabel = UiBuild::LabelAt(this, UiBuild::Text("story_continue"), kFontTitle, 40, 0, kContinueY);
   PlaceContinueLabel();
@@ -59,7 +59,7 @@ void StoryScene::onEntranceFinished() {
 }
 
 void StoryScene::onExit() {
-  eng::LayerColor::onExit();
+  eng::ColorLayer::onExit();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pStoryScene, this);
   Clear();
 }

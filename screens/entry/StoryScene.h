@@ -7,7 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
-class StoryScene : public eng::LayerColor {
+class StoryScene : public eng::ColorLayer {
  public:
   static constexpr int kPageCount = 3;
   // The page label's top edge, below the top of the screen.

@@ -20,7 +20,7 @@ void BufferLayer::Clear() {
 bool BufferLayer::init() {
   if (!initModal(0)) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  m_pPanel = eng::Sprite::createWithSpriteFrameName("denglu_zhaomi.png");
+  m_pPanel = eng::Sprite::createFromFrameName("denglu_zhaomi.png");
   m_pPanel->setAnchorPoint(eng::Vec2(0, 0));
   m_pPanel->setPosition((win.width - m_pPanel->getContentSize().width) / 2, kPanelBottom);
   addChild(m_pPanel);
@@ -40,7 +40,7 @@ void BufferLayer::onEntranceFinished() {
   m_pBackItem->setPosition(mid, 56);
   CreateMenu(m_pPanel)->addChild(m_pBackItem);
 
-  eng::Sprite* band = eng::Sprite::createWithSpriteFrameName("geng_wq.png");
+  eng::Sprite* band = eng::Sprite::createFromFrameName("geng_wq.png");
   band->setOpacity(200);
   band->setScale(1.2f);
   band->setAnchorPoint(eng::Vec2(0.5f, 0));

@@ -29,7 +29,7 @@ class BufferLayer : public ModalLayer {
 
   eng::Sprite* m_pPanel;
   eng::Label* m_pTimeLabel;
-  eng::MenuItemSprite* m_pBackItem;
+  eng::ImageMenuItem* m_pBackItem;
 
  private:
   void ShowBuffer();

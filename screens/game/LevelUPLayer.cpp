@@ -27,7 +27,7 @@ bool LevelUPLayer::init() {
   // The tutorial shows the notice and drives it itself.
   if (!initModal(130, g_PlayerInfo.m_Attr.m_nHelpStep < 1)) return false;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  m_pPanel = eng::Sprite::createWithSpriteFrameName("gonggao.png");
+  m_pPanel = eng::Sprite::createFromFrameName("gonggao.png");
   const eng::Size panel = m_pPanel->getContentSize();
   m_pPanel->setAnchorPoint(eng::Vec2(0, 0));
   m_pPanel->setPosition((win.width - panel.width) / 2, (win.height - panel.height) / 2);
@@ -40,7 +40,7 @@ void LevelUPLayer::onEntranceFinished() {
   if (!m_pPanel || m_pMenu) return;
   const eng::Size win = eng::Director::instance()->getWinSize();
 
-  eng::Sprite* ribbon = eng::Sprite::createWithSpriteFrameName("shengli.png");
+  eng::Sprite* ribbon = eng::Sprite::createFromFrameName("shengli.png");
   ribbon->setPosition(win.width / 2, 740);
   addChild(ribbon);
   UiBuild::LabelCentredX(this, UiBuild::Text("text_level_up"), kFontTitle, 48, win.width / 2, 680);
@@ -54,7 +54,7 @@ void LevelUPLayer::onEntranceFinished() {
   text->setPosition(kTextLeft, kTextTop);
   addChild(text);
 
-  eng::MenuItemSprite* ok = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
+  eng::ImageMenuItem* ok = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                                    eng::bindMenu(this, &LevelUPLayer::onOK),
                                                    UiBuild::Text("btn_ok"), SUiText{kFontTitle, 40});
   ok->setAnchorPoint(eng::Vec2(0.5f, 0));

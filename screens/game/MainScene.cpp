@@ -110,7 +110,7 @@ void MainScene::BuildButtons() {
   for (const SMainButton& b : kButtons) {
     const bool doctor = b.m_pHandler == &MainScene::onDoctor;
     const bool shop = b.m_pHandler == &MainScene::onShop;
-    eng::MenuItemSprite* item =
+    eng::ImageMenuItem* item =
         UiBuild::CaptionButton(b.m_szNormal, b.m_szSelected, b.m_szDisabled, eng::bindMenu(this, b.m_pHandler),
                                UiBuild::Text(b.m_szKey), doctor ? kDoctorText : shop ? kShopText : kButtonText);
     item->setAnchorPoint(eng::Vec2(0, 0));

@@ -66,9 +66,9 @@ class MainScene : public eng::Layer {
   RoleInfoLayer* m_pRoleInfoLayer;
   eng::Label* m_pSceneLabel;
   ChatList* m_pChatList;
-  eng::MenuItemSprite* m_pSleepItem;
+  eng::ImageMenuItem* m_pSleepItem;
   eng::Label* m_pSleepLabel;
-  eng::MenuItemSprite* m_pDoctorItem;
+  eng::ImageMenuItem* m_pDoctorItem;
   eng::Label* m_pDoctorLabel;
 
  private:

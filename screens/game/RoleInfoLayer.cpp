@@ -174,8 +174,8 @@ void RoleInfoLayer::SetMusic() {
     m_pMusicItem = UiBuild::Button("yinyue_di.png", "yinyue_di.png", nullptr,
                                    eng::bindMenu(this, &RoleInfoLayer::onMusic));
     const eng::Size size = m_pMusicItem->getContentSize();
-    m_pMusicOn = eng::Sprite::createWithSpriteFrameName("yinyue_ion.png");
-    m_pMusicOff = eng::Sprite::createWithSpriteFrameName("yinyue_i0ff.png");
+    m_pMusicOn = eng::Sprite::createFromFrameName("yinyue_ion.png");
+    m_pMusicOff = eng::Sprite::createFromFrameName("yinyue_i0ff.png");
     for (eng::Sprite* knob : {m_pMusicOn, m_pMusicOff}) {
       knob->setPosition(size.width / 2, size.height / 2);
       m_pMusicItem->addChild(knob, 1);

@@ -53,8 +53,8 @@ class RoleInfoLayer : public eng::Layer {
   eng::Sprite* m_pExpBar;
   eng::Sprite* m_pHPBar;
   eng::Sprite* m_pTiLiBar;
-  eng::MenuItemSprite* m_pPicItem;
-  eng::MenuItemSprite* m_pMusicItem;
+  eng::ImageMenuItem* m_pPicItem;
+  eng::ImageMenuItem* m_pMusicItem;
   eng::Sprite* m_pMusicOn;
   eng::Sprite* m_pMusicOff;
   eng::Sprite* m_pOffMark;

@@ -25,7 +25,7 @@ void ServerGGLayer::onEntranceFinished() {
   ModalLayer::onEntranceFinished();
   if (m_pMenu) return;
   const eng::Size win = eng::Director::instance()->getWinSize();
-  eng::Sprite* panel = eng::Sprite::createWithSpriteFrameName("gonggao.png");
+  eng::Sprite* panel = eng::Sprite::createFromFrameName("gonggao.png");
   panel->setPosition(win.width / 2, win.height / 2);
   addChild(panel);
   eng::Label* title = eng::Label::create(UiBuild::Text("text_server_gg"), kFontTitle, 44);
@@ -33,7 +33,7 @@ void ServerGGLayer::onEntranceFinished() {
   title->setPosition(win.width / 2 - 30, panel->getContentSize().height - 100);
   panel->addChild(title);
 
-  eng::MenuItemSprite* close = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", nullptr,
+  eng::ImageMenuItem* close = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", nullptr,
                                                       eng::bindMenu(this, &ServerGGLayer::onClose),
                                                       UiBuild::Text("btn_back"), SUiText{kFontTitle, 40});
   close->setAnchorPoint(eng::Vec2(0.5f, 0));

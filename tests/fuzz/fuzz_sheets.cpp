@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)quiet;
-  eng::SpriteFrameCache cache;
+  eng::FrameCache cache;
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
-  const bool ok = cache.addSpriteFramesWithData(xml, "fuzz.plist");
+  const bool ok = cache.addSheetText(xml, "fuzz.plist");
   if (!ok && cache.frameCount() != 0) std::abort();  // a refused sheet adds nothing
-  cache.removeSpriteFramesFromFile("fuzz.plist");
+  cache.removeSheet("fuzz.plist");
   if (cache.frameCount() != 0) std::abort();
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "screens/entry/AnimScene.h"
 #include "screens/entry/LandingScene.h"
 #include "widgets/UiBuild.h"
@@ -29,7 +29,7 @@ TEST_F(AnimSceneTest, BuildsItsNodesHiddenAndStartsTheFirstStage) {
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(intro->getColor(), eng::kWhite);
   EXPECT_EQ(intro->getOpacity(), 255);
-  EXPECT_TRUE(eng::SpriteFrameCache::instance().isSheetLoaded("Anim.plist"));
+  EXPECT_TRUE(eng::FrameCache::instance().isSheetLoaded("Anim.plist"));
 
   const std::array<const char*, 7> frames = {"kc_1.png", "kc_2.png", "kc_4.png", "kc_3.png",
                                              "kc_5.png", "kc_6.png", "kc_7.png"};
@@ -64,7 +64,7 @@ TEST_F(AnimSceneTest, BuildsItsNodesHiddenAndStartsTheFirstStage) {
   EXPECT_EQ(intro->m_pTTF1->getColor(), eng::kBlack);
 
   // The skip button: bottom-right corner at (640, 0), hidden and disabled.
-  eng::MenuItemSprite* skip = intro->m_pSkipBtn;
+  eng::ImageMenuItem* skip = intro->m_pSkipBtn;
   ASSERT_NE(skip, nullptr);
   EXPECT_EQ(skip->getPosition(), eng::Vec2(640, 0));
   EXPECT_EQ(skip->getAnchorPoint(), eng::Vec2(1, 0));
@@ -130,8 +130,8 @@ TEST_F(AnimSceneTest, StagesFollowEachOtherAndEndOnTheLandingScreen) {
   EXPECT_NE(Mng().m_pLandingScene, nullptr);
   EXPECT_EQ(Mng().m_pAnimScene, nullptr);
   // Leaving unloads the intro's sheet; the music plays on.
-  EXPECT_FALSE(eng::SpriteFrameCache::instance().isSheetLoaded("Anim.plist"));
-  EXPECT_EQ(eng::SpriteFrameCache::instance().getSpriteFrame("kc_1.png"), nullptr);
+  EXPECT_FALSE(eng::FrameCache::instance().isSheetLoaded("Anim.plist"));
+  EXPECT_EQ(eng::FrameCache::instance().findFrame("kc_1.png"), nullptr);
   EXPECT_TRUE(m_pMusic->isPlaying());
 }
 
@@ -181,7 +181,7 @@ TEST_F(AnimSceneTest, TypewriterWalksWholeCharacters) {
 TEST_F(AnimSceneTest, TapsToggleTheSkipButtonWhichOpensTheLandingScreen) {
   AnimScene* intro = Run();
   ASSERT_NE(intro, nullptr);
-  eng::MenuItemSprite* skip = intro->m_pSkipBtn;
+  eng::ImageMenuItem* skip = intro->m_pSkipBtn;
   const eng::Vec2 onSkip = eng::test::HeadlessEngine::worldCentre(skip);
   // While hidden the button takes nothing: the tap is the intro's.
   Tap(onSkip);

@@ -44,7 +44,7 @@ class AppScreenTest : public ::testing::Test {
     eng::Services::setMessageBox(m_pBox);
     if (!m_bBuildApp) return;
     ASSERT_EQ(g_MainApp.Build(), 1);
-    ASSERT_NE(eng::SpriteFrameCache::instance().getSpriteFrame("denglu_zhaomi.png"), nullptr)
+    ASSERT_NE(eng::FrameCache::instance().findFrame("denglu_zhaomi.png"), nullptr)
         << "the sprite sheets come from target lw_assets";
     RunBaseScreen();
   }
@@ -67,7 +67,7 @@ class AppScreenTest : public ::testing::Test {
     eng::Scene* scene = eng::Scene::create();
     m_pBase = eng::Layer::create();
     scene->addChild(m_pBase);
-    m_pBaseItem = eng::MenuItemSprite::createWithFrameNames("tanniu_1.png", "tanniu_3.png", "",
+    m_pBaseItem = eng::ImageMenuItem::createWithFrameNames("tanniu_1.png", "tanniu_3.png", "",
                                                             [this](eng::Ref*) { ++m_nBaseTaps; });
     m_pBaseItem->setAnchorPoint(eng::Vec2(0, 0));
     m_pBaseItem->setPosition(60, 60);
@@ -116,7 +116,7 @@ class AppScreenTest : public ::testing::Test {
   std::shared_ptr<eng::MemorySettings> m_pSettings;
   std::shared_ptr<eng::RecordingMessageBox> m_pBox;
   eng::Layer* m_pBase = nullptr;
-  eng::MenuItemSprite* m_pBaseItem = nullptr;
+  eng::ImageMenuItem* m_pBaseItem = nullptr;
   int m_nBaseTaps = 0;
 
  private:

@@ -47,10 +47,10 @@ class LandingSceneTest : public EntryScreenTest {
     HostBridge::Instance().Register(kHostClassPath, "getIMME", "()Ljava/lang/String;",
                                     HostBridge::TextOfNone([id] { return id; }));
   }
-  static std::vector<eng::MenuItemSprite*> ListButtons(ServerSelLayer* overlay) {
-    std::vector<eng::MenuItemSprite*> items;
+  static std::vector<eng::ImageMenuItem*> ListButtons(ServerSelLayer* overlay) {
+    std::vector<eng::ImageMenuItem*> items;
     for (eng::Node* n : overlay->m_pServerListLayer->m_pMenu->getChildren())
-      if (auto* item = dynamic_cast<eng::MenuItemSprite*>(n)) items.push_back(item);
+      if (auto* item = dynamic_cast<eng::ImageMenuItem*>(n)) items.push_back(item);
     return items;
   }
   static eng::Vec2 Centre(const eng::Node* n) { return eng::test::HeadlessEngine::worldCentre(n); }
@@ -127,7 +127,7 @@ TEST_F(LandingSceneTest, OverlayListsFiveServersInTwoColumns) {
   const eng::Vec2 panel = overlay->m_pPanel->getPosition();
   EXPECT_FLOAT_EQ(panel.x + overlay->m_pPanel->getContentSize().width / 2, 320);
 
-  const std::vector<eng::MenuItemSprite*> items = ListButtons(overlay);
+  const std::vector<eng::ImageMenuItem*> items = ListButtons(overlay);
   ASSERT_EQ(items.size(), 5u);
   const eng::Vec2 expect[] = {{22, 318}, {308, 318}, {22, 236}, {308, 236}, {22, 154}};
   for (int i = 0; i < 5; ++i) {
@@ -145,7 +145,7 @@ TEST_F(LandingSceneTest, OverlayListsFiveServersInTwoColumns) {
 
   // The last-used server: the first one while "ServerID" is absent.
   ASSERT_NE(overlay->m_pOldMenu, nullptr);
-  auto* old = static_cast<eng::MenuItemSprite*>(overlay->m_pOldMenu->getChildren()[0]);
+  auto* old = static_cast<eng::ImageMenuItem*>(overlay->m_pOldMenu->getChildren()[0]);
   EXPECT_EQ(old->getPosition(), eng::Vec2(56, 714));
   EXPECT_EQ(UiBuild::CaptionOf(old)->getString(), "S0");
 }
@@ -167,7 +167,7 @@ TEST_F(LandingSceneTest, ChoosingAServerWritesServerIdOnlyOnAChange) {
   // The last-used server is the chosen one; choosing it again writes nothing.
   overlay = OpenOverlay(landing);
   ASSERT_NE(overlay, nullptr);
-  auto* old = static_cast<eng::MenuItemSprite*>(overlay->m_pOldMenu->getChildren()[0]);
+  auto* old = static_cast<eng::ImageMenuItem*>(overlay->m_pOldMenu->getChildren()[0]);
   EXPECT_EQ(UiBuild::CaptionOf(old)->getString(), "S3");
   Tap(Centre(old));
   EXPECT_EQ(landing->m_pServerSelLayer, nullptr);
@@ -200,7 +200,7 @@ TEST_F(LandingSceneTest, ADragThatStartsOnAButtonScrollsAndChoosesNothing) {
   LandingScene* landing = ShowLanding();
   ServerSelLayer* overlay = OpenOverlay(landing);
   ASSERT_NE(overlay, nullptr);
-  eng::MenuItemSprite* first = ListButtons(overlay)[0];
+  eng::ImageMenuItem* first = ListButtons(overlay)[0];
   const eng::Vec2 start = Centre(first);
   m_Engine.touchDown(start, 1);
   EXPECT_TRUE(first->isSelected());
@@ -220,9 +220,9 @@ TEST_F(LandingSceneTest, ADragThatStartsOnAButtonScrollsAndChoosesNothing) {
 
   // A press the system cancels leaves the menu free for the next tap.
   StepFor(0.5f);
-  eng::MenuItemSprite* second = nullptr;
-  const eng::Rect window(view->convertToWorldSpace({0, 0}), view->getViewSize());
-  for (eng::MenuItemSprite* item : ListButtons(overlay))
+  eng::ImageMenuItem* second = nullptr;
+  const eng::Rect window(view->toWorldSpace({0, 0}), view->getViewSize());
+  for (eng::ImageMenuItem* item : ListButtons(overlay))
     if (item->getTag() % 2 == 1 && window.containsPoint(Centre(item))) second = item;
   ASSERT_NE(second, nullptr);
   m_Engine.touchDown(Centre(second), 1);

@@ -41,7 +41,7 @@ TEST_F(LaunchTest, LaunchBuildsOnceAndRunsTheIntro) {
   ASSERT_LT(end, m_Engine.logLines().size());
   EXPECT_LT(begin, java);
   EXPECT_LT(java, end);
-  EXPECT_NE(eng::SpriteFrameCache::instance().getSpriteFrame("tanniu_1.png"), nullptr);
+  EXPECT_NE(eng::FrameCache::instance().findFrame("tanniu_1.png"), nullptr);
   EXPECT_FALSE(Mng().m_ReadXml.m_mapText.empty());
   EXPECT_TRUE(Director()->getScheduler()->isScheduled(&Mng(), &SceneMng::Tick));
 

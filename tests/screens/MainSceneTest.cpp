@@ -19,8 +19,8 @@ namespace {
 class MainSceneTest : public GameScreenTest {
  protected:
   // The menu item whose caption shows the text of `key`.
-  eng::MenuItemSprite* Button(const char* key) {
-    for (auto* item : FindAll<eng::MenuItemSprite>())
+  eng::ImageMenuItem* Button(const char* key) {
+    for (auto* item : FindAll<eng::ImageMenuItem>())
       if (eng::Label* caption = UiBuild::CaptionOf(item); caption && caption->getString() == Text(key)) return item;
     return nullptr;
   }
@@ -113,9 +113,9 @@ TEST_F(MainSceneTest, ButtonsAreaAndLogWindow) {
       {"btn_chat", 10, 282, "fayan_1.png"},
   };
   for (const Case& c : cases) {
-    eng::MenuItemSprite* item = Button(c.key);
+    eng::ImageMenuItem* item = Button(c.key);
     ASSERT_NE(item, nullptr) << c.key;
-    EXPECT_EQ(item->convertToWorldSpace({0, 0}), eng::Vec2(c.x, c.y)) << c.key;
+    EXPECT_EQ(item->toWorldSpace({0, 0}), eng::Vec2(c.x, c.y)) << c.key;
     EXPECT_EQ(static_cast<eng::Sprite*>(item->getNormalImage())->getFrameName(), c.frame) << c.key;
     EXPECT_FLOAT_EQ(UiBuild::CaptionOf(item)->getFontSize(), 40) << c.key;
   }

@@ -14,9 +14,9 @@ namespace {
 
 class PopUpTest : public GameScreenTest {
  protected:
-  static eng::MenuItemSprite* OnlyButton(ModalLayer* layer) {
+  static eng::ImageMenuItem* OnlyButton(ModalLayer* layer) {
     if (!layer || !layer->m_pMenu || layer->m_pMenu->getChildrenCount() != 1) return nullptr;
-    return dynamic_cast<eng::MenuItemSprite*>(layer->m_pMenu->getChildren()[0]);
+    return dynamic_cast<eng::ImageMenuItem*>(layer->m_pMenu->getChildren()[0]);
   }
   // Runs frames until the one-second tick has lowered the buff time.
   void NextBuffTick() {
@@ -56,10 +56,10 @@ TEST_F(PopUpTest, LevelUpNoticeFromTheServerOutsideTheTutorial) {
   EXPECT_EQ(text->getBoxSize(), eng::Size(468, 400));
   EXPECT_EQ(text->getPosition(), eng::Vec2(100, 540));
   EXPECT_EQ(text->getAnchorPoint(), eng::Vec2(0, 1));
-  eng::MenuItemSprite* ok = OnlyButton(notice);
+  eng::ImageMenuItem* ok = OnlyButton(notice);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(UiBuild::CaptionOf(ok)->getString(), Text("btn_ok"));
-  EXPECT_FLOAT_EQ(ok->convertToWorldSpace({0, 0}).y, notice->m_pPanel->getPositionY() + 100);
+  EXPECT_FLOAT_EQ(ok->toWorldSpace({0, 0}).y, notice->m_pPanel->getPositionY() + 100);
 
   TapBaseButton();
   EXPECT_EQ(m_nBaseTaps, 0) << "the veil swallows the touch";
@@ -225,10 +225,10 @@ TEST_F(PopUpTest, AnnouncementVeilTakesTouchesAndTheButtonCloses) {
   TapBaseButton();
   EXPECT_EQ(m_nBaseTaps, 0);
   EXPECT_EQ(Mng().m_pServerGGLayer, gg);
-  eng::MenuItemSprite* close = OnlyButton(gg);
+  eng::ImageMenuItem* close = OnlyButton(gg);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(UiBuild::CaptionOf(close)->getString(), Text("btn_back"));
-  EXPECT_FLOAT_EQ(close->convertToWorldSpace({0, 0}).y, 100);
+  EXPECT_FLOAT_EQ(close->toWorldSpace({0, 0}).y, 100);
   m_Engine.tapNode(close);
   EXPECT_EQ(Mng().m_pServerGGLayer, nullptr);
   EXPECT_EQ(FindAll<ServerGGLayer>().size(), 0u);

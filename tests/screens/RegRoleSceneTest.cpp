@@ -34,8 +34,8 @@ class RegRoleSceneTest : public EntryScreenTest {
     EXPECT_NE(screen, nullptr);
     return screen;
   }
-  static eng::MenuItemSprite* ButtonWith(const std::string& caption) {
-    for (auto* item : FindAll<eng::MenuItemSprite>())
+  static eng::ImageMenuItem* ButtonWith(const std::string& caption) {
+    for (auto* item : FindAll<eng::ImageMenuItem>())
       if (eng::Label* label = UiBuild::CaptionOf(item); label && label->getString() == caption) return item;
     return nullptr;
   }
@@ -99,7 +99,7 @@ TEST_F(RegRoleSceneTest, OpensWithARandomNameRandomLastWordsAndManChosen) {
   EXPECT_TRUE(screen->GetDescField()->GetMutiLine());
   EXPECT_EQ(screen->GetManButton()->getPosition(), eng::Vec2(138, 352));
   EXPECT_EQ(screen->GetWomanButton()->getPosition(), eng::Vec2(402, 352));
-  eng::MenuItemSprite* pic = screen->GetPicButton();
+  eng::ImageMenuItem* pic = screen->GetPicButton();
   EXPECT_FLOAT_EQ(pic->getScale(), 2);
   EXPECT_FLOAT_EQ(pic->getBoundingBox().getMinY(), 718);
   EXPECT_FLOAT_EQ(pic->getBoundingBox().getMidX(), 320);
@@ -133,8 +133,8 @@ TEST_F(RegRoleSceneTest, ARandomNameIsTheSurnameThenTheGivenName) {
     expected.push_back(std::string(surnames[x % 3]) + given[m % 5]);
   }
   srand48(4242);
-  eng::MenuItemSprite* rand = nullptr;
-  for (auto* item : FindAll<eng::MenuItemSprite>())
+  eng::ImageMenuItem* rand = nullptr;
+  for (auto* item : FindAll<eng::ImageMenuItem>())
     if (item->getPosition() == eng::Vec2(450, 546)) rand = item;
   ASSERT_NE(rand, nullptr);
   for (const std::string& name : expected) {
@@ -195,7 +195,7 @@ TEST_F(RegRoleSceneTest, ThePortraitGridHoldsSixtyEightTaggedPortraitsInThreeCol
   const auto& items = list->GetMenu()->getChildren();
   ASSERT_EQ(items.size(), 68u);
   for (int i = 0; i < 68; ++i) {
-    auto* item = dynamic_cast<eng::MenuItemSprite*>(list->GetMenu()->getChildByTag(i + 1));
+    auto* item = dynamic_cast<eng::ImageMenuItem*>(list->GetMenu()->getChildByTag(i + 1));
     ASSERT_NE(item, nullptr) << i;
     EXPECT_EQ(item->getPosition(), eng::Vec2(36 + 180 * (i % 3), 712 - 160 * (i / 3 + 1))) << i;
     EXPECT_FLOAT_EQ(item->getBaseScaleX(), 2);

@@ -285,7 +285,7 @@ class MyMenuTest : public ScrollViewTest {
     m_pMenu = MyMenu::create();
     m_pMenu->setPosition(0, 0);
     for (int i = 0; i < 2; ++i) {
-      auto* item = eng::MenuItemSprite::createWithFrameNames(
+      auto* item = eng::ImageMenuItem::createWithFrameNames(
           "fuwuqi_1.png", "fuwuqi_2.png", "", [this](eng::Ref* sender) {
             m_nLastTag = static_cast<eng::Node*>(sender)->getTag();
           });
@@ -300,7 +300,7 @@ class MyMenuTest : public ScrollViewTest {
 
   ListScrollView* m_pView = nullptr;
   MyMenu* m_pMenu = nullptr;
-  eng::MenuItemSprite* m_Items[2] = {};
+  eng::ImageMenuItem* m_Items[2] = {};
   int m_nLastTag = -1;
 };
 
@@ -314,7 +314,7 @@ TEST_F(MyMenuTest, RegistersAfterTheListAndWorksItsButtonsDirectly) {
 }
 
 TEST_F(MyMenuTest, ClearSelCancelsThePressWithoutActivating) {
-  eng::MenuItemSprite* item = m_Items[0];
+  eng::ImageMenuItem* item = m_Items[0];
   eng::Touch touch(7, Centre(item));
   ASSERT_TRUE(m_pMenu->onTouchBegan(&touch));
   EXPECT_TRUE(item->isSelected());

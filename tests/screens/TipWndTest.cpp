@@ -23,15 +23,15 @@ class TipWndTest : public AppScreenTest {
     StepFor(0.35f);
     return Mng().m_pTipWnd;
   }
-  static std::vector<eng::MenuItemSprite*> Buttons(TipWnd* tip) {
-    std::vector<eng::MenuItemSprite*> items;
+  static std::vector<eng::ImageMenuItem*> Buttons(TipWnd* tip) {
+    std::vector<eng::ImageMenuItem*> items;
     for (eng::Node* child : tip->m_pMenu->getChildren())
-      if (auto* item = dynamic_cast<eng::MenuItemSprite*>(child)) items.push_back(item);
+      if (auto* item = dynamic_cast<eng::ImageMenuItem*>(child)) items.push_back(item);
     return items;
   }
   static eng::Vec2 Centre(eng::Node* item) {
     const eng::Size size = item->getContentSize();
-    return item->convertToWorldSpace({size.width / 2, size.height / 2});
+    return item->toWorldSpace({size.width / 2, size.height / 2});
   }
   void PressOK(TipWnd* tip) { Tap(Centre(Buttons(tip).at(0))); }
   void PressCancel(TipWnd* tip) { Tap(Centre(Buttons(tip).at(1))); }
@@ -87,14 +87,14 @@ TEST_F(TipWndTest, EveryTipTypeHasItsButtonsCaptionsAndPlaces) {
     TipWnd* tip = Show(c.type);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->getType(), c.type);
-    std::vector<eng::MenuItemSprite*> buttons = Buttons(tip);
+    std::vector<eng::ImageMenuItem*> buttons = Buttons(tip);
     ASSERT_EQ(buttons.size(), c.buttons);
     const float panelWidth = tip->m_pPanel->getContentSize().width;
     const eng::Size button = buttons[0]->getContentSize();
     ASSERT_GT(button.width, 0);
     const char* keys[] = {c.okKey, "btn_cancel"};
     for (size_t i = 0; i < buttons.size(); ++i) {
-      eng::MenuItemSprite* item = buttons[i];
+      eng::ImageMenuItem* item = buttons[i];
       EXPECT_EQ(static_cast<eng::Sprite*>(item->getNormalImage())->getFrameName(), "tanniu_1.png");
       EXPECT_EQ(static_cast<eng::Sprite*>(item->getSelectedImage())->getFrameName(), "tanniu_3.png");
       eng::Label* caption = UiBuild::CaptionOf(item);

@@ -12,7 +12,7 @@ using UiBuildTest = AppScreenTest;
 TEST_F(UiBuildTest, CaptionButtonCentresItsCaption) {
   int taps = 0;
   SUiText look{kFontTitle, 42, kCaptionYellow, true, {0, 0, 0}};
-  eng::MenuItemSprite* item = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", "",
+  eng::ImageMenuItem* item = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", "",
                                                      [&](eng::Ref*) { ++taps; }, "back", look, 3);
   ASSERT_NE(item, nullptr);
   const eng::Size size = item->getContentSize();
@@ -61,7 +61,7 @@ TEST_F(UiBuildTest, BackgroundAndVeilCoverTheScreen) {
   EXPECT_GE(area.getMaxX(), 640);
   EXPECT_GE(area.getMaxY(), 960);
 
-  eng::LayerColor* veil = UiBuild::Veil(m_pBase, 125);
+  eng::ColorLayer* veil = UiBuild::Veil(m_pBase, 125);
   ASSERT_NE(veil, nullptr);
   EXPECT_EQ(veil->getOpacity(), 125);
   EXPECT_EQ(veil->getColor(), (eng::Color3B{0, 0, 0}));

@@ -119,12 +119,12 @@ Sprite* HeadlessEngine::findSprite(const std::string& frameName, Node* root) con
 
 Vec2 HeadlessEngine::worldPosition(const Node* node) {
   const Node* parent = node->getParent();
-  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  return parent ? parent->toWorldSpace(node->getPosition()) : node->getPosition();
 }
 
 Vec2 HeadlessEngine::worldCentre(const Node* node) {
   const Size s = node->getContentSize();
-  return node->convertToWorldSpace({s.width / 2, s.height / 2});
+  return node->toWorldSpace({s.width / 2, s.height / 2});
 }
 
 bool HeadlessEngine::isShown(const Node* node) const {

@@ -79,10 +79,10 @@ TEST_F(EngineAction, SequenceRunsPartsInTurnAndCallsBackAtItsTime) {
   std::vector<std::pair<std::string, unsigned long>> calls;
   const unsigned long start = engine.director()->getFrameCount();
   auto at = [&](const char* what) {
-    return CallFunc::create([&, what] { calls.emplace_back(what, engine.director()->getFrameCount() - start); });
+    return Call::create([&, what] { calls.emplace_back(what, engine.director()->getFrameCount() - start); });
   };
   node->runAction(Sequence::create({at("start"), MoveTo::create(0.5f, {100, 0}), at("moved"),
-                                    DelayTime::create(1), at("waited")}));
+                                    Delay::create(1), at("waited")}));
   engine.stepSeconds(2);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0], std::make_pair(std::string("start"), 1ul));
@@ -96,9 +96,9 @@ TEST_F(EngineAction, SpawnLastsAsLongAsItsLongestPart) {
   node->setPosition(640, 480);
   bool removed = false;
   auto* toast = Sequence::create(
-      {MoveTo::create(0.1f, {540, 480}), DelayTime::create(1),
+      {MoveTo::create(0.1f, {540, 480}), Delay::create(1),
        Spawn::create({MoveTo::create(0.1f, {540, 680}), FadeOut::create(0.5f)}),
-       CallFunc::create([&] { removed = true; })});
+       Call::create([&] { removed = true; })});
   EXPECT_NEAR(toast->getDuration(), 1.6f, 1e-5);
   node->runAction(toast);
   engine.step(95);
@@ -112,7 +112,7 @@ TEST_F(EngineAction, SpawnLastsAsLongAsItsLongestPart) {
 
 TEST_F(EngineAction, CallbackInsideASpawnFiresAtItsStart) {
   int stage = 0;
-  node->runAction(Spawn::create({FadeIn::create(2), CallFunc::create([&] { stage = 2; })}));
+  node->runAction(Spawn::create({FadeIn::create(2), Call::create([&] { stage = 2; })}));
   engine.step();
   EXPECT_EQ(stage, 2);
   EXPECT_LT(node->getOpacity(), 255);
@@ -121,7 +121,7 @@ TEST_F(EngineAction, CallbackInsideASpawnFiresAtItsStart) {
 TEST_F(EngineAction, RepeatAndRepeatForever) {
   int rounds = 0;
   node->runAction(Repeat::create(
-      Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; })}), 3));
+      Sequence::create({Delay::create(0.25f), Call::create([&] { ++rounds; })}), 3));
   engine.stepSeconds(2);
   EXPECT_EQ(rounds, 3);
 
@@ -159,7 +159,7 @@ TEST_F(EngineAction, ShowHideAndCallWithNode) {
   node->setVisible(false);
   Node* got = nullptr;
   node->runAction(Sequence::create(
-      {DelayTime::create(0.1f), Show::create(), CallFuncN::create([&](Node* n) { got = n; })}));
+      {Delay::create(0.1f), Show::create(), CallWithNode::create([&](Node* n) { got = n; })}));
   engine.stepSeconds(0.1f);
   EXPECT_TRUE(node->isVisible());
   EXPECT_EQ(got, node);

@@ -63,7 +63,7 @@ TEST_F(EngineDirector, OneFrameRunsItsPhasesInOrder) {
   Scene* scene = Scene::create();
   scene->addChild(layer);
   layer->schedule("timer", [&](float) { order.push_back("timer"); });
-  layer->runAction(CallFunc::create([&] { order.push_back("action"); }));
+  layer->runAction(Call::create([&] { order.push_back("action"); }));
   engine.director()->runWithScene(scene);
   engine.director()->queueTouch(TouchPhase::Began, 0, {5, 5});
   engine.director()->queueKey(KeypadKey::Back);
@@ -118,13 +118,13 @@ TEST_F(EngineDirector, ResetLeavesNothingBehind) {
   w->exited = &exited;
   w->setTouchEnabled(true);
   scene->addChild(w);
-  engine.director()->getSpriteFrameCache()->addSpriteFrame(
+  engine.director()->getFrameCache()->addFrame(
       SpriteFrame::create("a.png", Rect(0, 0, 1, 1)), "a.png");
   Director::resetInstance();
   EXPECT_TRUE(exited);
   Director* fresh = Director::instance();
   EXPECT_EQ(fresh->getRunningScene(), nullptr);
-  EXPECT_EQ(fresh->getSpriteFrameCache()->frameCount(), 0u);
+  EXPECT_EQ(fresh->getFrameCache()->frameCount(), 0u);
   EXPECT_EQ(fresh->getTouchDispatcher()->delegateCount(), 0u);
   EXPECT_EQ(fresh->getScheduler()->timerCount(), 0u);
   EXPECT_EQ(AutoreleasePool::instance().size(), 0u);

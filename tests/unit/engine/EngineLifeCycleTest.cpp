@@ -105,7 +105,7 @@ TEST_F(EngineLifeCycle, TransitionEntersNewAtStartAndExitsOldBeforeNewFinishes) 
   engine.runScene(sceneWith(Probe::create("old", events)));
   events->clear();
   Scene* second = sceneWith(Probe::create("new", events));
-  engine.director()->replaceScene(TransitionRotoZoom::create(2.2f, second));
+  engine.director()->replaceScene(SpinZoomTransition::create(2.2f, second));
   engine.step();
   EXPECT_EQ(*events, (Events{"new:enter"}));
   EXPECT_EQ(engine.runningScene(), second);
@@ -125,7 +125,7 @@ TEST_F(EngineLifeCycle, TransitionEntersNewAtStartAndExitsOldBeforeNewFinishes) 
 
 TEST_F(EngineLifeCycle, TransitionEndsOnTheFrameAfterItsDuration) {
   engine.runScene(sceneWith(Probe::create("old", events)));
-  engine.director()->replaceScene(TransitionFade::create(0.5f, sceneWith(Probe::create("new", events))));
+  engine.director()->replaceScene(FadeTransition::create(0.5f, sceneWith(Probe::create("new", events))));
   // The frame that starts it counts: 30 frames of effect, then it ends at
   // the start of the next frame.
   engine.step(30);
@@ -137,7 +137,7 @@ TEST_F(EngineLifeCycle, TransitionEndsOnTheFrameAfterItsDuration) {
 TEST_F(EngineLifeCycle, OverlayAddedDuringATransitionFinishesOnceAndStays) {
   engine.runScene(sceneWith(Probe::create("old", events)));
   Scene* second = Scene::create();
-  engine.director()->replaceScene(TransitionRotoZoom::create(1.0f, second));
+  engine.director()->replaceScene(SpinZoomTransition::create(1.0f, second));
   engine.step();
   events->clear();
   Probe* tip = Probe::create("tip", events);
@@ -159,7 +159,7 @@ TEST_F(EngineLifeCycle, NoTouchReachesAnyHandlerWhileATransitionRuns) {
   engine.runScene(sceneWith(oldLayer));
   auto* newLayer = createAutoreleased<Catcher>();
   newLayer->setTouchEnabled(true);
-  engine.director()->replaceScene(TransitionFade::create(1.0f, sceneWith(newLayer)));
+  engine.director()->replaceScene(FadeTransition::create(1.0f, sceneWith(newLayer)));
   engine.step();
   engine.tap({100, 100});
   EXPECT_EQ(oldLayer->began + newLayer->began, 0);
@@ -220,7 +220,7 @@ TEST_F(EngineLifeCycle, NodeRemovingItselfFromItsOwnActionIsSafe) {
   Node* toast = Node::create();
   scene->addChild(toast);
   bool after = false;
-  toast->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+  toast->runAction(Sequence::create({Delay::create(0.1f), Call::create([&] {
                                        toast->removeFromParent();
                                        after = toast->getNumberOfRunningActions() == 0;
                                      }),

@@ -4,7 +4,7 @@
 
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "tests/support/engine/HeadlessFixture.h"
 
 namespace eng::test {
@@ -13,15 +13,15 @@ namespace {
 class EngineMenu : public HeadlessFixture {
  protected:
   void SetUp() override {
-    auto* cache = engine.director()->getSpriteFrameCache();
-    cache->addSpriteFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 100, 40)), "btn_1.png");
-    cache->addSpriteFrame(SpriteFrame::create("Btn.png", Rect(0, 40, 100, 40)), "btn_2.png");
-    cache->addSpriteFrame(SpriteFrame::create("Btn.png", Rect(0, 80, 100, 40)), "btn_3.png");
+    auto* cache = engine.director()->getFrameCache();
+    cache->addFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 100, 40)), "btn_1.png");
+    cache->addFrame(SpriteFrame::create("Btn.png", Rect(0, 40, 100, 40)), "btn_2.png");
+    cache->addFrame(SpriteFrame::create("Btn.png", Rect(0, 80, 100, 40)), "btn_3.png");
     scene = engine.runScene();
   }
   // An item centred at `at`, counting its activations.
-  MenuItemSprite* item(Vec2 at, int tag = 0) {
-    auto* i = MenuItemSprite::createWithFrameNames("btn_1.png", "btn_2.png", "btn_3.png",
+  ImageMenuItem* item(Vec2 at, int tag = 0) {
+    auto* i = ImageMenuItem::createWithFrameNames("btn_1.png", "btn_2.png", "btn_3.png",
                                                    [this](Ref* sender) {
                                                      ++activations;
                                                      lastSender = sender;
@@ -36,8 +36,8 @@ class EngineMenu : public HeadlessFixture {
 };
 
 TEST_F(EngineMenu, PressGrowsAndBringsToFrontReleaseInsideActivates) {
-  MenuItemSprite* a = item({100, 100}, 1);
-  MenuItemSprite* b = item({300, 100}, 2);
+  ImageMenuItem* a = item({100, 100}, 1);
+  ImageMenuItem* b = item({300, 100}, 2);
   Menu* menu = Menu::create({a, b});
   scene->addChild(menu);
   engine.touchDown({100, 100});
@@ -58,7 +58,7 @@ TEST_F(EngineMenu, PressGrowsAndBringsToFrontReleaseInsideActivates) {
 }
 
 TEST_F(EngineMenu, ReleaseOutsideOrCancelDoesNotActivate) {
-  MenuItemSprite* a = item({100, 100});
+  ImageMenuItem* a = item({100, 100});
   scene->addChild(Menu::create({a}));
   engine.touchDown({100, 100});
   engine.touchMove({400, 400});
@@ -73,7 +73,7 @@ TEST_F(EngineMenu, ReleaseOutsideOrCancelDoesNotActivate) {
 TEST_F(EngineMenu, SelectedItemIsStillReportedInsideTheActivationCallback) {
   Menu* menu = Menu::create();
   MenuItem* seen = nullptr;
-  auto* a = MenuItemSprite::createWithFrameNames("btn_1.png", "btn_2.png", "",
+  auto* a = ImageMenuItem::createWithFrameNames("btn_1.png", "btn_2.png", "",
                                                  [&](Ref*) { seen = menu->getSelItem(); });
   a->setPosition(100, 100);
   a->setTag(7);
@@ -85,7 +85,7 @@ TEST_F(EngineMenu, SelectedItemIsStillReportedInsideTheActivationCallback) {
 }
 
 TEST_F(EngineMenu, DisabledMenuHiddenOrDisabledItemsNeverTakeATouch) {
-  MenuItemSprite* a = item({100, 100});
+  ImageMenuItem* a = item({100, 100});
   Menu* menu = Menu::create({a});
   scene->addChild(menu);
   struct Case {
@@ -109,7 +109,7 @@ TEST_F(EngineMenu, DisabledMenuHiddenOrDisabledItemsNeverTakeATouch) {
 }
 
 TEST_F(EngineMenu, DisabledItemShowsItsDisabledImage) {
-  MenuItemSprite* a = item({100, 100});
+  ImageMenuItem* a = item({100, 100});
   scene->addChild(Menu::create({a}));
   a->setEnabled(false);
   EXPECT_TRUE(engine.isShown(a->getDisabledImage()));
@@ -123,8 +123,8 @@ TEST_F(EngineMenu, ItemOutsideAClippingAncestorIsNotHit) {
   window->setContentSize({640, 200});
   window->setPosition(0, 0);
   window->setClipsChildren(true);
-  MenuItemSprite* inside = item({100, 100});
-  MenuItemSprite* scrolledAway = item({100, 300});
+  ImageMenuItem* inside = item({100, 100});
+  ImageMenuItem* scrolledAway = item({100, 300});
   Menu* menu = Menu::create({inside, scrolledAway});
   window->addChild(menu);
   scene->addChild(window);
@@ -135,7 +135,7 @@ TEST_F(EngineMenu, ItemOutsideAClippingAncestorIsNotHit) {
 }
 
 TEST_F(EngineMenu, SetScaleSetsTheBaseScaleThatPressAndReleaseUse) {
-  MenuItemSprite* a = item({200, 200});
+  ImageMenuItem* a = item({200, 200});
   a->setScale(2);
   a->setScaleX(0.6f);
   scene->addChild(Menu::create({a}));
@@ -149,7 +149,7 @@ TEST_F(EngineMenu, SetScaleSetsTheBaseScaleThatPressAndReleaseUse) {
 }
 
 TEST_F(EngineMenu, SetBaseScaleSetsTheScaleShownAndKeepsAPressedZoom) {
-  MenuItemSprite* a = item({200, 200});
+  ImageMenuItem* a = item({200, 200});
   a->SetBaseScaleX(2);
   a->SetBaseScaleY(3);
   EXPECT_FLOAT_EQ(a->getScaleX(), 2.0f);
@@ -206,7 +206,7 @@ class ListMenu : public Menu {
 
 TEST_F(EngineMenu, DerivedMenuChoosesItsPriorityAndCancelsItsTrackedTouch) {
   ListMenu* menu = ListMenu::create();
-  MenuItemSprite* a = item({100, 100});
+  ImageMenuItem* a = item({100, 100});
   menu->addChild(a);
   scene->addChild(menu);
   EXPECT_EQ(menu->getTouchPriority(), 1);
@@ -234,7 +234,7 @@ TEST_F(EngineMenu, OwnerCanFeedTheMenuByHandIncludingACancelAsAnEnd) {
 TEST_F(EngineMenu, CallbackThatRemovesTheWholeMenuIsSafe) {
   Node* window = Node::create();
   Menu* menu = Menu::create();
-  auto* ok = MenuItemSprite::createWithFrameNames("btn_1.png", "", "", [&](Ref*) {
+  auto* ok = ImageMenuItem::createWithFrameNames("btn_1.png", "", "", [&](Ref*) {
     window->removeFromParent();
     ++activations;
   });
@@ -249,7 +249,7 @@ TEST_F(EngineMenu, CallbackThatRemovesTheWholeMenuIsSafe) {
 }
 
 TEST_F(EngineMenu, ItemFromMissingFramesIsEmptyButNotNull) {
-  auto* i = MenuItemSprite::createWithFrameNames("nope.png", "", "", {});
+  auto* i = ImageMenuItem::createWithFrameNames("nope.png", "", "", {});
   ASSERT_NE(i, nullptr);
   EXPECT_EQ(i->getContentSize(), Size(0, 0));
   EXPECT_TRUE(engine.logged("nope.png"));

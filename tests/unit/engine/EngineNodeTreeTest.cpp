@@ -4,7 +4,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "engine/Transition.h"
 #include "tests/support/engine/HeadlessFixture.h"
 #include "tests/support/engine/RecordingRenderer.h"
@@ -16,7 +16,7 @@ class EngineNodeTree : public HeadlessFixture {
  protected:
   void SetUp() override {
     scene = engine.runScene();
-    engine.director()->getSpriteFrameCache()->addSpriteFrame(
+    engine.director()->getFrameCache()->addFrame(
         SpriteFrame::create("T.png", Rect(0, 0, 10, 10)), "dot.png");
   }
   void TearDown() override {
@@ -80,7 +80,7 @@ TEST_F(EngineNodeTree, CoordinatesThroughPositionAnchorScaleAndRotation) {
   Node* child = named(2, 0, panel);
   child->setPosition(50, 25);
   EXPECT_EQ(engine.worldPosition(child), Vec2(220, 430));
-  EXPECT_EQ(panel->convertToNodeSpace({220, 430}), Vec2(50, 25));
+  EXPECT_EQ(panel->toNodeSpace({220, 430}), Vec2(50, 25));
   EXPECT_EQ(panel->convertToNodeSpaceAR({320, 480}), Vec2(0, 0));
   EXPECT_EQ(panel->convertToWorldSpaceAR({10, 0}), Vec2(340, 480));
   EXPECT_EQ(panel->getBoundingBox(), Rect(120, 380, 400, 200));
@@ -99,10 +99,10 @@ TEST_F(EngineNodeTree, LayersAreWindowSizedAndPlacedByTheirLowerLeftCorner) {
   Layer* layer = Layer::create();
   EXPECT_EQ(layer->getContentSize(), Director::kDesignSize);
   EXPECT_EQ(layer->getAnchorPoint(), Vec2(0, 0));
-  LayerColor* veil = LayerColor::create({0, 0, 0, 130});
+  ColorLayer* veil = ColorLayer::create({0, 0, 0, 130});
   EXPECT_EQ(veil->getOpacity(), 130);
   EXPECT_EQ(veil->getContentSize(), Size(640, 960));
-  LayerColor* small = LayerColor::create({255, 0, 0, 255}, 100, 50);
+  ColorLayer* small = ColorLayer::create({255, 0, 0, 255}, 100, 50);
   EXPECT_EQ(small->getContentSize(), Size(100, 50));
   EXPECT_EQ(small->getColor(), (Color3B{255, 0, 0}));
 }
@@ -141,9 +141,9 @@ TEST_F(EngineNodeTree, DrawOrderNegativeZBeforeTheParentThenByZAndArrival) {
 TEST_F(EngineNodeTree, WhatReachesTheRendererForSpritesRectsAndLabels) {
   RecordingRenderer r;
   engine.director()->setRenderer(&r);
-  LayerColor* veil = LayerColor::create({0, 0, 0, 130});
+  ColorLayer* veil = ColorLayer::create({0, 0, 0, 130});
   scene->addChild(veil);
-  Sprite* dot = Sprite::createWithSpriteFrameName("dot.png");
+  Sprite* dot = Sprite::createFromFrameName("dot.png");
   dot->setPosition(100, 100);
   dot->setScale(2);
   dot->setColor({1, 2, 3});
@@ -199,7 +199,7 @@ TEST_F(EngineNodeTree, TransitionDrawsTheOutgoingSceneThenTheIncomingOneUnderThe
   scene->addChild(Label::create("old", "Helvetica", 20));
   Scene* next = Scene::create();
   next->addChild(Label::create("new", "Helvetica", 20));
-  engine.director()->replaceScene(TransitionFade::create(1.0f, next));
+  engine.director()->replaceScene(FadeTransition::create(1.0f, next));
   engine.step(10);
   ASSERT_EQ(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[0].name, "old");

@@ -4,7 +4,7 @@
 #include "engine/FileAccess.h"
 #include "engine/Services.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "tests/support/engine/HeadlessFixture.h"
 
 namespace eng::test {
@@ -13,60 +13,60 @@ namespace {
 class EngineSprite : public HeadlessFixture {
  protected:
   void SetUp() override { engine.useAssetFolders({std::string(LW_TEST_FIXTURE_DIR) + "/engine"}); }
-  SpriteFrameCache& cache = *engine.director()->getSpriteFrameCache();
+  FrameCache& cache = *engine.director()->getFrameCache();
 };
 
 TEST_F(EngineSprite, SheetFramesAreReadWithRectAndTextureFromTheSheet) {
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
   EXPECT_EQ(cache.frameCount(), 3u);
-  SpriteFrame* f = cache.getSpriteFrame("tanniu_3.png");
+  SpriteFrame* f = cache.findFrame("tanniu_3.png");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->getRect(), Rect(0, 80, 200, 80));
   EXPECT_EQ(f->getOriginalSize(), Size(200, 80));
   EXPECT_EQ(f->getTextureName(), "Sheet.png");
   EXPECT_FALSE(f->isRotated());
   // Names are exact and case-sensitive.
-  EXPECT_EQ(cache.getSpriteFrame("Tanniu_3.png"), nullptr);
-  EXPECT_EQ(cache.getSpriteFrame("tanniu_3"), nullptr);
+  EXPECT_EQ(cache.findFrame("Tanniu_3.png"), nullptr);
+  EXPECT_EQ(cache.findFrame("tanniu_3"), nullptr);
 }
 
 TEST_F(EngineSprite, TextureNameCanBeGivenOrDefaultsToTheSheetName) {
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist", "Btn3.png"));
-  EXPECT_EQ(cache.getSpriteFrame("LoadingBK.png")->getTextureName(), "Btn3.png");
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Other.plist"));  // no textureFileName
-  EXPECT_EQ(cache.getSpriteFrame("Map_1.png")->getTextureName(), "Other.png");
+  ASSERT_TRUE(cache.addSheet("Sheet.plist", "Btn3.png"));
+  EXPECT_EQ(cache.findFrame("LoadingBK.png")->getTextureName(), "Btn3.png");
+  ASSERT_TRUE(cache.addSheet("Other.plist"));  // no textureFileName
+  EXPECT_EQ(cache.findFrame("Map_1.png")->getTextureName(), "Other.png");
 }
 
 TEST_F(EngineSprite, AddingASheetAgainIsHarmlessAndRemovalIsPerSheet) {
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
-  SpriteFrame* before = cache.getSpriteFrame("tanniu_1.png");
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
-  EXPECT_EQ(cache.getSpriteFrame("tanniu_1.png"), before);
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Other.plist"));
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
+  SpriteFrame* before = cache.findFrame("tanniu_1.png");
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
+  EXPECT_EQ(cache.findFrame("tanniu_1.png"), before);
+  ASSERT_TRUE(cache.addSheet("Other.plist"));
   EXPECT_EQ(cache.frameCount(), 4u);
-  cache.removeSpriteFramesFromFile("Sheet.plist");
-  EXPECT_EQ(cache.getSpriteFrame("tanniu_1.png"), nullptr);
-  EXPECT_NE(cache.getSpriteFrame("Map_1.png"), nullptr);
-  cache.removeSpriteFrames();
+  cache.removeSheet("Sheet.plist");
+  EXPECT_EQ(cache.findFrame("tanniu_1.png"), nullptr);
+  EXPECT_NE(cache.findFrame("Map_1.png"), nullptr);
+  cache.removeAllFrames();
   EXPECT_EQ(cache.frameCount(), 0u);
   EXPECT_FALSE(cache.isSheetLoaded("Other.plist"));
 
   // Removing a sheet leaves a frame of the same name that a later sheet gave.
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
-  ASSERT_TRUE(cache.addSpriteFramesWithData(
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
+  ASSERT_TRUE(cache.addSheetText(
       "<plist><dict><key>frames</key><dict><key>LoadingBK.png</key><dict>"
       "<key>frame</key><string>{{1,2},{3,4}}</string></dict></dict></dict></plist>",
       "Later.plist"));
-  cache.removeSpriteFramesFromFile("Sheet.plist");
-  ASSERT_NE(cache.getSpriteFrame("LoadingBK.png"), nullptr);
-  EXPECT_EQ(cache.getSpriteFrame("LoadingBK.png")->getRect(), Rect(1, 2, 3, 4));
-  EXPECT_EQ(cache.getSpriteFrame("LoadingBK.png")->getTextureName(), "Later.png");
+  cache.removeSheet("Sheet.plist");
+  ASSERT_NE(cache.findFrame("LoadingBK.png"), nullptr);
+  EXPECT_EQ(cache.findFrame("LoadingBK.png")->getRect(), Rect(1, 2, 3, 4));
+  EXPECT_EQ(cache.findFrame("LoadingBK.png")->getTextureName(), "Later.png");
 }
 
 TEST_F(EngineSprite, SpriteInUseKeepsItsFrameAfterTheCacheIsCleared) {
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
-  Sprite* s = Sprite::createWithSpriteFrameName("tanniu_1.png");
-  cache.removeSpriteFrames();
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
+  Sprite* s = Sprite::createFromFrameName("tanniu_1.png");
+  cache.removeAllFrames();
   ASSERT_NE(s->getSpriteFrame(), nullptr);
   EXPECT_EQ(s->getSpriteFrame()->getRect(), Rect(0, 0, 200, 80));
 }
@@ -84,25 +84,25 @@ TEST_F(EngineSprite, BadSheetsAreRefusedWithALogLineAndAddNothing) {
   };
   for (const char* xml : bad) {
     engine.clearLog();
-    EXPECT_FALSE(cache.addSpriteFramesWithData(xml, "bad.plist")) << xml;
+    EXPECT_FALSE(cache.addSheetText(xml, "bad.plist")) << xml;
     EXPECT_EQ(cache.frameCount(), 0u) << xml;
     EXPECT_FALSE(cache.isSheetLoaded("bad.plist"));
     EXPECT_TRUE(engine.logged("bad.plist")) << xml;
   }
-  EXPECT_FALSE(cache.addSpriteFramesWithFile("Missing.plist"));
+  EXPECT_FALSE(cache.addSheet("Missing.plist"));
   EXPECT_TRUE(engine.logged("Missing.plist"));
 }
 
 TEST_F(EngineSprite, SpriteFromAFrameHasItsSizeAndAMissingFrameGivesAnEmptySprite) {
   Scene* scene = engine.runScene();
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheet.plist"));
-  Sprite* s = Sprite::createWithSpriteFrameName("LoadingBK.png");
+  ASSERT_TRUE(cache.addSheet("Sheet.plist"));
+  Sprite* s = Sprite::createFromFrameName("LoadingBK.png");
   EXPECT_EQ(s->getContentSize(), Size(64, 64));
   EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
   EXPECT_EQ(s->getFrameName(), "LoadingBK.png");
 
   engine.clearLog();
-  Sprite* missing = Sprite::createWithSpriteFrameName("touxiang_999.png");
+  Sprite* missing = Sprite::createFromFrameName("touxiang_999.png");
   ASSERT_NE(missing, nullptr);
   EXPECT_TRUE(missing->isEmpty());
   EXPECT_EQ(missing->getContentSize(), Size(0, 0));

@@ -236,7 +236,7 @@ TEST_F(HostProgram, ScreenshotOfTheFirstScreenIsA640By960PngThatShowsSomething) 
   SDL_FreeSurface(png);
   const bool draws = std::any_of(r.lines.begin(), r.lines.end(), [](const std::string& l) {
     return (l.find("Sprite") != std::string::npos && l.find("size=(0,0)") == std::string::npos) ||
-           l.find("text=\"") != std::string::npos || l.find("LayerColor") != std::string::npos;
+           l.find("text=\"") != std::string::npos || l.find("ColorLayer") != std::string::npos;
   });
   if (!draws) GTEST_SKIP() << "the first screen has nothing to draw yet";
   EXPECT_GE(colours.size(), 4u) << "the screenshot is blank";

@@ -18,7 +18,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/sdl/FontLibrary.h"
 #include "engine/sdl/OffscreenCanvas.h"
@@ -56,7 +56,7 @@ class HostRender : public ::testing::Test {
     fonts_ = std::make_shared<eng::FontLibrary>();
     text_ = std::make_shared<eng::TtfTextRenderer>(fonts_);
     engine_.director()->setTextRenderer(text_);
-    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("Btn3.plist", "Btn3.png"));
+    ASSERT_TRUE(eng::FrameCache::instance().addSheet("Btn3.plist", "Btn3.png"));
   }
 
   eng::test::HeadlessEngine engine_;
@@ -66,14 +66,14 @@ class HostRender : public ::testing::Test {
 
 TEST_F(HostRender, DrawsSheetSpritesLabelsLayersAndClips) {
   eng::Scene* scene = engine_.runScene();
-  scene->addChild(eng::LayerColor::create({40, 40, 120, 255}));
+  scene->addChild(eng::ColorLayer::create({40, 40, 120, 255}));
 
-  eng::Sprite* plain = eng::Sprite::createWithSpriteFrameName("jue_1.png");
+  eng::Sprite* plain = eng::Sprite::createFromFrameName("jue_1.png");
   plain->setAnchorPoint({0, 0});
   plain->setPosition(20, 800);
   scene->addChild(plain);
 
-  eng::Sprite* turned = eng::Sprite::createWithSpriteFrameName("jue_1.png");
+  eng::Sprite* turned = eng::Sprite::createFromFrameName("jue_1.png");
   turned->setPosition(320, 600);
   turned->setRotation(30);
   turned->setScale(1.5f);
@@ -90,12 +90,12 @@ TEST_F(HostRender, DrawsSheetSpritesLabelsLayersAndClips) {
   window->setContentSize({200, 100});
   window->setPosition(400, 100);
   window->setClipsChildren(true);
-  eng::LayerColor* green = eng::LayerColor::create({0, 255, 0, 255}, 400, 400);
+  eng::ColorLayer* green = eng::ColorLayer::create({0, 255, 0, 255}, 400, 400);
   green->setPosition(-100, -100);
   window->addChild(green);
   scene->addChild(window);
 
-  eng::LayerColor* veil = eng::LayerColor::create({255, 255, 255, 255}, 100, 100);
+  eng::ColorLayer* veil = eng::ColorLayer::create({255, 255, 255, 255}, 100, 100);
   veil->setOpacity(128);
   veil->setPosition(20, 20);
   scene->addChild(veil);
@@ -174,8 +174,8 @@ TEST_F(HostRender, DrawsSheetSpritesLabelsLayersAndClips) {
 
 TEST_F(HostRender, MissingTexturesDrawNothingAndDeviceResetRebuilds) {
   eng::Scene* scene = engine_.runScene();
-  scene->addChild(eng::LayerColor::create({10, 20, 30, 255}));
-  eng::Sprite* ghost = eng::Sprite::createWithSpriteFrame(eng::SpriteFrame::create("nope.png", {0, 0, 64, 64}));
+  scene->addChild(eng::ColorLayer::create({10, 20, 30, 255}));
+  eng::Sprite* ghost = eng::Sprite::createFromFrame(eng::SpriteFrame::create("nope.png", {0, 0, 64, 64}));
   ghost->setPosition(320, 480);
   scene->addChild(ghost);
   scene->addChild(eng::Label::create("字", "Helvetica", 30));
@@ -205,7 +205,7 @@ TEST_F(HostRender, FramesStoredRotatedInTheSheetShowUpright) {
   engine_.useAssetFolders({LW_TEST_BINARY_DIR});
 
   eng::Scene* scene = engine_.runScene();
-  eng::Sprite* s = eng::Sprite::createWithSpriteFrame(
+  eng::Sprite* s = eng::Sprite::createFromFrame(
       eng::SpriteFrame::create("host_rotated_sheet.png", {1, 0, 2, 1}, true, {}, {2, 1}));
   s->setAnchorPoint({0, 0});
   s->setPosition(100, 100);
@@ -238,10 +238,10 @@ SDL_Surface* drawWhiteDesignArea(int width, int height, const std::shared_ptr<en
 
 TEST_F(HostRender, ShowAllKeepsTheWholeDesignAreaWithBorders) {
   eng::Scene* scene = engine_.runScene();
-  eng::LayerColor* white = eng::LayerColor::create({255, 255, 255, 255});
+  eng::ColorLayer* white = eng::ColorLayer::create({255, 255, 255, 255});
   scene->addChild(white);
   // Content beyond the design area must not spill into the borders.
-  eng::LayerColor* spill = eng::LayerColor::create({255, 0, 0, 255}, 2000, 2000);
+  eng::ColorLayer* spill = eng::ColorLayer::create({255, 0, 0, 255}, 2000, 2000);
   spill->setPosition(-700, -700);
   spill->setOpacity(255);
   scene->addChild(spill, -1);
@@ -369,12 +369,12 @@ TEST_F(HostRender, KeysReachTheBackKeyAndTheKeyboard) {
 TEST_F(HostRender, PicturesZoomedFarPastTheScreenAreCutToIt) {
   // Zoomed and half transparent pictures reaching beyond every edge, as the
   // intro's closing zoom does: drawn only inside the design area.
-  ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("Anim.plist"));
+  ASSERT_TRUE(eng::FrameCache::instance().addSheet("Anim.plist"));
   eng::Scene* scene = engine_.runScene();
-  scene->addChild(eng::LayerColor::create({10, 20, 30, 255}));
+  scene->addChild(eng::ColorLayer::create({10, 20, 30, 255}));
   const std::array<float, 5> scales = {2.8f, 2.9f, 9.0f, 40.0f, 400.0f};
   for (size_t i = 0; i < scales.size(); ++i) {
-    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(i < 2 ? "anim4.png" : "jue_1.png");
+    eng::Sprite* s = eng::Sprite::createFromFrameName(i < 2 ? "anim4.png" : "jue_1.png");
     s->setPosition(320 + 150.0f * static_cast<float>(i), 480 - 300.0f * static_cast<float>(i));
     s->setScale(scales[i]);
     s->setRotation(7.0f * static_cast<float>(i));

@@ -20,7 +20,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 #include "engine/sdl/FontLibrary.h"
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/TtfTextRenderer.h"
@@ -67,9 +67,9 @@ class HostScriptDriver : public ::testing::Test {
     engine_.useAssetFolders({LW_TEST_ASSET_DIR});
     game_.text = std::make_shared<eng::TtfTextRenderer>(std::make_shared<eng::FontLibrary>());
     engine_.director()->setTextRenderer(game_.text);
-    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("Btn3.plist", "Btn3.png"));
+    ASSERT_TRUE(eng::FrameCache::instance().addSheet("Btn3.plist", "Btn3.png"));
     scene_ = engine_.runScene();
-    scene_->addChild(eng::LayerColor::create({30, 30, 60, 255}));
+    scene_->addChild(eng::ColorLayer::create({30, 30, 60, 255}));
 
     title_ = eng::Label::create("标题", "Helvetica", 30);
     title_->setPosition(320, 900);
@@ -79,7 +79,7 @@ class HostScriptDriver : public ::testing::Test {
     hidden->setVisible(false);
     scene_->addChild(hidden);
 
-    auto* item = eng::MenuItemSprite::createWithFrameNames("jue_1.png", "jue_2.png", "", [this](eng::Ref*) {
+    auto* item = eng::ImageMenuItem::createWithFrameNames("jue_1.png", "jue_2.png", "", [this](eng::Ref*) {
       ++pressed_;
     });
     item->setPosition(320, 600);
@@ -195,18 +195,18 @@ TEST_F(HostScriptDriver, KeysReachTheKeypadHandlers) {
     void keyBackClicked() override { ++back; }
     void keyMenuClicked() override { ++menu; }
   } keys;
-  engine_.director()->getKeypadDispatcher()->addDelegate(&keys);
+  engine_.director()->getKeyDispatcher()->addDelegate(&keys);
   EXPECT_TRUE(run("key back").ok());
   EXPECT_TRUE(run("key menu").ok());
   EXPECT_TRUE(run("key back").ok());
   EXPECT_EQ(keys.back, 2);
   EXPECT_EQ(keys.menu, 1);
-  engine_.director()->getKeypadDispatcher()->removeDelegate(&keys);
+  engine_.director()->getKeyDispatcher()->removeDelegate(&keys);
 }
 
 TEST_F(HostScriptDriver, ExpectTextWaitsInGameTimeThenGivesUp) {
   title_->runAction(eng::Sequence::create(
-      {eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { title_->setString("第一行\r\n登录成功"); })}));
+      {eng::Delay::create(0.5f), eng::Call::create([this] { title_->setString("第一行\r\n登录成功"); })}));
   game_.frames = 0;
   EXPECT_TRUE(run("expect-text 登录成功 2").ok());
   EXPECT_GE(game_.frames, 29);
@@ -234,9 +234,9 @@ TEST_F(HostScriptDriver, TextsAndDumpShowTheVisibleTreeInDrawingOrder) {
   bool sawItem = false, sawCaption = false;
   for (const std::string& l : dump.lines) {
     EXPECT_EQ(l.find("隐藏"), std::string::npos);
-    if (l.find("MenuItemSprite") != std::string::npos) {
+    if (l.find("ImageMenuItem") != std::string::npos) {
       sawItem = true;
-      EXPECT_EQ(l.rfind("    MenuItemSprite", 0), 0u) << l;  // scene > menu > item
+      EXPECT_EQ(l.rfind("    ImageMenuItem", 0), 0u) << l;  // scene > menu > item
       EXPECT_NE(l.find("frame=jue_1.png"), std::string::npos) << l;
       EXPECT_NE(l.find("pos=(320,600)"), std::string::npos) << l;
     }

@@ -11,30 +11,30 @@
 
 namespace eng {
 
-class SpriteFrameCache {
+class FrameCache {
  public:
-  SpriteFrameCache() = default;
-  SpriteFrameCache(const SpriteFrameCache&) = delete;
-  SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
+  FrameCache() = default;
+  FrameCache(const FrameCache&) = delete;
+  FrameCache& operator=(const FrameCache&) = delete;
   // The director's cache.
-  static SpriteFrameCache& instance();
+  static FrameCache& instance();
 
   // Reads a packaged sheet through the file service. The texture is
   // `textureName` when given, else the sheet's textureFileName, else the
   // sheet's name with ".png". Adding a sheet already added does nothing and
   // succeeds. False (and a log line) for a missing or malformed sheet; frames
   // read before an error are dropped.
-  bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureName = "");
+  bool addSheet(const std::string& plist, const std::string& textureName = "");
   // The same from sheet text in memory, recorded under `sheetName`.
-  bool addSpriteFramesWithData(std::string_view xml, const std::string& sheetName,
+  bool addSheetText(std::string_view xml, const std::string& sheetName,
                                const std::string& textureName = "");
-  void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+  void addFrame(SpriteFrame* frame, const std::string& name);
   // Removes the frames that sheet added.
-  void removeSpriteFramesFromFile(const std::string& plist);
-  void removeSpriteFrames();
+  void removeSheet(const std::string& plist);
+  void removeAllFrames();
 
   // Null when there is no such frame.
-  SpriteFrame* getSpriteFrame(const std::string& name) const;
+  SpriteFrame* findFrame(const std::string& name) const;
   bool isSheetLoaded(const std::string& plist) const { return sheets_.count(plist) != 0; }
   size_t frameCount() const { return frames_.size(); }
 

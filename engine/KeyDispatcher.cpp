@@ -1,4 +1,4 @@
-#include "engine/KeypadDispatcher.h"
+#include "engine/KeyDispatcher.h"
 
 #include <algorithm>
 
@@ -8,27 +8,27 @@ KeypadDelegate::~KeypadDelegate() {
   if (dispatcher_) dispatcher_->removeDelegate(this);
 }
 
-KeypadDispatcher::~KeypadDispatcher() {
+KeyDispatcher::~KeyDispatcher() {
   for (KeypadDelegate* h : handlers_) h->dispatcher_ = nullptr;
 }
 
-void KeypadDispatcher::addDelegate(KeypadDelegate* handler) {
+void KeyDispatcher::addDelegate(KeypadDelegate* handler) {
   if (!handler || isRegistered(handler)) return;
   handlers_.push_back(handler);
   handler->dispatcher_ = this;
 }
 
-void KeypadDispatcher::removeDelegate(KeypadDelegate* handler) {
+void KeyDispatcher::removeDelegate(KeypadDelegate* handler) {
   if (!handler) return;
   std::erase(handlers_, handler);
   handler->dispatcher_ = nullptr;
 }
 
-bool KeypadDispatcher::isRegistered(const KeypadDelegate* handler) const {
+bool KeyDispatcher::isRegistered(const KeypadDelegate* handler) const {
   return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
 }
 
-void KeypadDispatcher::dispatch(KeypadKey key) {
+void KeyDispatcher::dispatch(KeypadKey key) {
   const std::vector<KeypadDelegate*> snapshot = handlers_;
   for (KeypadDelegate* h : snapshot) {
     if (!isRegistered(h)) continue;

@@ -1,4 +1,4 @@
-#include "engine/SpriteFrameCache.h"
+#include "engine/FrameCache.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,26 +134,26 @@ std::string besideSheet(const std::string& plist, const std::string& texture) {
 
 }  // namespace
 
-SpriteFrameCache& SpriteFrameCache::instance() {
-  return *Director::instance()->getSpriteFrameCache();
+FrameCache& FrameCache::instance() {
+  return *Director::instance()->getFrameCache();
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+bool FrameCache::addSheet(const std::string& plist,
                                                const std::string& textureName) {
   if (isSheetLoaded(plist)) return true;
   FileAccess& files = Services::files();
   const std::string path = files.fullPath(plist);
   const Bytes bytes = path.empty() ? Bytes() : files.readBinary(path);
   if (bytes.empty()) {
-    Log("SpriteFrameCache: cannot read sheet \"%s\"", plist.c_str());
+    Log("FrameCache: cannot read sheet \"%s\"", plist.c_str());
     return false;
   }
-  return addSpriteFramesWithData(
+  return addSheetText(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), plist,
       textureName);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithData(std::string_view xml, const std::string& sheetName,
+bool FrameCache::addSheetText(std::string_view xml, const std::string& sheetName,
                                                const std::string& textureName) {
   if (isSheetLoaded(sheetName)) return true;
   SaxParser parser;
@@ -163,7 +163,7 @@ bool SpriteFrameCache::addSpriteFramesWithData(std::string_view xml, const std::
   const bool parsed = parser.parseBuffer(xml.data(), xml.size());
   const PlistNode* root = builder.root();
   auto fail = [&](const char* why) {
-    Log("SpriteFrameCache: sheet \"%s\" refused: %s", sheetName.c_str(), why);
+    Log("FrameCache: sheet \"%s\" refused: %s", sheetName.c_str(), why);
     return false;
   };
   if (!parsed || builder.failed() || !root) return fail("not well-formed");
@@ -200,11 +200,11 @@ bool SpriteFrameCache::addSpriteFramesWithData(std::string_view xml, const std::
   return true;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+void FrameCache::addFrame(SpriteFrame* frame, const std::string& name) {
   if (frame) frames_[name] = frame;
 }
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+void FrameCache::removeSheet(const std::string& plist) {
   auto it = sheets_.find(plist);
   if (it == sheets_.end()) return;
   for (const auto& [name, frame] : it->second) {
@@ -214,12 +214,12 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   sheets_.erase(it);
 }
 
-void SpriteFrameCache::removeSpriteFrames() {
+void FrameCache::removeAllFrames() {
   frames_.clear();
   sheets_.clear();
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) const {
+SpriteFrame* FrameCache::findFrame(const std::string& name) const {
   auto it = frames_.find(name);
   return it == frames_.end() ? nullptr : it->second.get();
 }

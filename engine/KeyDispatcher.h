@@ -6,7 +6,7 @@
 
 namespace eng {
 
-class KeypadDispatcher;
+class KeyDispatcher;
 
 enum class KeypadKey { Back, Menu };
 
@@ -20,16 +20,16 @@ class KeypadDelegate {
   virtual void keyMenuClicked() {}
 
  private:
-  friend class KeypadDispatcher;
-  KeypadDispatcher* dispatcher_ = nullptr;
+  friend class KeyDispatcher;
+  KeyDispatcher* dispatcher_ = nullptr;
 };
 
-class KeypadDispatcher {
+class KeyDispatcher {
  public:
-  KeypadDispatcher() = default;
-  ~KeypadDispatcher();
-  KeypadDispatcher(const KeypadDispatcher&) = delete;
-  KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
+  KeyDispatcher() = default;
+  ~KeyDispatcher();
+  KeyDispatcher(const KeyDispatcher&) = delete;
+  KeyDispatcher& operator=(const KeyDispatcher&) = delete;
 
   void addDelegate(KeypadDelegate* handler);
   void removeDelegate(KeypadDelegate* handler);
