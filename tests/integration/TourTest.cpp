@@ -50,7 +50,7 @@ class TourTest : public IntegrationTest {
   }
   // Takes a screenshot named `name`.png after `settle` seconds, with the
   // visible tree beside it in `name`.txt.
-  ::testing::AssertionResult Shot(Player& p, const std::string& name, double settle = 0.3) {
+  ::testing::AssertionResult Shot(Player& p, const std::string& name, double settle = 0.25) {
     if (settle > 0)
       if (auto r = p.Do("wait " + std::to_string(settle)); !r) return r;
     const std::string path = m_strShots + "/" + name;
@@ -100,19 +100,19 @@ TEST_F(TourTest, EveryScreenOfASessionPhotographs) {
   ASSERT_TRUE(p.Do("tap-text " + T("btn_new_acount")));
   ASSERT_TRUE(p.Expect(T("acount_pass_again")));
   ASSERT_TRUE(Shot(p, "08-register"));
-  ASSERT_TRUE(p.Fill(0, "tourist@mail"));
-  ASSERT_TRUE(p.Fill(1, "tour-pass"));
-  ASSERT_TRUE(p.Fill(2, "tour-pasS"));
+  ASSERT_TRUE(p.Fill(0, "tourist@mail", 0));
+  ASSERT_TRUE(p.Fill(1, "tour-pass", 0));
+  ASSERT_TRUE(p.Fill(2, "tour-pasS", 0));
   ASSERT_TRUE(Shot(p, "09-register-filled", 0));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_create")));
   ASSERT_TRUE(p.Expect(T("tip_pass_again_error")));
   ASSERT_TRUE(Shot(p, "10-register-tip"));
   ASSERT_TRUE(p.CloseTip(T("tip_pass_again_error")));
-  ASSERT_TRUE(p.Fill(2, "tour-pass"));
+  ASSERT_TRUE(p.Fill(2, "tour-pass", 12));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_create")));
   ASSERT_TRUE(p.Expect(T("acount_enter")));
   ASSERT_TRUE(Shot(p, "11-account-after-register"));
-  ASSERT_TRUE(p.Fill(1, "tour-pass"));
+  ASSERT_TRUE(p.Fill(1, "tour-pass", 0));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_enter")));
 
   // Role creation.
@@ -134,12 +134,12 @@ TEST_F(TourTest, EveryScreenOfASessionPhotographs) {
   ASSERT_TRUE(Shot(p, "16-role-keyboard-words"));
   ASSERT_TRUE(p.Do("key enter"));
   ASSERT_TRUE(p.Do("wait 0.35"));
-  ASSERT_TRUE(p.Fill(0, "Rival"));
+  ASSERT_TRUE(p.Fill(0, "Rival", 8));
   ASSERT_TRUE(p.Do(kTapCreate));
   ASSERT_TRUE(p.Expect(T("tip_name_error")));
   ASSERT_TRUE(Shot(p, "17-role-name-taken"));
   ASSERT_TRUE(p.CloseTip(T("tip_name_error")));
-  ASSERT_TRUE(p.Fill(0, "旅人小七"));
+  ASSERT_TRUE(p.Fill(0, "旅人小七", 8));
   ASSERT_TRUE(Shot(p, "18-role-filled", 0));
   ASSERT_TRUE(p.Do(kTapCreate));
 
