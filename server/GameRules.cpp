@@ -527,8 +527,10 @@ void GameServer::settleLifeTime(Connection& c) {
 }
 
 void GameServer::flushLifeTimes() {
-  for (auto& [id, c] : conns_)
-    if (c->entered && !c->closing) guarded(*c, [&] { settleLifeTime(*c); });
+  for (auto& entry : conns_) {
+    Connection& c = *entry.second;
+    if (c.entered && !c.closing) guarded(c, [&] { settleLifeTime(c); });
+  }
 }
 
 }  // namespace srv
