@@ -12,7 +12,32 @@ struct CodePoint {
   size_t length = 0;
   bool wide = false;   // non-ASCII: a break opportunity on both sides
   bool space = false;
+  bool noLineStart = false;  // closing punctuation: stays with what precedes it
+  bool noLineEnd = false;    // opening punctuation: stays with what follows it
 };
+
+// Decodes the well-formed sequence of `len` bytes at `i`.
+uint32_t decode(std::string_view s, size_t i, size_t len) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  if (len == 1) return byte(i);
+  uint32_t cp = byte(i) & (0xFF >> (len + 1));
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+  return cp;
+}
+
+bool isClosingMark(uint32_t cp) {
+  static constexpr uint32_t kMarks[] = {
+      ',', '.', ';', ':', '?', '!', ')', ']', '}',
+      0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09, 0x300D, 0x300F,
+      0x3011, 0x3009, 0x300B, 0x2026, 0x201D, 0x2019, 0xFF5E, 0x00B7, 0x30FB};
+  return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
+}
+
+bool isOpeningMark(uint32_t cp) {
+  static constexpr uint32_t kMarks[] = {'(', '[', '{', 0xFF08, 0x300C, 0x300E, 0x3010, 0x3008, 0x300A,
+                                        0x201C, 0x2018};
+  return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
+}
 
 // Length of a well-formed UTF-8 sequence at `i`, or 0.
 size_t validSequence(std::string_view s, size_t i) {
@@ -48,8 +73,10 @@ std::vector<CodePoint> codePoints(std::string_view s) {
   std::vector<CodePoint> out;
   for (size_t i = 0; i < s.size();) {
     size_t len = validSequence(s, i);
+    const uint32_t cp = len == 0 ? 0xFFFD : decode(s, i, len);
     if (len == 0) len = 1;  // only after sanitizing; keep going regardless
-    out.push_back({i, len, static_cast<uint8_t>(s[i]) >= 0x80, s[i] == ' '});
+    out.push_back({i, len, static_cast<uint8_t>(s[i]) >= 0x80, s[i] == ' ', isClosingMark(cp),
+                   isOpeningMark(cp)});
     i += len;
   }
   return out;
@@ -72,8 +99,10 @@ void wrapParagraph(TextLayout& layout, std::string_view para, int wrapWidth,
     return std::string(para.substr(begin, end - begin));
   };
   // A break may happen before code point p: at a space (which is dropped),
-  // before a wide character, or after one.
+  // before a wide character, or after one; never before a closing mark nor
+  // after an opening one, so no line starts with "，" or ends with "（".
   const auto canBreakBefore = [&](size_t p) {
+    if (cps[p].noLineStart || (p > 0 && cps[p - 1].noLineEnd)) return false;
     return cps[p].space || cps[p].wide || (p > 0 && cps[p - 1].wide);
   };
 

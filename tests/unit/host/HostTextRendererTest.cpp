@@ -56,6 +56,9 @@ TEST(HostTextLayout, BreaksLinesAsLabelsNeed) {
       {"latin after CJK", "一ab cd", 30, {"一ab", "cd"}},
       {"one character wider than the box", "一二", 5, {"一", "二"}},
       {"wrap inside each paragraph", "一二三\r\n四五六七", 20, {"一二", "三", "四五", "六七"}},
+      {"a comma never starts a line", "一二三，四", 30, {"一二", "三，四"}},
+      {"a full stop never stands alone", "一二三。", 30, {"一二", "三。"}},
+      {"an opening bracket stays with what follows", "一二（三", 30, {"一二", "（三"}},
   };
   for (const auto& c : cases) {
     const TextLayout l = eng::layoutText(c.text, c.wrap, 12, tenPerCodePoint);
