@@ -60,8 +60,8 @@ TEST_F(RobustnessTest, MalformedFramesCloseOnlyThatConnection) {
     ASSERT_TRUE(c->SendRaw(k.bytes));
     EXPECT_TRUE(c->ServerClosed()) << k.what;
   }
-  EXPECT_NE(server_->LogText().find("frame length out of range"), std::string::npos);
-  EXPECT_NE(server_->LogText().find("cannot be read"), std::string::npos);
+  EXPECT_TRUE(server_->WaitForLog("frame length out of range"));
+  EXPECT_TRUE(server_->WaitForLog("cannot be read"));
 
   // The well-behaved client never noticed.
   bystander->Chat("still here");
@@ -221,7 +221,7 @@ TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {
     if (!closed && server_->LogText().find("output buffer over its limit") != std::string::npos) closed = true;
   }
   EXPECT_TRUE(closed);
-  EXPECT_NE(server_->LogText().find("output buffer over its limit"), std::string::npos);
+  EXPECT_TRUE(server_->WaitForLog("output buffer over its limit"));
   reader->Send(srv::BodyWriter(MSG_CTOS_Scene_Player_Nub));
   EXPECT_TRUE(reader->Until(MSG_STOC_Scene_Player_Nub)) << "the others are still served";
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace lwtest {
 namespace {
@@ -124,6 +125,15 @@ void ServerProcess::Kill() {
 }
 
 std::string ServerProcess::LogText() const { return ReadAll(LogPath()); }
+
+bool ServerProcess::WaitForLog(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (LogText().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 std::string ServerProcess::DbBytes() const { return ReadAll(DbPath()) + ReadAll(DbPath() + "-wal"); }
 

@@ -37,6 +37,9 @@ class ServerProcess {
   std::string DbPath() const { return m_dir + "/server.db"; }
   std::string LogPath() const { return m_dir + "/server.log"; }
   std::string LogText() const;
+  // Waits until the log holds `text`: the server may log just after the
+  // event a test saw.
+  bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // Every byte of the database files (main file and write-ahead log).
   std::string DbBytes() const;
 
