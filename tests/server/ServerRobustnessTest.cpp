@@ -215,13 +215,13 @@ TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {
   SFrame f;
   BuildFrame(srv::BodyWriter(MSG_CTOS_ADDGameConnect).body(), true, f);
   for (int i = 0; i < 200; ++i) burst.insert(burst.end(), f.Bytes().begin(), f.Bytes().end());
-  bool closed = false;
-  for (int round = 0; round < 400 && !closed; ++round) {
-    closed = !stuck->SendRaw(burst);
-    if (!closed && server_->LogText().find("output buffer over its limit") != std::string::npos) closed = true;
+  // The bytes may all fit in the kernel's buffers before the server has read
+  // them, so the drop can come after the last send: wait for it.
+  for (int round = 0; round < 400; ++round) {
+    if (!stuck->SendRaw(burst)) break;
+    if (server_->LogText().find("output buffer over its limit") != std::string::npos) break;
   }
-  EXPECT_TRUE(closed);
-  EXPECT_TRUE(server_->WaitForLog("output buffer over its limit"));
+  EXPECT_TRUE(server_->WaitForLog("output buffer over its limit", std::chrono::seconds(10)));
   reader->Send(srv::BodyWriter(MSG_CTOS_Scene_Player_Nub));
   EXPECT_TRUE(reader->Until(MSG_STOC_Scene_Player_Nub)) << "the others are still served";
 }
