@@ -142,14 +142,9 @@ void LoopbackPeer::CloseClient() {
 }
 
 Bytes LoopbackPeer::MakeBody(uint32_t id, std::initializer_list<int32_t> ints) {
-  Bytes b(4);
-  std::memcpy(b.data(), &id, 4);
-  for (int32_t v : ints) {
-    const size_t at = b.size();
-    b.resize(at + 4);
-    std::memcpy(b.data() + at, &v, 4);
-  }
-  return b;
+  Body body(id);
+  for (int32_t v : ints) body.I(v);
+  return body.b;
 }
 
 }  // namespace lwtest

@@ -3,14 +3,33 @@
 // port, accepts one client, and reads and writes frames with the real codec.
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lwtest {
 
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
+
+// An expected or sent body, written field by field as the server does:
+// Body(920133).I(13).T("name").b
+struct Body {
+  Bytes b;
+  explicit Body(uint32_t id) { I(static_cast<int32_t>(id)); }
+  Body& I(int32_t v) {
+    const size_t at = b.size();
+    b.resize(at + 4);
+    std::memcpy(b.data() + at, &v, 4);
+    return *this;
+  }
+  Body& T(std::string_view s) {
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+};
 
 class LoopbackPeer {
  public:

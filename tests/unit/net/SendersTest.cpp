@@ -12,26 +12,11 @@
 #include "tests/support/game/LoopbackPeer.h"
 #include "tests/support/game/SessionSupport.h"
 
+using lwtest::Body;
 using lwtest::Bytes;
 using lwtest::LoopbackPeer;
 
 namespace {
-
-// The expected body, written field by field as the server reads it.
-struct Body {
-  Bytes b;
-  explicit Body(uint32_t id) { I(static_cast<int32_t>(id)); }
-  Body& I(int32_t v) {
-    const size_t at = b.size();
-    b.resize(at + 4);
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Body& T(std::string_view s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-};
 
 struct SenderCase {
   const char* name;

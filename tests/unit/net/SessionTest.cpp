@@ -20,27 +20,12 @@
 #include "tests/support/game/SessionSupport.h"
 #include "widgets/TipWnd.h"
 
+using lwtest::Body;
 using lwtest::Bytes;
 using lwtest::LoopbackPeer;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A body: the message ID, then int32 fields and raw bytes.
-struct Body {
-  Bytes b;
-  explicit Body(uint32_t id) { I(static_cast<int32_t>(id)); }
-  Body& I(int32_t v) {
-    const size_t at = b.size();
-    b.resize(at + 4);
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Body& T(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-};
 
 class SessionPump : public eng::test::HeadlessFixture {
  protected:
