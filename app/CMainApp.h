@@ -6,7 +6,7 @@
 
 #include "app/SceneMng.h"
 #include "data/LibMngData.h"
-#include "net/SocketMng.h"
+#include "session/SocketMng.h"
 
 class CBombMemoryStream;
 

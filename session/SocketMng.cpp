@@ -1,10 +1,10 @@
-#include "net/SocketMng.h"
+#include "session/SocketMng.h"
 
 #include <cstring>
 
 #include "engine/Log.h"
 #include "model/PlayerInfo.h"
-#include "net/SessionUi.h"
+#include "session/SessionUi.h"
 #include "screens/entry/EnterGameScene.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"

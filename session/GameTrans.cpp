@@ -6,8 +6,8 @@
 
 #include "model/PlayerInfo.h"
 #include "net/MsgCatalogue.h"
-#include "net/SessionUi.h"
-#include "net/SocketMng.h"
+#include "session/SessionUi.h"
+#include "session/SocketMng.h"
 #include "screens/entry/RegRoleScene.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"

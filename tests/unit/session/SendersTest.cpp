@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 #include "net/MsgCatalogue.h"
-#include "net/SocketMng.h"
+#include "session/SocketMng.h"
 #include "tests/support/game/LoopbackPeer.h"
 #include "tests/support/game/SessionSupport.h"
 
