@@ -34,4 +34,27 @@ size_t lastUtf8CharLength(std::string_view text) {
   return 1;
 }
 
+size_t utf8FitLength(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t n = utf8CharLength(text, end);
+    if (end + n > maxBytes) break;
+    end += n;
+  }
+  return end;
+}
+
+std::string_view utf8Fit(std::string_view text, size_t maxBytes) {
+  return text.substr(0, utf8FitLength(text, maxBytes));
+}
+
+size_t utf8CopyFit(std::span<char> out, std::string_view text) {
+  if (out.empty()) return 0;
+  const size_t n = utf8FitLength(text, out.size() - 1);
+  text.copy(out.data(), n);
+  out[n] = '\0';
+  return n;
+}
+
 }  // namespace eng

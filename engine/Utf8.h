@@ -2,6 +2,7 @@
 // Small UTF-8 helpers for text measuring and editing. Malformed bytes are
 // treated as one-byte characters, never read past the end.
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace eng {
@@ -10,5 +11,13 @@ namespace eng {
 size_t utf8CharLength(std::string_view text, size_t at);
 // Byte length of the last character (0 for empty text).
 size_t lastUtf8CharLength(std::string_view text);
+// Length of the longest prefix of `text` that fits in `maxBytes` and ends on
+// a character boundary: a cut never splits a character.
+size_t utf8FitLength(std::string_view text, size_t maxBytes);
+// That prefix itself.
+std::string_view utf8Fit(std::string_view text, size_t maxBytes);
+// Copies the fitting prefix of `text` into `out` with a terminating zero;
+// `out` must hold at least one byte. Returns the bytes copied.
+size_t utf8CopyFit(std::span<char> out, std::string_view text);
 
 }  // namespace eng
