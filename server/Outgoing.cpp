@@ -23,7 +23,7 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
   w.i32(-1).i32(-1);  // own places in the kill and survival lists: not ranked yet
   w.i32(r.state).i32(r.bufferTime).i32(r.bufferId).i32(r.reviveCount).i32(0);
   w.i32(r.goldOneDay).i32(r.helpStep).i32(0).i32(0).i32(0);
-  w.i32(-1).u32(0).u32(0).fixedText("", 32);  // no death yet
+  w.i32(r.deadType).u32(r.deadDate).u32(r.deadTime).fixedText(r.deadBy, 32);
   w.i32(r.bagAddNub);
   return w;
 }

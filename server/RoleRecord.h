@@ -71,6 +71,13 @@ struct Role {
   int helpStep = 0;
   int bagAddNub = 0;
   int64_t lastDoctorAt = 0;  // unix seconds, 0 never
+  // The last death, as the death screen shows it; deadType -1 while alive.
+  int deadType = -1;
+  uint32_t deadDate = 0;  // yyyymmdd
+  uint32_t deadTime = 0;  // hhmmss
+  std::string deadBy;     // the killer's or trap setter's name
+  int killStreak = 0;     // kills since the last death
+  int goldDay = 0;        // yyyymmdd of the last daily free-gold reset
   std::array<int, kEquipPositions> worn{-1, -1, -1, -1, -1};
   std::vector<BagSlot> bag;          // filled slots, contiguous from 0
   std::vector<EquipRecord> equips;   // records in use

@@ -50,14 +50,52 @@ CREATE TABLE equipment (
 );
 )SQL";
 
+// Version 2: the death record, kill streaks, the daily gold reset, and the
+// tables of the world, combat and commerce rules. Nothing has shipped with
+// version 2 yet, so additions for this release go into this step.
+const char* const kSchemaV2 = R"SQL(
+ALTER TABLE roles ADD COLUMN dead_type INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE roles ADD COLUMN dead_date INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE roles ADD COLUMN dead_time INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE roles ADD COLUMN dead_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE roles ADD COLUMN kill_streak INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE roles ADD COLUMN gold_day INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE attack_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  at_hhmmss INTEGER NOT NULL, map_id INTEGER NOT NULL,
+  attacker TEXT NOT NULL, weapon TEXT NOT NULL, attacked TEXT NOT NULL,
+  colour INTEGER NOT NULL, streak INTEGER NOT NULL, created_at INTEGER NOT NULL
+);
+CREATE TABLE traps (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  map_id INTEGER NOT NULL, item_id INTEGER NOT NULL, damage INTEGER NOT NULL,
+  setter_role_id INTEGER NOT NULL, setter_name TEXT NOT NULL, created_at INTEGER NOT NULL
+);
+CREATE INDEX traps_by_map ON traps (map_id, id);
+CREATE TABLE graves (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL, name TEXT NOT NULL, kills INTEGER NOT NULL,
+  life_time INTEGER NOT NULL, lv INTEGER NOT NULL, died_at INTEGER NOT NULL
+);
+CREATE TABLE purchases (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  role_id INTEGER NOT NULL, product TEXT NOT NULL, gold INTEGER NOT NULL, at INTEGER NOT NULL
+);
+CREATE TABLE gift_redeemed (
+  role_id INTEGER NOT NULL, code TEXT NOT NULL, at INTEGER NOT NULL,
+  PRIMARY KEY (role_id, code)
+);
+)SQL";
+
 // The role columns in one order, shared by insert, update and select.
 #define LW_ROLE_COLS                                                                        \
   "name, pic, sex, last_words, map_id, tili, tili_max, gold, kills, life_time, lv, exp, hp, " \
   "max_hp, attack, defence, hit, miss, attack_back, attack_add, attack_del, "               \
   "w0_lv, w0_exp, w1_lv, w1_exp, w2_lv, w2_exp, w3_lv, w3_exp, "                            \
   "state, buffer_id, buffer_time, revive_count, gold_one_day, help_step, bag_add, "         \
-  "last_doctor_at, worn0, worn1, worn2, worn3, worn4"
-constexpr int kRoleCols = 42;
+  "last_doctor_at, worn0, worn1, worn2, worn3, worn4, "                                     \
+  "dead_type, dead_date, dead_time, dead_by, kill_streak, gold_day"
+constexpr int kRoleCols = 48;
 
 // Binds the role columns starting at parameter `first`.
 void BindRole(Statement& s, int first, const Role& r) {
@@ -71,6 +109,7 @@ void BindRole(Statement& s, int first, const Role& r) {
   b(r.state), b(r.bufferId), b(r.bufferTime), b(r.reviveCount), b(r.goldOneDay), b(r.helpStep), b(r.bagAddNub);
   b(r.lastDoctorAt);
   for (int w : r.worn) b(w);
+  b(r.deadType), b(r.deadDate), b(r.deadTime), b(std::string_view(r.deadBy)), b(r.killStreak), b(r.goldDay);
 }
 
 void ReadRole(const Statement& s, int first, Role& r) {
@@ -100,6 +139,12 @@ void ReadRole(const Statement& s, int first, Role& r) {
     *f = static_cast<int>(n());
   r.lastDoctorAt = n();
   for (int& w : r.worn) w = static_cast<int>(n());
+  r.deadType = static_cast<int>(n());
+  r.deadDate = static_cast<uint32_t>(n());
+  r.deadTime = static_cast<uint32_t>(n());
+  r.deadBy = s.columnText(i++);
+  r.killStreak = static_cast<int>(n());
+  r.goldDay = static_cast<int>(n());
 }
 
 std::string Placeholders(int n) {
@@ -189,6 +234,12 @@ void Storage::migrate() {
     Statement ins(db_.handle(), "INSERT INTO meta (key, value) VALUES ('device_salt', ?)");
     ins.bindBlob(1, deviceSalt_).run();
     db_.execFixed("PRAGMA user_version = 1");
+    db_.execFixed("COMMIT");
+  }
+  if (version < 2) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV2);
+    db_.execFixed("PRAGMA user_version = 2");
     db_.execFixed("COMMIT");
   }
   // Later versions add their steps here, each in its own transaction.

@@ -22,7 +22,7 @@ struct AccountRow {
 
 class Storage {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens or creates the database, switches to WAL and creates or upgrades
   // the schema. `synchronous` is "full" or "normal".
