@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "server/GameServer.h"
+#include "server/Bag.h"
 #include "net/MsgCatalogue.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
@@ -423,14 +424,16 @@ void GameServer::onEnter(Connection& c) {
 
 void GameServer::sendBag(Connection& c) {
   const Role& r = *c.role;
-  size_t first = 0;
-  do {
-    const size_t n = std::min(out::kBagSlotsPerMessage, r.bag.size() - first);
-    send(c, out::Bag(r, first, n));
-    first += n;
-  } while (first < r.bag.size());
+  // Every slot, the empty ones too: the client keeps what a resend does not name.
+  for (size_t first = 0; first < static_cast<size_t>(kBagSlots); first += out::kBagSlotsPerMessage)
+    send(c, out::Bag(r, first, std::min(out::kBagSlotsPerMessage, static_cast<size_t>(kBagSlots) - first)));
   for (const auto& e : r.equips) send(c, out::BagEquip(e));
   send(c, out::Equip(r));
+}
+
+void GameServer::commitBag(Connection& c, const BagChange& change) {
+  change.Persist(store_, *c.role);
+  for (const auto& m : change.messages) send(c, m);
 }
 
 void GameServer::sendScenePlayerNub(Connection& c) { send(c, out::ScenePlayerNub(mapCounts_)); }
@@ -481,7 +484,7 @@ void GameServer::onDoctor(Connection& c) {
     eng::Log("server: doctor refused for role %lld (too soon)", static_cast<long long>(r.id));
     return;
   }
-  const int missing = std::max(0, r.attack.maxHp - r.hp);
+  const int missing = std::max(0, EffectiveAttack(r).maxHp - r.hp);
   const int gained = cfg_.doctorHpGain == 0 ? missing : std::min(missing, cfg_.doctorHpGain);
   r.hp += gained;
   r.lastDoctorAt = now;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/Bag.h"
 #include "server/Config.h"
 #include "server/Connection.h"
 #include "server/Crypto.h"
@@ -102,6 +103,8 @@ class GameServer {
   void onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords);
   void onEnter(Connection& c);
   void sendBag(Connection& c);
+  // Writes the rows a bag operation touched, then sends its messages.
+  void commitBag(Connection& c, const BagChange& change);
   void sendScenePlayerNub(Connection& c);
   void onState(Connection& c, int state);
   void sleepTick(uint64_t connId);

@@ -1,6 +1,7 @@
 #include "server/Outgoing.h"
 
 #include "net/MsgCatalogue.h"
+#include "server/Bag.h"
 
 namespace srv::out {
 
@@ -17,7 +18,7 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
   for (int i = 0; i < 5; ++i) w.i32(0);  // fields the client does not read
   w.i32(r.pic).i32(r.sex).fixedText(r.lastWords, 64);
   w.i32(r.mapId).i32(r.tili).i32(r.tiliMax).u32(r.exp).i32(r.hp);
-  const AttackInfo& a = r.attack;
+  const AttackInfo a = EffectiveAttack(r);
   w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
   for (const auto& wl : r.weapons) w.i32(wl.lv).u32(wl.exp);
   w.i32(-1).i32(-1);  // own places in the kill and survival lists: not ranked yet
@@ -30,7 +31,7 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
 
 BodyWriter AttackInfoBody(const Role& r) {
   BodyWriter w(MSG_STOC_Player_AttackInfo);
-  const AttackInfo& a = r.attack;
+  const AttackInfo a = EffectiveAttack(r);
   w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
   return w;
 }
@@ -38,10 +39,22 @@ BodyWriter AttackInfoBody(const Role& r) {
 BodyWriter Bag(const Role& r, size_t first, size_t count) {
   BodyWriter w(MSG_STOC_Player_Bag);
   w.i32(static_cast<int32_t>(first)).i32(static_cast<int32_t>(count));
-  for (size_t i = first; i < first + count && i < r.bag.size(); ++i) {
-    const BagSlot& s = r.bag[i];
-    w.i32(s.itemId).i32(s.count).i32(s.equipIndex);
+  for (size_t i = first; i < first + count; ++i) {
+    if (i < r.bag.size()) w.i32(r.bag[i].itemId).i32(r.bag[i].count).i32(r.bag[i].equipIndex);
+    else w.i32(-1).i32(0).i32(-1);
   }
+  return w;
+}
+
+BodyWriter ItemSet(const BagSlot& s) {
+  BodyWriter w(MSG_STOC_Item_Set);
+  w.i32(s.slot).i32(s.itemId).i32(s.count).i32(s.equipIndex);
+  return w;
+}
+
+BodyWriter EquipSet(int pos, int index) {
+  BodyWriter w(MSG_STOC_Equip_Set);
+  w.i32(pos).i32(index);
   return w;
 }
 

@@ -9,9 +9,13 @@ namespace srv::out {
 
 BodyWriter Result(uint32_t id, int32_t value);
 BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime);
+// The effective attributes (base plus worn pieces).
 BodyWriter AttackInfoBody(const Role& r);
-// Bag slots [first, first + count) in one message.
+// Bag slots [first, first + count) in one message; slots past the bag's end
+// go out empty, so the client forgets what it held there.
 BodyWriter Bag(const Role& r, size_t first, size_t count);
+BodyWriter ItemSet(const BagSlot& s);
+BodyWriter EquipSet(int pos, int index);
 BodyWriter BagEquip(const EquipRecord& e);
 BodyWriter Equip(const Role& r);
 BodyWriter WeaponLevel(int kind, const WeaponLevel& w);

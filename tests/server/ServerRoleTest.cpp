@@ -80,11 +80,12 @@ TEST_F(RoleTest, EnterSendsTheWholeRecordThenEnterGame) {
   ASSERT_TRUE(got);
   std::vector<uint32_t> ids;
   for (const auto& a : *got) ids.push_back(a.id);
-  const std::vector<uint32_t> expected = {MSG_STOC_Player_Info, MSG_STOC_Player_AttackInfo, MSG_STOC_Player_Bag,
-                                          MSG_STOC_Player_BagEquip,   MSG_STOC_Player_Equip,      MSG_STOC_Weapon_LV,
-                                          MSG_STOC_Weapon_LV,         MSG_STOC_Weapon_LV,         MSG_STOC_Weapon_LV,
-                                          MSG_STOC_Scene_Player_Nub, MSG_STOC_Server_GG,   MSG_STOC_Server_GG,
-                                          MSG_STOC_Player_EnterGame};
+  // The bag goes out whole, all 150 slots in three messages.
+  const std::vector<uint32_t> expected = {
+      MSG_STOC_Player_Info,      MSG_STOC_Player_AttackInfo, MSG_STOC_Player_Bag,       MSG_STOC_Player_Bag,
+      MSG_STOC_Player_Bag,       MSG_STOC_Player_BagEquip,   MSG_STOC_Player_Equip,     MSG_STOC_Weapon_LV,
+      MSG_STOC_Weapon_LV,        MSG_STOC_Weapon_LV,         MSG_STOC_Weapon_LV,        MSG_STOC_Scene_Player_Nub,
+      MSG_STOC_Server_GG,        MSG_STOC_Server_GG,         MSG_STOC_Player_EnterGame};
   ASSERT_EQ(ids, expected);
 
   // The player record, field by field as the client reads it (328 bytes).
@@ -130,22 +131,28 @@ TEST_F(RoleTest, EnterSendsTheWholeRecordThenEnterGame) {
   ASSERT_NE(data.firstWeapon(), nullptr);
   auto bag = (*got)[2].reader();
   EXPECT_EQ(bag.i32(), 0);
-  ASSERT_EQ(bag.i32(), 2);
+  ASSERT_EQ(bag.i32(), 60);
   EXPECT_EQ(bag.i32(), data.firstWeapon()->m_nID);
   EXPECT_EQ(bag.i32(), 1);
   EXPECT_EQ(bag.i32(), 0) << "slot 0 points at equipment record 0";
   EXPECT_EQ(bag.i32(), 10260);
   EXPECT_EQ(bag.i32(), 1);
   EXPECT_EQ(bag.i32(), -1);
-  auto equip = (*got)[3].reader();
+  EXPECT_EQ(bag.i32(), -1) << "the slots after the bag's end go out empty";
+  EXPECT_EQ(bag.i32(), 0);
+  EXPECT_EQ(bag.i32(), -1);
+  auto tail = (*got)[4].reader();
+  EXPECT_EQ(tail.i32(), 120);
+  EXPECT_EQ(tail.i32(), 30);
+  auto equip = (*got)[5].reader();
   EXPECT_EQ(equip.i32(), 0);
-  auto worn = (*got)[4].reader();
+  auto worn = (*got)[6].reader();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(worn.i32(), -1) << "nothing worn until the tutorial puts it on";
 
-  auto counts = (*got)[9].reader();
+  auto counts = (*got)[11].reader();
   ASSERT_EQ(counts.i32(), 20);
   EXPECT_EQ(counts.i32(), 1) << "this role is in area 0";
-  auto gg = (*got)[11].reader();
+  auto gg = (*got)[13].reader();
   EXPECT_EQ(gg.i32(), 0);
   EXPECT_EQ(gg.i32(), 1);
   EXPECT_EQ(gg.bytes(gg.i32()), "second line");
