@@ -244,6 +244,13 @@ void ListScrollView::deaccelerateScrolling(float) {
   }
 }
 
+eng::Vec2 ListScrollView::ClampOffset(eng::Vec2 offset) const {
+  const eng::Vec2 min = minContainerOffset(), max = maxContainerOffset();
+  // A list narrower or shorter than its window gets 0 on that axis. On y the
+  // maximum (0) is the lower number.
+  return {std::min(std::max(offset.x, min.x), max.x), std::max(std::min(offset.y, min.y), max.y)};
+}
+
 eng::Vec2 ListScrollView::SnapTarget(eng::Vec2 from) const {
   const eng::Vec2 min = minContainerOffset(), max = maxContainerOffset();
   eng::Vec2 to = from;

@@ -71,6 +71,9 @@ class ListScrollView : public eng::Layer {
   eng::Vec2 getContentOffset() const;
   eng::Vec2 maxContainerOffset() const;
   eng::Vec2 minContainerOffset() const;
+  // `offset` kept within the scroll range on both axes; on y a list shorter
+  // than its window gets 0 (its top at the window's top).
+  eng::Vec2 ClampOffset(eng::Vec2 offset) const;
   eng::Vec2 getMaxInset() const { return m_MaxInset; }
   eng::Vec2 getMinInset() const { return m_MinInset; }
 

@@ -45,6 +45,11 @@ eng::ImageMenuItem* CaptionButton(const char* normal, const char* selected, cons
   return item;
 }
 
+void SelectTab(std::span<eng::MenuItem* const> group, int chosenTag) {
+  for (eng::MenuItem* item : group)
+    if (item) item->setEnabled(item->getTag() != chosenTag);
+}
+
 eng::Label* CaptionOf(eng::Node* item) {
   return item ? static_cast<eng::Label*>(item->getChildByTag(kCaptionTag)) : nullptr;
 }

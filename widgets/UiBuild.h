@@ -3,6 +3,7 @@
 // placed by their lower-left corner or centred on x, full-screen
 // backgrounds. Each returns the node it made (already added when a parent
 // is given), so callers keep a pointer where they need one.
+#include <span>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -36,6 +37,8 @@ namespace UiBuild {
 
 // The text of a key in the text table; "" when absent.
 const char* Text(const char* key);
+// A lookup that may fail ("no such item, kind or slot") as a printable text.
+inline const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 // A menu item from two or three frame names ("" or null for none).
 eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,
@@ -63,6 +66,10 @@ eng::Sprite* Background(eng::Node* parent, const char* frame, int z = 0);
 // Scales a label down (never up) so that it is at most `width` wide; for
 // names of any length on fixed-size buttons.
 void FitWidth(eng::Label* label, float width);
+
+// A tab group: every item enabled but those tagged `chosenTag`, whose
+// disabled picture marks the choice.
+void SelectTab(std::span<eng::MenuItem* const> group, int chosenTag);
 
 // A window-sized black veil at (0, 0) with the given opacity.
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z = 0);

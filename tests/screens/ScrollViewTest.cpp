@@ -340,5 +340,33 @@ TEST_F(MyMenuTest, ClearSelCancelsThePressWithoutActivating) {
   EXPECT_EQ(m_nLastTag, 0);
 }
 
+// Screens centre an opened panel with a computed offset, clamped into the
+// range; a list shorter than its window always gets 0.
+TEST_F(ScrollViewTest, ClampOffsetKeepsTheTopAnchoredRange) {
+  struct Case {
+    float content;
+    float wanted;
+    float expected;
+  };
+  const Case cases[] = {
+      {2000, 500, 500},                // inside the range
+      {2000, -40, 0},                  // above the first row
+      {2000, 1900, 2000 - kViewH},     // below the last row
+      {300, 150, 0},                   // a short list: the range is inverted
+      {300, -150, 0},
+      {kViewH, 10, 0},                 // exactly the window
+  };
+  for (const Case& c : cases) {
+    ListScrollView* view = AddView(c.content);
+    EXPECT_FLOAT_EQ(view->ClampOffset({0, c.wanted}).y, c.expected) << c.content << " " << c.wanted;
+    EXPECT_FLOAT_EQ(view->ClampOffset({25, c.wanted}).x, 0) << "x never leaves 0 for a full-width list";
+  }
+  ListScrollView* wide = AddView(300);
+  wide->setContentSize({1000, 300});
+  EXPECT_FLOAT_EQ(wide->ClampOffset({-200, 0}).x, -200);
+  EXPECT_FLOAT_EQ(wide->ClampOffset({-900, 0}).x, -360);
+  EXPECT_FLOAT_EQ(wide->ClampOffset({40, 0}).x, 0);
+}
+
 }  // namespace
 }  // namespace screentest

@@ -1,6 +1,8 @@
 // The shared builders on the packaged sheets: what each one places where.
 #include "tests/screens/AppScreenFixture.h"
 
+#include <vector>
+
 #include "engine/Layer.h"
 #include "widgets/UiBuild.h"
 
@@ -67,6 +69,28 @@ TEST_F(UiBuildTest, BackgroundAndVeilCoverTheScreen) {
   EXPECT_EQ(veil->getColor(), (eng::Color3B{0, 0, 0}));
   EXPECT_EQ(veil->getContentSize(), eng::Size(640, 960));
   EXPECT_EQ(veil->getPosition(), eng::Vec2(0, 0));
+}
+
+TEST_F(UiBuildTest, SelectTabDisablesOnlyTheChosen) {
+  // Tags in screen order need not be in number order (the bag's filters).
+  const int tags[] = {0, 2, 1, 3, 4};
+  std::vector<eng::MenuItem*> group;
+  for (int tag : tags) {
+    eng::MenuItem* item = UiBuild::Button("bei_1.png", "bei_1.png", "bei_2.png", {});
+    item->setTag(tag);
+    m_pBase->addChild(item);
+    group.push_back(item);
+  }
+  for (int chosen : {1, 4, 1, 7}) {
+    UiBuild::SelectTab(group, chosen);
+    for (eng::MenuItem* item : group) EXPECT_EQ(item->isEnabled(), item->getTag() != chosen) << chosen;
+  }
+}
+
+TEST_F(UiBuildTest, OrEmptyGivesAPrintableText) {
+  EXPECT_STREQ(UiBuild::OrEmpty(nullptr), "");
+  const char* name = "木棍";
+  EXPECT_EQ(UiBuild::OrEmpty(name), name);
 }
 
 }  // namespace
