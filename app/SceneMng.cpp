@@ -10,8 +10,11 @@
 #include "engine/FrameCache.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/BufferLayer.h"
+#include "screens/game/HelpFlagLayer.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/ServerGGLayer.h"
+#include "screens/game/TouchItemScene.h"
+#include "screens/game/TouchMonsterScene.h"
 #include "widgets/LoadingLayer.h"
 #include "widgets/TipLayer.h"
 #include "widgets/TipWnd.h"
@@ -176,8 +179,14 @@ void SceneMng::onShowTipLayer(const char* text) {
   running->addChild(toast);
 }
 
-// The tutorial layer lands with the tutorial; without it no hint is shown.
-void SceneMng::CreateHelpFlagLayer() {}
+void SceneMng::CreateHelpFlagLayer() {
+  if (m_pHelpFlagLayer) return;
+  HelpFlagLayer* layer = HelpFlagLayer::create();
+  if (!layer) return;
+  layer->setAnchorPoint(eng::Vec2(0, 0));
+  layer->setPosition(0, 0);
+  m_pHelpFlagLayer = layer;
+}
 
 int SceneMng::IsShowHelp() {
   if (g_PlayerInfo.m_Attr.m_nHelpStep <= 0) return -1;
@@ -185,7 +194,52 @@ int SceneMng::IsShowHelp() {
   return 1;
 }
 
-void SceneMng::SetShowHelp() {}
+namespace {
+
+// The hint of `step` on `screen`, only while that screen shows (a screen
+// that is not showing is null), and only once: a layer already on screen
+// keeps its hint. The layer is created only when it is added, so the manager
+// never holds one that nothing keeps alive.
+void AddHelpTo(SceneMng& mng, eng::Node* screen, int step) {
+  if (!screen) return;
+  if (HelpFlagLayer* held = mng.m_pHelpFlagLayer; held && held->getParent()) return;
+  mng.m_pHelpFlagLayer = nullptr;
+  // Recorded before its button is built: the level-up notice inside it
+  // looks for it when it enters.
+  mng.CreateHelpFlagLayer();
+  HelpFlagLayer* layer = mng.m_pHelpFlagLayer;
+  if (!layer) return;
+  layer->SetBtn(step);
+  screen->addChild(layer);
+}
+
+}  // namespace
+
+void SceneMng::SetShowHelp() {
+  const int step = g_PlayerInfo.m_Attr.m_nHelpStep;
+  switch (step) {
+    case 1: onShowTipWnd(GetText("help_1"), TipWnd::TIP_HELP_START); break;
+    case 2:
+    case 7:
+    case 12:
+    case 17: AddHelpTo(*this, m_pMainScene, step); break;
+    case 5:
+    case 10:
+    case 15:
+    case 19:
+      if (HelpFlagLayer* held = m_pHelpFlagLayer; held && held->getParent())
+        held->SetBtn(step);
+      else
+        AddHelpTo(*this, RunningScene(), step);
+      break;
+    case 14: AddHelpTo(*this, m_pTouchMonsterScene, step); break;
+    case 18: AddHelpTo(*this, m_pTouchItemScene, step); break;
+    case 21: onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END); break;
+    default: break;
+  }
+}
+
+bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }
 
 void SceneMng::SetPlayerMusic(int on) {
   eng::MusicPlayer& music = eng::Services::music();

@@ -79,10 +79,15 @@ class SceneMng : public eng::Ref {
   // Toast: slides in at the right edge, removes itself 1.6 s later.
   void onShowTipLayer(const char* text);
 
-  // Tutorial: -1 while no tutorial runs.
+  // Tutorial. IsShowHelp: -1 while no tour runs (m_nHelpStep <= 0); else
+  // shows the hint of the current step and answers 1. A screen asks once
+  // per entrance.
   void CreateHelpFlagLayer();
   int IsShowHelp();
   void SetShowHelp();
+  // A request pending (loading layer) or a tutorial veil up: a screen's
+  // back key does nothing then.
+  bool IsModalShown() const;
 
   // 1: "main.mp3" looping unless music plays; else stop it.
   void SetPlayerMusic(int on);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
+#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -18,12 +19,7 @@ inline void HideLoading() { Mng().onHideLoading(); }
 inline void Tip(const char* key, int type = 0) { Mng().onShowTipWnd(Text(key), type); }
 inline void TipText(const char* text, int type = 0) { Mng().onShowTipWnd(text, type); }
 
-// Replaces the running scene with screen T unless T is already showing.
-template <class T>
-void ShowScreen(T* registered) {
-  if (registered) return;
-  if (eng::Scene* scene = T::scene()) eng::Director::instance()->replaceScene(scene);
-}
+using ::ShowScreen;
 
 // The same through the 2.2-second rotating zoom of the encounter screens.
 template <class T>
@@ -37,9 +33,10 @@ void ShowScreenRotoZoom(T* registered) {
     eng::Director::instance()->replaceScene(scene);
 }
 
-inline void AssertBox(const char* function, int line) {
+// The debug assertion box, naming the source unit, the function and the line.
+inline void AssertBox(const char* function, int line, const char* unit = "jni/../../Classes/GameTrans") {
   char text[256];
-  std::snprintf(text, sizeof text, "%s function:%s line:%d", "jni/../../Classes/GameTrans", function, line);
+  std::snprintf(text, sizeof text, "%s function:%s line:%d", unit, function, line);
   eng::Services::messageBox().show(text, "Assert error");
 }
 

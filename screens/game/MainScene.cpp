@@ -151,6 +151,8 @@ void MainScene::onExit() {
 }
 
 void MainScene::keyBackClicked() {
+  // The tutorial's veil is modal: the key would leave its hint behind.
+  if (Mng().m_pHelpFlagLayer) return;
   if (ServerGGLayer* gg = Mng().m_pServerGGLayer) {
     if (gg->getParent()) gg->removeFromParentAndCleanup(true);
     Mng().m_pServerGGLayer = nullptr;
