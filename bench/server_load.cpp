@@ -187,6 +187,10 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
   opt.config.pwhashOpsLimit = 1;
   opt.config.pwhashMemLimit = 8192;
   opt.config.dbSynchronous = sync;
+  // Every client comes from 127.0.0.1.
+  opt.config.maxConnectionsPerAddress = 100000;
+  opt.config.newAccountsPerAddressPerHour = 1000000;
+  opt.config.pwhashQueuePerAddress = 100000;
   srv::GameServer server(opt);
   std::string error;
   if (!server.listen(error)) throw std::runtime_error(error);

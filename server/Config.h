@@ -14,12 +14,27 @@ struct ServerConfig {
   int maxOutputBytes = 262144;      // a peer that lets more pile up is dropped
   int loginTimeoutS = 60;           // a connection must log in within this
   int loginFailLimit = 5;           // wrong passwords before the connection is closed
+  int maxConnectionsPerAddress = 32;
+  int keepaliveIdleS = 60;          // TCP keepalive: a vanished peer is found after
+  int keepaliveIntervalS = 10;      // idle + interval * count seconds
+  int keepaliveCount = 6;
+  int acceptBackoffMs = 250;        // out of descriptors: the listener rests this long
+  int logLinesPerMin = 20;          // log lines about one connection per minute
+  int unusableRequestsPerMin = 30;  // unknown or refused-before-login requests before the connection is closed
+
+  // Guessing and mass sign-up, counted per address and per account across connections.
+  int newAccountsPerAddressPerHour = 10;
+  int loginDelayAfterFails = 3;     // wrong passwords answered at once; later ones wait
+  int loginDelayBaseMs = 1000;      // first wait, doubled with each further failure
+  int loginDelayMaxMs = 10000;
+  int loginFailWindowS = 900;       // failures older than this are forgotten
 
   // Password hashing (libsodium argon2id); defaults are the interactive limits.
   unsigned long long pwhashOpsLimit = 2;
   std::size_t pwhashMemLimit = 67108864;
   int pwhashThreads = 2;            // worker threads that hash off the event loop
   int pwhashQueueMax = 1024;        // jobs queued or running; beyond it the request is refused
+  int pwhashQueuePerAddress = 8;    // share of those jobs one peer address may hold
 
   // Accounts and roles.
   int accountMaxBytes = 32;

@@ -9,6 +9,8 @@
 
 #include "net/FrameCodec.h"
 #include "server/EventLoop.h"
+#include "server/HashPool.h"
+#include "server/LogLimiter.h"
 #include "server/RoleRecord.h"
 
 namespace srv {
@@ -19,6 +21,9 @@ struct Connection {
   uint64_t id = 0;
   int fd = -1;
   std::string peer;
+  uint32_t addr = 0;            // peer IPv4 address, host order (per-address limits)
+  LogLimiter log;               // lines about this connection
+  RateCounter unusable;         // requests the server cannot use
   FrameCutter cutter{true};
   std::vector<uint8_t> out;  // framed answers not yet written
   size_t outOff = 0;
@@ -33,6 +38,12 @@ struct Connection {
   // the cutter and `held`) so answers keep the order of the requests.
   uint64_t hashTicket = 0;
   std::vector<uint8_t> held;    // bytes read but not yet cut while a job is out
+  // A login slowed down after wrong passwords: its password waits here for
+  // the timer, and the connection reads nothing meanwhile.
+  EventLoop::TimerId loginWaitTimer = 0;
+  Secret waitingPassword;
+  int64_t waitingAccount = -1;
+  std::string waitingHash;
 
   int64_t accountId = -1;
   std::unique_ptr<Role> role;  // the account's role once known
@@ -46,6 +57,8 @@ struct Connection {
 
   size_t pendingOut() const { return out.size() - outOff; }
   bool loggedIn() const { return accountId > 0; }
+  // Reading pauses while a request of this connection waits (hashing or a login delay).
+  bool paused() const { return hashTicket != 0 || loginWaitTimer != 0; }
 };
 
 }  // namespace srv

@@ -26,7 +26,7 @@ void GameServer::guarded(Connection& c, Fn&& fn) {
     fn();
     store_.endRequest(true);
   } catch (const SqlError& e) {
-    eng::Log("server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
+    connLog(c, "server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
     try {
       store_.endRequest(false);
     } catch (const SqlError&) {
@@ -52,7 +52,7 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
   if (!readable) {
-    eng::Log("server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
+    connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
   }
 }
@@ -91,11 +91,15 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
       return true;
     case MSG_CTOS_Login_JY:
     case MSG_CTOS_Login_FB:
+      noteUnusable(c);
       return refuse(c, id, in);
     default:
       break;
   }
-  if (!c.loggedIn()) return refuse(c, id, in);
+  if (!c.loggedIn()) {
+    noteUnusable(c);
+    return refuse(c, id, in);
+  }
 
   switch (id) {
     case MSG_CTOS_Player_Create_Info: {
@@ -256,7 +260,8 @@ bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
     case MSG_CTOS_Bag_AddNub:
       return answer(out::Result(MSG_STOC_Bag_AddNub, 0));
     default:
-      eng::Log("server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
+      connLog(c, "server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
+      noteUnusable(c);
       return true;
   }
 }
@@ -268,6 +273,7 @@ void GameServer::onRegister(Connection& c, std::string_view account, std::string
   const bool validPassword = static_cast<int>(password.size()) >= cfg_.passwordMinBytes &&
                              static_cast<int>(password.size()) <= cfg_.passwordMaxBytes;
   if (validAccount && validPassword && !store_.findAccountByName(account)) {
+    if (!newAccountAllowed(c)) return send(c, out::Result(MSG_STOC_UserRegister_Result, 0));
     // Answered when the pool has hashed the password (finishHash); 0 when it is too busy.
     PendingHash what;
     what.request = MSG_CTOS_User_Register;
@@ -284,21 +290,63 @@ void GameServer::onLogin(Connection& c, std::string_view account, std::string_vi
   if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
   const auto row = store_.findAccountByName(account);
   if (!row) return answer(-1);
+  if (static_cast<int>(password.size()) > cfg_.passwordMaxBytes) {
+    PendingHash what;
+    what.request = MSG_CTOS_UserLogOn;
+    what.accountId = row->id;
+    return loginChecked(c, what, false);
+  }
+  c.waitingPassword = Secret(password);
+  c.waitingAccount = row->id;
+  c.waitingHash = row->passHash;
+  checkWaitingLogin(c);
+}
+
+void GameServer::checkWaitingLogin(Connection& c) {
+  // After wrong passwords for this account or from this address the check
+  // waits; the connection reads nothing meanwhile, so answers keep their order.
+  const auto now = Clock::now();
+  const auto wait = peers_.loginWait(c.addr, c.waitingAccount, now);
+  if (wait > Clock::duration::zero()) {
+    const uint64_t id = c.id;
+    c.loginWaitTimer = loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(wait), [this, id] {
+      Connection* conn = find(id);
+      if (!conn) return;
+      conn->loginWaitTimer = 0;
+      checkWaitingLogin(*conn);
+      if (!conn->closing && !conn->paused()) resume(*conn);
+    });
+    updateInterest(c);
+    return;
+  }
+  peers_.loginStarted(c.addr, c.waitingAccount, now);
   PendingHash what;
   what.request = MSG_CTOS_UserLogOn;
-  what.accountId = row->id;
-  if (static_cast<int>(password.size()) > cfg_.passwordMaxBytes) return loginChecked(c, what, false);
+  what.accountId = c.waitingAccount;
   // Answered when the pool has checked the password (finishHash); 0 when it is too busy.
-  if (!startHash(c, HashJob::Kind::Verify, password, row->passHash, std::move(what))) answer(0);
+  const bool queued = startHash(c, HashJob::Kind::Verify, c.waitingPassword.view(), std::move(c.waitingHash), what);
+  c.waitingPassword.wipe();
+  c.waitingHash.clear();
+  c.waitingAccount = -1;
+  if (!queued) send(c, out::Result(MSG_STOC_UserLogOn_Result, 0));
+}
+
+bool GameServer::newAccountAllowed(Connection& c) {
+  if (peers_.takeNewAccount(c.addr, Clock::now())) return true;
+  connLog(c, "server: new account refused on connection %llu (more than %d an hour from its address)",
+          static_cast<unsigned long long>(c.id), cfg_.newAccountsPerAddressPerHour);
+  return false;
 }
 
 void GameServer::loginChecked(Connection& c, const PendingHash& what, bool passwordOk) {
   if (!passwordOk) {
-    eng::Log("server: wrong password for account %lld", static_cast<long long>(what.accountId));
+    connLog(c, "server: wrong password for account %lld", static_cast<long long>(what.accountId));
+    peers_.loginFailed(c.addr, what.accountId, Clock::now());
     send(c, out::Result(MSG_STOC_UserLogOn_Result, -2));
     if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
     return;
   }
+  peers_.loginSucceeded(what.accountId);
   bindAccount(c, what.accountId, MSG_STOC_UserLogOn_Result);
 }
 
@@ -317,6 +365,7 @@ void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {
   if (deviceId.empty() || static_cast<int>(deviceId.size()) > cfg_.deviceIdMaxBytes)
     return send(c, out::Result(MSG_STOC_UserLogOn_Result, -1));
   const DeviceHash h = HashDeviceId(store_.deviceSalt(), deviceId);
+  if (!store_.findDeviceAccount(h) && !newAccountAllowed(c)) return send(c, out::Result(MSG_STOC_UserLogOn_Result, 0));
   bindAccount(c, store_.deviceAccount(h, WallSeconds()), MSG_STOC_UserLogOn_Result);
 }
 
@@ -481,7 +530,7 @@ void GameServer::onDoctor(Connection& c) {
   const int64_t now = WallSeconds();
   if (r.state == 1) return;
   if (r.lastDoctorAt > 0 && now - r.lastDoctorAt < cfg_.doctorCooldownS && now >= r.lastDoctorAt) {
-    eng::Log("server: doctor refused for role %lld (too soon)", static_cast<long long>(r.id));
+    connLog(c, "server: doctor refused for role %lld (too soon)", static_cast<long long>(r.id));
     return;
   }
   const int missing = std::max(0, EffectiveAttack(r).maxHp - r.hp);

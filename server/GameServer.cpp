@@ -7,17 +7,36 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "server/Descriptors.h"
 
 namespace srv {
 
+namespace {
+
+// Every connection costs a descriptor: max_connections is kept within the limit.
+ServerOptions WithinDescriptors(ServerOptions o) {
+  const int fit = ConnectionsWithin(o.config.maxConnections, RaiseDescriptorLimit());
+  if (fit < o.config.maxConnections) {
+    eng::Log("server: max_connections lowered from %d to %d (open-file limit)", o.config.maxConnections, fit);
+    o.config.maxConnections = fit;
+  }
+  return o;
+}
+
+}  // namespace
+
 GameServer::GameServer(ServerOptions options)
-    : opt_(std::move(options)),
+    : opt_(WithinDescriptors(std::move(options))),
       cfg_(opt_.config),
+      peers_(opt_.config),
       store_(opt_.dbPath, opt_.config.dbSynchronous),
       rng_(opt_.seed),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
@@ -30,6 +49,15 @@ GameServer::GameServer(ServerOptions options)
   loop_.setTurnHooks(nullptr, [this] { endTurn(); });
   armLifeFlush();
   armBroadcastFlush();
+  armPeerSweep();
+}
+
+void GameServer::armPeerSweep() {
+  // Old failures and idle addresses are forgotten, so the tables stay small.
+  loop_.addTimer(std::chrono::minutes(1), [this] {
+    peers_.sweep(Clock::now());
+    armPeerSweep();
+  });
 }
 
 void GameServer::armBroadcastFlush() {
@@ -109,22 +137,30 @@ void GameServer::onAccept() {
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // EAGAIN, or out of descriptors: try again next turn
-    if (static_cast<int>(conns_.size()) >= cfg_.maxConnections) {
-      eng::Log("server: connection refused, %d connections open", cfg_.maxConnections);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting();
+      if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+      return;  // EAGAIN: nothing more to accept
+    }
+    const uint32_t peerAddr = ntohl(addr.sin_addr.s_addr);
+    if (static_cast<int>(conns_.size()) >= cfg_.maxConnections || !peers_.openConnection(peerAddr)) {
+      if (acceptLog_.allow(Clock::now(), cfg_.logLinesPerMin))
+        eng::Log("server: connection refused (%zu open, at most %d, %d per address)", conns_.size(),
+                 cfg_.maxConnections, cfg_.maxConnectionsPerAddress);
       close(fd);
       continue;
     }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setSocketOptions(fd);
     auto c = std::make_unique<Connection>();
     c->id = nextConnId_++;
     c->fd = fd;
+    c->addr = peerAddr;
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof ip);
     c->peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
     const uint64_t id = c->id;
     if (!loop_.add(fd, EPOLLIN | EPOLLRDHUP, [this, id](uint32_t ev) { onEvent(id, ev); })) {
+      peers_.closeConnection(peerAddr);
       close(fd);
       continue;
     }
@@ -136,6 +172,31 @@ void GameServer::onAccept() {
     byFd_[fd] = id;
     conns_.emplace(id, std::move(c));
   }
+}
+
+void GameServer::setSocketOptions(int fd) const {
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // Keepalive finds a peer that vanished (a phone off the network) and frees its account.
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &cfg_.keepaliveIdleS, sizeof cfg_.keepaliveIdleS);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &cfg_.keepaliveIntervalS, sizeof cfg_.keepaliveIntervalS);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &cfg_.keepaliveCount, sizeof cfg_.keepaliveCount);
+}
+
+void GameServer::pauseAccepting() {
+  // The listener stays readable while accept fails: watching it now would spin.
+  if (acceptPaused_) return;
+  acceptPaused_ = true;
+  const int err = errno;
+  loop_.modify(listenFd_, 0);
+  if (acceptLog_.allow(Clock::now(), cfg_.logLinesPerMin))
+    eng::Log("server: cannot accept (%s, %zu connections open); new connections wait %d ms", std::strerror(err),
+             conns_.size(), cfg_.acceptBackoffMs);
+  loop_.addTimer(std::chrono::milliseconds(cfg_.acceptBackoffMs), [this] {
+    acceptPaused_ = false;
+    loop_.modify(listenFd_, EPOLLIN);
+  });
 }
 
 void GameServer::onEvent(uint64_t connId, uint32_t events) {
@@ -151,7 +212,7 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
     dirty_.push_back(c->id);
   }
   if (c->closing) return;
-  if (c->hashTicket) {
+  if (c->paused()) {
     // Not reading while a job is out; a peer that hangs up is still noticed.
     if (events & EPOLLRDHUP) drop(*c, "peer closed");
     return;
@@ -177,7 +238,7 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
   for (;;) {
     for (;;) {
       if (c.closing) return;
-      if (c.hashTicket) {
+      if (c.paused()) {
         // Held (at most one read's worth) until the job's answer is done.
         c.held.insert(c.held.end(), bytes.begin(), bytes.end());
         return;
@@ -209,15 +270,20 @@ void GameServer::resume(Connection& c) {
 
 void GameServer::updateInterest(Connection& c) {
   // Reading pauses while a hashing job is out; hang-ups are always watched.
-  const uint32_t events = EPOLLRDHUP | (c.hashTicket ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
+  const uint32_t events = EPOLLRDHUP | (c.paused() ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
   loop_.modify(c.fd, events);
 }
 
 bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored,
                            PendingHash what) {
   if (static_cast<int>(pendingHashes_.size()) >= cfg_.pwhashQueueMax) {
-    eng::Log("server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
-             static_cast<unsigned long long>(c.id));
+    connLog(c, "server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
+            static_cast<unsigned long long>(c.id));
+    return false;
+  }
+  if (!peers_.startHash(c.addr)) {
+    connLog(c, "server: address of connection %llu holds its share of the hashing queue (%d); request refused",
+            static_cast<unsigned long long>(c.id), cfg_.pwhashQueuePerAddress);
     return false;
   }
   HashJob job;
@@ -226,6 +292,7 @@ bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view p
   job.password = Secret(password);
   job.text = std::move(stored);
   what.connId = c.id;
+  what.addr = c.addr;
   pendingHashes_.emplace(job.ticket, std::move(what));
   c.hashTicket = job.ticket;
   updateInterest(c);
@@ -239,6 +306,7 @@ void GameServer::onHashDone() {
     if (it == pendingHashes_.end()) continue;
     const PendingHash what = std::move(it->second);
     pendingHashes_.erase(it);
+    peers_.endHash(what.addr);
     // Looked up by id: the connection may have closed while the job ran.
     Connection* c = find(what.connId);
     if (!c || c->hashTicket != job.ticket) {
@@ -310,12 +378,35 @@ void GameServer::writeTo(Connection& c) {
 void GameServer::drop(Connection& c, const char* reason) {
   if (c.closing) return;
   c.closing = true;
-  eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
+  const unsigned long long held = c.log.takeSuppressed();
+  if (held > 0)
+    eng::Log("server: connection %llu (%s) closed: %s (%llu log lines about it suppressed)",
+             static_cast<unsigned long long>(c.id), c.peer.c_str(), reason, held);
+  else
+    eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
   closing_.push_back(c.id);
+}
+
+void GameServer::connLog(Connection& c, const char* format, ...) {
+  if (!c.log.allow(Clock::now(), cfg_.logLinesPerMin)) return;
+  if (const unsigned long long held = c.log.takeSuppressed(); held > 0)
+    eng::Log("server: connection %llu: %llu log lines suppressed", static_cast<unsigned long long>(c.id), held);
+  std::array<char, 1024> line{};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line.data(), line.size(), format, args);
+  va_end(args);
+  eng::Log("%s", line.data());
+}
+
+void GameServer::noteUnusable(Connection& c) {
+  if (c.unusable.over(Clock::now(), cfg_.unusableRequestsPerMin)) drop(c, "too many requests it cannot use");
 }
 
 void GameServer::finalizeClose(Connection& c) {
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer);
+  if (c.loginWaitTimer) loop_.cancelTimer(c.loginWaitTimer);
+  peers_.closeConnection(c.addr);
   if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
   if (c.role && c.entered) {
     if (!c.poisoned) {

@@ -18,6 +18,8 @@
 #include "server/Crypto.h"
 #include "server/EventLoop.h"
 #include "server/HashPool.h"
+#include "server/LogLimiter.h"
+#include "server/PeerLimits.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
@@ -55,6 +57,14 @@ class GameServer {
 
   // Network side (GameServer.cpp).
   void onAccept();
+  void setSocketOptions(int fd) const;
+  // Out of descriptors: stop watching the listener for accept_backoff_ms.
+  void pauseAccepting();
+  // A log line about `c`, at most log_lines_per_min a minute; the close line
+  // says how many were held back.
+  void connLog(Connection& c, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Counts a request the server cannot use; too many close the connection.
+  void noteUnusable(Connection& c);
   void onEvent(uint64_t connId, uint32_t events);
   void readFrom(Connection& c);
   // Cuts and handles the frames held in `c`, then those in `bytes`; stops at a
@@ -69,6 +79,7 @@ class GameServer {
   // broadcast batch (or earlier, with an urgent one).
   void sendFrame(Connection& c, const SFrame& frame, bool urgent = true);
   void armBroadcastFlush();
+  void armPeerSweep();
   void drop(Connection& c, const char* reason);
   void finalizeClose(Connection& c);
   void endTurn();
@@ -81,6 +92,7 @@ class GameServer {
     uint32_t request = 0;  // MSG_CTOS_User_Register or MSG_CTOS_UserLogOn
     std::string account;   // register: the name to create
     int64_t accountId = -1;  // login: the account whose password is checked
+    uint32_t addr = 0;       // the peer address whose share of the queue it holds
   };
   // False (nothing queued) when the pool's queue is full.
   bool startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored, PendingHash what);
@@ -99,6 +111,10 @@ class GameServer {
   void bindAccount(Connection& c, int64_t accountId, uint32_t answerId);
   void finishHash(Connection& c, const HashJob& job, const PendingHash& what);
   void loginChecked(Connection& c, const PendingHash& what, bool passwordOk);
+  // Starts the password check of the login parked in `c`, or waits for its slot.
+  void checkWaitingLogin(Connection& c);
+  // Takes one of the address's new-account tokens; false (logged) when none is left.
+  bool newAccountAllowed(Connection& c);
   void onGetPass(Connection& c, std::string_view account);
   void onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords);
   void onEnter(Connection& c);
@@ -119,6 +135,9 @@ class GameServer {
 
   ServerOptions opt_;
   const ServerConfig& cfg_;
+  PeerLimits peers_;
+  LogLimiter acceptLog_;
+  bool acceptPaused_ = false;
   EventLoop loop_;
   Storage store_;
   StaticData data_;

@@ -289,13 +289,17 @@ std::optional<AccountRow> Storage::findAccountByName(std::string_view name) {
   return row;
 }
 
-int64_t Storage::deviceAccount(std::span<const uint8_t> deviceHash, int64_t now) {
+std::optional<int64_t> Storage::findDeviceAccount(std::span<const uint8_t> deviceHash) {
   auto& s = st_->accountByDevice;
   s.bindBlob(1, deviceHash);
-  int64_t id = -1;
+  std::optional<int64_t> id;
   if (s.step()) id = s.columnInt(0);
   s.reset();
-  if (id > 0) return id;
+  return id;
+}
+
+int64_t Storage::deviceAccount(std::span<const uint8_t> deviceHash, int64_t now) {
+  if (const auto id = findDeviceAccount(deviceHash)) return *id;
   st_->insertDevice.bindBlob(1, deviceHash).bind(2, now).run();
   return db_.lastInsertId();
 }

@@ -42,6 +42,7 @@ class Storage {
   // -1 when the name is taken.
   int64_t createAccount(std::string_view name, const std::string& passHash, int64_t now);
   std::optional<AccountRow> findAccountByName(std::string_view name);
+  std::optional<int64_t> findDeviceAccount(std::span<const uint8_t> deviceHash);
   // Finds the device's account, creating it on first use.
   int64_t deviceAccount(std::span<const uint8_t> deviceHash, int64_t now);
 

@@ -13,9 +13,17 @@ namespace lwtest {
 
 GameClient::~GameClient() { Close(); }
 
-bool GameClient::Connect(uint16_t port) {
+bool GameClient::Connect(uint16_t port, const char* from) {
   Close();
   m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (from && m_fd >= 0) {
+    sockaddr_in src{};
+    src.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from, &src.sin_addr) != 1 || bind(m_fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+      Close();
+      return false;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);

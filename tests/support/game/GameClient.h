@@ -34,7 +34,9 @@ class GameClient {
   GameClient(const GameClient&) = delete;
   GameClient& operator=(const GameClient&) = delete;
 
-  bool Connect(uint16_t port);
+  // `from` picks the loopback source address (127.0.0.x), so tests can play
+  // several peer addresses.
+  bool Connect(uint16_t port, const char* from = nullptr);
   void Close();
   int Fd() const { return m_fd; }
   // True once a read found the connection closed by the server.

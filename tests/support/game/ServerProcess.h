@@ -13,10 +13,17 @@ namespace lwtest {
 
 // Fast password hashing within libsodium's minimums, for tests and benchmarks.
 inline constexpr const char* kFastHashConfig = "pwhash_opslimit = 1\npwhash_memlimit = 8192\n";
+// Every test client comes from 127.0.0.1: the per-address limits are lifted
+// (tests of those limits set their own, or connect from other loopback addresses).
+inline constexpr const char* kLoopbackLimitsConfig =
+    "max_connections_per_address = 100000\nnew_accounts_per_address_per_hour = 1000000\n"
+    "pwhash_queue_per_address = 100000\nlogin_delay_after_fails = 1000000\n"
+    "unusable_requests_per_min = 1000000\nlog_lines_per_min = 1000000\n";
 
 class ServerProcess {
  public:
-  // `configText` is written to the config file (kFastHashConfig is prepended).
+  // `configText` is written to the config file (kFastHashConfig and
+  // kLoopbackLimitsConfig are prepended).
   explicit ServerProcess(std::string configText = "", std::vector<std::string> extraArgs = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
@@ -26,6 +33,7 @@ class ServerProcess {
   // waits for its "listening on" line.
   bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   uint16_t Port() const { return m_port; }
+  pid_t Pid() const { return m_pid; }
   // True while the child process is alive (it has not exited or crashed).
   bool Alive();
   // SIGTERM and wait; returns the exit status (-1 when it had to be killed).
