@@ -86,14 +86,19 @@ int NetClient::Build() {
   return 1;
 }
 
-void NetClient::DisConnect() {
+void NetClient::StopThreads() {
   m_bSendRun.store(0);
   m_bRecvRun.store(0);
-  // Shut down first so a read or send blocked in a thread returns; close only
-  // after both have ended, so neither can use a descriptor number reused.
+  // Shut down first so a read or send blocked in a thread returns.
   m_Socket.Shutdown();
   if (m_SendThread.joinable()) m_SendThread.join();
   if (m_RecvThread.joinable()) m_RecvThread.join();
+}
+
+void NetClient::DisConnect() {
+  // Close only after both threads have ended, so neither can use a
+  // descriptor number reused.
+  StopThreads();
   m_Socket.Close();
   {
     std::lock_guard lock(m_SendMutex);

@@ -48,6 +48,9 @@ class NetClient : public eng::Ref {
   // Stops both threads, closes the socket and empties every queue, so nothing
   // of this connection is handled or sent on the next one.
   void DisConnect();
+  // Stops both threads and shuts the socket down, leaving the queues: what
+  // arrived before a loss can still be taken and handled.
+  void StopThreads();
   void Release();
 
   void SetConnectTimeout(int ms) { m_Socket.SetConnectTimeout(ms); }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
 #include "model/PlayerInfo.h"
 #include "session/SessionUi.h"
 #include "screens/entry/EnterGameScene.h"
@@ -26,7 +28,14 @@ int SocketMng::ConnectServer() {
   const int sel = Mng().m_nSelServer;
   if (sel >= 0 && sel < list.m_nServerCount && sel < MAX_SERVER_LIST) {
     const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
-    if (Connect(entry.m_szIP, entry.m_nPort)) return 1;
+    const bool dial = !IsConnect();
+    if (Connect(entry.m_szIP, entry.m_nPort)) {
+      if (dial) {
+        m_strLinkIP = entry.m_szIP;
+        m_nLinkPort = entry.m_nPort;
+      }
+      return 1;
+    }
   }
   Tip("tip_server_no", 10);
   HideLoading();
@@ -57,25 +66,39 @@ void SocketMng::ReleaseEx() {
 void SocketMng::Clear() {
   m_bBuild = false;
   m_bRunTick = false;
+  m_bLogOn = false;
+  m_strLinkIP.clear();
+  m_nLinkPort = 0;
 }
 
 void SocketMng::TickEx(float) {
   if (!m_bBuild) return;
-  if (IsConnectEx() == 1) {
-    TakeReceived();
-    while (!m_DispatchQueue.empty()) {
-      // Taken off the queue first: a handler may end the session, which
-      // empties the queue.
-      CBombMessage msg;
-      msg.Clear();
-      msg = m_DispatchQueue.front();
-      m_DispatchQueue.pop_front();
-      const uint32_t id = msg.m_ByteData.GetDWORD();
-      OnReceiveMessage(msg, id);
-    }
-    return;
+  const bool lost = IsConnectEx() != 1;
+  // Once lost, the threads stop first, so that everything the receive thread
+  // cut before the loss is in the queue when it is taken.
+  if (lost) StopThreads();
+  TakeReceived();
+  DispatchAll();
+  if (lost && m_bBuild) LoseLink(false);
+}
+
+void SocketMng::DispatchAll() {
+  while (!m_DispatchQueue.empty()) {
+    // Taken off the queue first: a handler may end the session, which
+    // empties the queue.
+    CBombMessage msg;
+    msg.Clear();
+    msg = m_DispatchQueue.front();
+    m_DispatchQueue.pop_front();
+    const uint32_t id = msg.m_ByteData.GetDWORD();
+    OnReceiveMessage(msg, id);
   }
+}
+
+void SocketMng::LoseLink(bool notice) {
+  const bool quiet = !notice && !m_bLogOn && !Mng().m_pLoadingLayer;
   ReleaseEx();
+  if (quiet) return;
   Mng().m_nLinkState = -1;
   if (LandingScene* landing = Mng().m_pLandingScene) {
     landing->onShowTipWnd();
@@ -84,6 +107,16 @@ void SocketMng::TickEx(float) {
     if (eng::Scene* scene = LandingScene::scene()) eng::Director::instance()->replaceScene(scene);
     g_PlayerInfo.Build();
   }
+}
+
+void SocketMng::OnRequestTimeout() {
+  eng::Log("SocketMng: no answer within %.0f s, session ended", static_cast<double>(GetRequestTimeout()));
+  LoseLink(true);
+}
+
+float SocketMng::GetRequestTimeout() {
+  const int seconds = eng::Services::settings().getInt("RequestTimeout", kDefaultRequestTimeout);
+  return static_cast<float>(seconds > 0 ? seconds : kDefaultRequestTimeout);
 }
 
 void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
@@ -122,7 +155,16 @@ int SocketMng::SendMsg(uint32_t id, std::initializer_list<int> ints, std::initia
   return 1;
 }
 
+bool SocketMng::IsLinkToSelServer() const {
+  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const int sel = Mng().m_nSelServer;
+  if (sel < 0 || sel >= list.m_nServerCount || sel >= MAX_SERVER_LIST) return false;
+  const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
+  return m_strLinkIP == entry.m_szIP && m_nLinkPort == entry.m_nPort;
+}
+
 bool SocketMng::OpenSession() {
+  if (m_bBuild && !IsLinkToSelServer()) ReleaseEx();
   if (ConnectServer() != 1) return false;
   BuildEx();
   return true;
@@ -200,8 +242,10 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
   if (result >= 1) {
+    m_bLogOn = true;
     ShowScreen<EnterGameScene>(Mng().m_pEnterGameScene);
   } else if (result == -4) {
+    m_bLogOn = true;
     ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
   } else if (result == -1) {
     Tip("tip_acount_no");
@@ -216,6 +260,7 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
 
 void SocketMng::Msg_STOC_Player_Create(CBombMessage&) {
   HideLoading();
+  m_bLogOn = true;
   ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
 }
 

@@ -5,6 +5,7 @@
 // The world, item and shop senders live in GameTrans.cpp.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "net/MsgCatalogue.h"
@@ -34,9 +35,21 @@ class SocketMng : public NetClient {
   bool IsRunTick() const { return m_bRunTick; }
 
   // The pump: hands every message received since the last call to its
-  // handler, in order; on a lost connection, back to the landing screen,
-  // which shows its lost-connection tip (LandingScene::onShowTipWnd).
+  // handler, in order, then notices a lost connection (LoseLink). What
+  // arrived before the loss is handled first.
   void TickEx(float dt);
+
+  // A request behind the loading layer went unanswered past its deadline:
+  // the session ends as on a loss, with the landing screen's notice.
+  void OnRequestTimeout();
+  // Seconds a request may wait behind the loading layer: the user setting
+  // "RequestTimeout", kDefaultRequestTimeout when absent or not positive.
+  static float GetRequestTimeout();
+  static constexpr int kDefaultRequestTimeout = 20;
+
+  // True from a login answer that lets the player in (a role, or none yet)
+  // until the session ends.
+  bool IsLogOn() const { return m_bLogOn; }
 
   // One handler per server-to-client message: Msg_STOC_<name>(msg).
 #define LW_DECLARE_STOC_HANDLER(id, name) void Msg_STOC_##name(CBombMessage& msg);
@@ -103,9 +116,22 @@ class SocketMng : public NetClient {
   static std::string_view TextArg(const char* text, int len);
   // The shape shared by every sender: ID, int fields, then text bytes.
   int SendMsg(uint32_t id, std::initializer_list<int> ints, std::initializer_list<std::string_view> texts = {});
-  // ConnectServer then BuildEx; false when the server cannot be reached.
+  // ConnectServer then BuildEx; false when the server cannot be reached. A
+  // session open to another server than the chosen one is ended first.
   bool OpenSession();
+  // Whether the open connection goes to the chosen server-list entry.
+  bool IsLinkToSelServer() const;
+  // Hands every taken message to its handler, oldest first.
+  void DispatchAll();
+  // The connection is gone. Before the player has logged in and with no
+  // request pending, the session only ends: the player stays where they are
+  // and the next account request connects again. Otherwise (or with
+  // `notice`) back to the landing screen, which shows its lost-connection tip.
+  void LoseLink(bool notice);
 
   bool m_bBuild = false;
   bool m_bRunTick = false;
+  bool m_bLogOn = false;
+  std::string m_strLinkIP;  // where the open connection was dialled
+  int m_nLinkPort = 0;
 };

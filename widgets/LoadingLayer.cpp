@@ -1,5 +1,6 @@
 #include "widgets/LoadingLayer.h"
 
+#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 
@@ -8,8 +9,11 @@ bool LoadingLayer::init() {
   setTouchPriority(kTouchPriority);
   setSwallowsTouches(true);
   setTouchEnabled(true);
+  scheduleOnce(&LoadingLayer::onDeadline, SocketMng::GetRequestTimeout());
   return true;
 }
+
+void LoadingLayer::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
 
 void LoadingLayer::onEntranceFinished() {
   eng::Layer::onEntranceFinished();

@@ -2,6 +2,8 @@
 // The loading layer: a transparent, window-sized layer that takes and
 // swallows every touch while a request is pending, with a spinner in the
 // middle. Shown and hidden only through SceneMng::onShowLoading/onHideLoading.
+// A request left unanswered past the session's deadline ends the session, so
+// the player is never held here for ever.
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
@@ -18,6 +20,7 @@ class LoadingLayer : public eng::Layer {
   void onExit() override;
 
   bool onTouchBegan(eng::Touch*) override { return true; }
+  void onDeadline(float);
 
   eng::Sprite* m_pSpinner;
 };

@@ -53,6 +53,11 @@ bool LandingScene::init() {
   return true;
 }
 
+void LandingScene::onEnter() {
+  eng::Layer::onEnter();
+  g_MainApp.m_SocketMng.ReleaseEx();
+}
+
 void LandingScene::onExit() {
   eng::Layer::onExit();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this);

@@ -27,6 +27,9 @@ class LandingScene : public eng::Layer {
   ~LandingScene() override;
   void Clear();
   bool init() override;
+  // Coming back here ends any session: the next login dials the server
+  // chosen here, over a new connection.
+  void onEnter() override;
   void onEntranceFinished() override;
   void onExit() override;
 

@@ -247,6 +247,7 @@ TEST_F(LandingSceneTest, DeviceLoginSendsTheIdentifierAndNeverLogsIt) {
     DeviceId(c.id);
     LandingScene* landing = ShowLanding();
     m_Engine.clearLog();
+    m_Peer.CloseClient();  // each landing screen's login comes over a new connection
     Tap(Centre(landing->m_pEnterGameBtn));
     EXPECT_TRUE(Loading());
     std::optional<WireReader> req = NextRequest();
@@ -336,6 +337,8 @@ TEST_F(LandingSceneTest, ConnectionLostWhileTheLandingScreenShows) {
 TEST_F(LandingSceneTest, ConnectionLostElsewhereOpensTheLandingScreenWithTheNotice) {
   ASSERT_EQ(Mng().m_pLandingScene, nullptr);
   OpenSession();
+  DeliverResult(MSG_STOC_UserLogOn_Result, 1);
+  ASSERT_NE(Mng().m_pEnterGameScene, nullptr);
   m_Peer.CloseClient();
   WaitForLoss();
   LandingScene* landing = Mng().m_pLandingScene;

@@ -355,5 +355,24 @@ TEST_F(RegRoleSceneTest, BackAsksFirstThenReturnsToTheLandingScreen) {
   RunBaseScreen();
 }
 
+TEST_F(RegRoleSceneTest, BackingOutEndsTheSessionSoTheNextLoginDialsAnew) {
+  OpenSession();
+  DeliverResult(MSG_STOC_UserLogOn_Result, -4);  // no role yet
+  ASSERT_NE(Mng().m_pRegRoleScene, nullptr);
+  Press(ButtonWith(T("btn_back")));
+  StepFor(0.4f);
+  Tap({176, 300});  // OK
+  Step(2);
+  ASSERT_NE(Mng().m_pLandingScene, nullptr);
+  EXPECT_FALSE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_TRUE(m_Peer.ClientClosed()) << "the server sees the account go offline";
+  // The next login comes over a new connection, as its first request.
+  m_Peer.CloseClient();
+  ASSERT_EQ(g_MainApp.m_SocketMng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
+  std::optional<WireReader> req = NextRequest();
+  ASSERT_TRUE(req);
+  EXPECT_EQ(req->Id(), static_cast<uint32_t>(MSG_CTOS_MacAddr_UserLogOn));
+}
+
 }  // namespace
 }  // namespace screentest

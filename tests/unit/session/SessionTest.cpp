@@ -12,6 +12,8 @@
 
 #include "app/CMainApp.h"
 #include "engine/Label.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
 #include "model/PlayerInfo.h"
 #include "net/MsgCatalogue.h"
 #include "screens/entry/LandingScene.h"
@@ -37,6 +39,7 @@ class SessionPump : public eng::test::HeadlessFixture {
   std::map<std::string, std::string> savedTexts = scenes.m_ReadXml.m_mapText;
 
   void SetUp() override {
+    savedSettings = eng::Services::setSettings(std::make_shared<eng::MemorySettings>());
     engine.runScene();
     // Every key shows as "T:key", so a test can see which text was chosen.
     for (const char* key : {"tip_server_no", "tip_server_del", "tip_socket_no", "tip_acount_no", "tip_pass_error",
@@ -57,12 +60,21 @@ class SessionPump : public eng::test::HeadlessFixture {
     engine.shutdown();
     scenes.m_ReadXml.m_mapText = savedTexts;
     g_PlayerInfo = *savedPlayer;
+    eng::Services::setSettings(savedSettings);
   }
+  std::shared_ptr<eng::Settings> savedSettings;
 
   // Logs in with the device identifier, as the landing screen does.
   void Open() {
     ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
     ASSERT_TRUE(peer.NextBody());
+  }
+
+  // Logs in as a player whose role exists: the enter-game screen shows.
+  void LogOn() {
+    Open();
+    Deliver(Body(MSG_STOC_UserLogOn_Result).I(1).b);
+    ASSERT_TRUE(mng.IsLogOn());
   }
 
   // Sends the bodies in one write and runs frames until the session has
@@ -228,7 +240,7 @@ TEST_F(SessionPump, PlayerRecordArrivesThroughThePump) {
 }
 
 TEST_F(SessionPump, LosingTheConnectionOffTheLandingScreenGoesBackThere) {
-  Open();
+  LogOn();
   g_PlayerInfo.m_nDelBagIndex = 5;
   g_PlayerInfo.m_BagInfo.m_BagItem[0].m_nItemID = 9;
   peer.CloseClient();
@@ -236,11 +248,12 @@ TEST_F(SessionPump, LosingTheConnectionOffTheLandingScreenGoesBackThere) {
   engine.stepSeconds(0.1f);
   EXPECT_FALSE(mng.IsBuild());
   EXPECT_EQ(scenes.m_nLinkState, -1);
-  EXPECT_TRUE(scenes.m_bBackLanding);
   EXPECT_EQ(g_PlayerInfo.m_nDelBagIndex, -1);
   EXPECT_EQ(g_PlayerInfo.m_BagInfo.m_BagItem[0].m_nItemID, -1);
   engine.step();
   EXPECT_NE(scenes.m_pLandingScene, nullptr);
+  EXPECT_EQ(TipText(), "T:tip_server_del") << "the landing screen tells why";
+  EXPECT_FALSE(scenes.m_bBackLanding);
   EXPECT_FALSE(engine.director()->getScheduler()->isScheduled(&mng, &SocketMng::TickEx));
 }
 
@@ -265,23 +278,116 @@ TEST_F(SessionPump, LosingTheConnectionOnTheLandingScreenShowsTheTipThere) {
   EXPECT_EQ(TipText(), "T:tip_socket_no");
 }
 
-TEST_F(SessionPump, WhatArrivedWithTheLossIsNotHandled) {
+TEST_F(SessionPump, WhatArrivedBeforeTheLossIsHandledFirst) {
+  // The server's last answer and its close come together: the answer is
+  // handled, then the loss.
+  engine.runScene(LandingScene::scene());
   Open();
-  ASSERT_TRUE(peer.SendBody(Body(MSG_STOC_Player_Gold).I(0).I(5000).b));
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  scenes.onShowLoading();
+  ASSERT_TRUE(peer.SendBodies({Body(MSG_STOC_Player_Gold).I(0).I(5000).b, Body(MSG_STOC_UserLogOn_Result).I(-2).b}));
   peer.CloseClient();
   ASSERT_TRUE(WaitLost());
   engine.stepSeconds(0.1f);
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u);
-  // Nor on the next session.
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 5000u);
+  EXPECT_EQ(TipText(), "T:tip_pass_error") << "the answer, not the loss";
+  EXPECT_FALSE(mng.IsBuild());
+  CloseTip();
+  // Nothing of it comes back on the next session.
   LoopbackPeer again;
   lwtest::ScopedLoopbackServer there(again.Port());
-  engine.runScene();
+  g_PlayerInfo.m_Attr.m_nGold = 0;
   ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
   ASSERT_TRUE(again.NextBody());
   engine.stepSeconds(0.2f);
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u);
+  EXPECT_EQ(TipText(), "");
+}
+
+TEST_F(SessionPump, BeforeLogOnAnIdleLossLeavesThePlayerWhereTheyAre) {
+  engine.runScene(LandingScene::scene());
+  auto* landing = engine.runningScene();
+  Open();
+  peer.CloseClient();
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  engine.step();
+  EXPECT_FALSE(mng.IsBuild()) << "the session ends";
+  EXPECT_EQ(engine.runningScene(), landing);
+  EXPECT_EQ(TipText(), "") << "no notice: nothing was pending";
+  // The next account request connects again.
+  LoopbackPeer again;
+  lwtest::ScopedLoopbackServer there(again.Port());
+  ASSERT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), 1);
+  ASSERT_TRUE(again.NextBody());
+  EXPECT_TRUE(mng.IsBuild());
+}
+
+TEST_F(SessionPump, OnceLoggedOnAnIdleLossGoesBackToLanding) {
+  LogOn();
+  ASSERT_NE(scenes.m_pEnterGameScene, nullptr);
+  peer.CloseClient();
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  engine.step();
+  EXPECT_NE(scenes.m_pLandingScene, nullptr);
+  EXPECT_EQ(TipText(), "T:tip_server_del");
+  EXPECT_FALSE(mng.IsLogOn());
+}
+
+TEST_F(SessionPump, AnUnansweredRequestEndsTheSessionAtItsDeadline) {
+  eng::Services::settings().setInt("RequestTimeout", 3);
+  LogOn();
+  scenes.onShowLoading();
+  ASSERT_EQ(mng.Msg_CTOS_Player_Info(), 1);
+  ASSERT_TRUE(peer.NextBody());
+  engine.stepSeconds(2.5f);
+  EXPECT_TRUE(mng.IsBuild()) << "still waiting before the deadline";
+  EXPECT_NE(scenes.m_pLoadingLayer.get(), nullptr);
+  engine.stepSeconds(1.0f);
+  engine.step();
+  EXPECT_FALSE(mng.IsBuild());
+  EXPECT_TRUE(peer.ClientClosed());
+  EXPECT_NE(scenes.m_pLandingScene, nullptr);
+  EXPECT_EQ(TipText(), "T:tip_server_del");
+  EXPECT_EQ(TipType(), 7);
+  EXPECT_EQ(scenes.m_pLoadingLayer.get(), nullptr);
+  eng::Services::settings().setInt("RequestTimeout", 0);
+  EXPECT_EQ(SocketMng::GetRequestTimeout(), 20.0f) << "not positive: the default";
+}
+
+TEST_F(SessionPump, AnswersInTimeStopTheDeadline) {
+  eng::Services::settings().setInt("RequestTimeout", 3);
+  LogOn();
+  scenes.onShowLoading();
+  engine.stepSeconds(2.0f);
+  Deliver(Body(MSG_STOC_Player_Gold).I(0).I(10).b);
+  scenes.onHideLoading();
+  engine.stepSeconds(2.0f);
+  EXPECT_TRUE(mng.IsBuild()) << "the hidden layer's deadline went with it";
+}
+
+TEST_F(SessionPump, ALogOnDialsTheChosenServerEntry) {
+  // Two entries on two peers; the chosen one (index 1) is dialled, and a
+  // change of choice ends a session open to the other.
+  LoopbackPeer second;
+  auto& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  list.m_nServerCount = 2;
+  SServerList& entry = list.m_ServerList[1];
+  entry.Clear();
+  std::snprintf(entry.m_szIP, sizeof entry.m_szIP, "127.0.0.1");
+  std::snprintf(entry.m_szName, sizeof entry.m_szName, "second");
+  entry.m_nPort = second.Port();
+  scenes.m_nSelServer = 1;
+  ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
+  std::optional<Bytes> body = second.NextBody();
+  ASSERT_TRUE(body);
+  EXPECT_EQ(lwtest::Body(MSG_CTOS_MacAddr_UserLogOn).I(4).T("abcd").b, *body);
+  EXPECT_FALSE(peer.Accept(50ms)) << "entry 0 is never dialled";
+
+  scenes.m_nSelServer = 0;
+  ASSERT_EQ(mng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);
+  EXPECT_TRUE(second.ClientClosed()) << "the old connection ends";
+  ASSERT_TRUE(peer.NextBody()) << "the login goes to the newly chosen server";
 }
 
 TEST_F(SessionPump, UnreachableServerShowsItsTip) {
