@@ -124,7 +124,7 @@ bool GameServer::run() {
   for (auto& [id, c] : conns_)
     if (!c->closing) drop(*c, "server stopping");
   endTurn();
-  return ok;
+  return ok && !storeFailed_;
 }
 
 Connection* GameServer::find(uint64_t connId) {
@@ -446,8 +446,10 @@ void GameServer::endTurn() {
     store_.commitTurn();
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
+    // Memory is ahead of the store now: no role is saved from it on the way out.
     eng::Log("server: commit failed (%s); stopping", e.what());
-    for (auto& [id, c] : conns_) c->out.clear(), c->outOff = 0;
+    for (auto& [id, c] : conns_) c->out.clear(), c->outOff = 0, c->poisoned = true;
+    storeFailed_ = true;
     loop_.stop();
     return;
   }

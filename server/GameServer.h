@@ -48,7 +48,9 @@ class GameServer {
   bool listen(std::string& error);
   uint16_t port() const { return port_; }
   EventLoop& loop() { return loop_; }
+  Storage& storage() { return store_; }
   // Runs until stop(); then closes every connection, saving online roles.
+  // False when epoll failed or a turn's COMMIT failed (the server stopped).
   bool run();
   void stop() { loop_.stop(); }
 
@@ -138,6 +140,7 @@ class GameServer {
   PeerLimits peers_;
   LogLimiter acceptLog_;
   bool acceptPaused_ = false;
+  bool storeFailed_ = false;
   EventLoop loop_;
   Storage store_;
   StaticData data_;

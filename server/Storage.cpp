@@ -260,7 +260,19 @@ void Storage::beginTurn() {
 
 void Storage::commitTurn() {
   if (!inTurn_) return;
-  st_->commit.run();
+  if (commitFault_ && commitFault_()) {
+    inTurn_ = false;
+    db_.execFixed("ROLLBACK");
+    throw SqlError("COMMIT failed (injected fault)");
+  }
+  try {
+    st_->commit.run();
+  } catch (const SqlError&) {
+    // A COMMIT that failed may leave the transaction open: end it, so the next turn starts clean.
+    inTurn_ = false;
+    if (!sqlite3_get_autocommit(db_.handle())) db_.execFixed("ROLLBACK");
+    throw;
+  }
   inTurn_ = false;
 }
 

@@ -4,6 +4,7 @@
 // are sent only after what they report is on disk; each request gets its own
 // savepoint so a failed request undoes only itself.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,7 +35,11 @@ class Storage {
   const std::array<uint8_t, 32>& deviceSalt() const { return deviceSalt_; }
 
   void beginTurn();
+  // Throws SqlError when the COMMIT fails; the turn is rolled back then.
   void commitTurn();
+  // Test hook: while `fault` returns true, a turn's COMMIT fails as a full
+  // disk would make it (rolled back, SqlError thrown). Set before the loop runs.
+  void setCommitFault(std::function<bool()> fault) { commitFault_ = std::move(fault); }
   bool inTurn() const { return inTurn_; }
   void beginRequest();
   void endRequest(bool ok);
@@ -62,6 +67,7 @@ class Storage {
   Database db_;
   std::array<uint8_t, 32> deviceSalt_{};
   bool inTurn_ = false;
+  std::function<bool()> commitFault_;
   struct Statements;
   std::unique_ptr<Statements> st_;
 };
