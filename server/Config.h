@@ -70,6 +70,11 @@ struct ServerConfig {
   int lifeFlushS = 60;              // survival time is written at least this often
   int broadcastFlushMs = 50;        // lines to everybody go out in batches this often
 
+  // Bag and synthesis.
+  int bagAddCost = 500;             // gold per bag extension
+  int bagAddMax = 10;               // extensions a role may buy
+  int synBroadcast = 1;             // 1: every role hears of a synthesis
+
   // Storage.
   std::string dbSynchronous = "full";  // full | normal
 

@@ -143,6 +143,30 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
       onChat(c, text);
       return true;
     }
+    case MSG_CTOS_Item_Del: {
+      const int32_t slot = in.i32(), item = in.i32();
+      in.i32();  // the count: the whole slot goes
+      if (!in.ok()) return false;
+      onItemDel(c, slot, item);
+      return true;
+    }
+    case MSG_CTOS_Item_User:
+    case MSG_CTOS_Equip_Culture: {
+      const int32_t slot = in.i32();
+      if (!in.ok()) return false;
+      if (id == MSG_CTOS_Item_User) onItemUse(c, slot);
+      else onCulture(c, slot);
+      return true;
+    }
+    case MSG_CTOS_Equip_Syn: {
+      const int32_t item = in.i32(), tier = in.i32();
+      if (!in.ok()) return false;
+      onSynth(c, item, tier);
+      return true;
+    }
+    case MSG_CTOS_Bag_AddNub:
+      onBagAddNub(c);
+      return true;
     default:
       return refuse(c, id, in);
   }

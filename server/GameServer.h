@@ -129,6 +129,14 @@ class GameServer {
   void stopSleepTimer(Connection& c);
   void onDoctor(Connection& c);
   void onChat(Connection& c, std::string_view text);
+  // Item rules (ItemRules.cpp).
+  void onItemDel(Connection& c, int slot, int itemId);
+  void onItemUse(Connection& c, int slot);
+  bool openBox(Connection& c, int slot, const SItemData& box);
+  int boxEquipment(const SItemData& box);
+  void onCulture(Connection& c, int slot);
+  void onSynth(Connection& c, int itemId, int tier);
+  void onBagAddNub(Connection& c);
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;

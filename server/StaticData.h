@@ -19,6 +19,9 @@ class StaticData {
   bool load(const std::string& assetDir, std::string& error);
 
   const SItemData* item(int id) const { return items_->GetItemData(id); }
+  // The item table by row, 0 .. itemCount() - 1.
+  const SItemData* itemByIndex(int i) const { return items_->GetItemByIndex(i); }
+  int itemCount() const { return items_->m_nItemCount; }
   // The first weapon (equipment for slot 0) of the item table, or null.
   const SItemData* firstWeapon() const;
   int mapCount() const { return maps_->m_nMapCount; }

@@ -1,0 +1,201 @@
+// The item rules: drop, use, culture, synthesis and bag extensions. Each
+// answer sends what changes the client's model first and the result last.
+#include <cstdlib>
+
+#include "data/ItemDataLib.h"
+#include "engine/Log.h"
+#include "net/MsgCatalogue.h"
+#include "server/Bag.h"
+#include "server/GameServer.h"
+#include "server/Outgoing.h"
+
+namespace srv {
+
+namespace {
+
+constexpr int kRoleDead = 1;
+constexpr int kMaxTier = 4;
+// Equipment a box without a fixed item gives: this far around the box's level.
+constexpr int kBoxLevelBand = 5;
+
+BodyWriter ItemUseResult(int result, int itemId, int remaining, int equip) {
+  BodyWriter w(MSG_STOC_Item_User);
+  w.i32(result).i32(itemId).i32(remaining).i32(equip);
+  return w;
+}
+
+int SynthNeed(int tier) { return tier == 1 ? 2 : 3; }
+
+}  // namespace
+
+void GameServer::onItemDel(Connection& c, int slot, int itemId) {
+  Role& r = *c.role;
+  Bag bag(r, data_);
+  const BagSlot* s = bag.Slot(slot);
+  if (r.state == kRoleDead || !s || s->itemId != itemId) {
+    send(c, out::Result(MSG_STOC_Item_Del_Error, 0));
+    return;
+  }
+  bag.Remove(slot);  // the whole slot: the client always sends its count
+  commitBag(c, bag.change());
+  send(c, out::Result(MSG_STOC_Item_Del_Error, 1));
+}
+
+void GameServer::onItemUse(Connection& c, int slot) {
+  Role& r = *c.role;
+  Bag bag(r, data_);
+  const BagSlot* s = bag.Slot(slot);
+  const SItemData* d = s ? data_.item(s->itemId) : nullptr;
+  if (r.state == kRoleDead || !d) {
+    send(c, ItemUseResult(0, s ? s->itemId : -1, s ? s->count : 0, 0));
+    return;
+  }
+  const int itemId = s->itemId;
+  const int count = s->count;
+  if (item::IsEquipment(*d)) {
+    const int on = bag.Wear(slot);
+    if (on < 0) return send(c, ItemUseResult(0, itemId, count, 0));
+    commitBag(c, bag.change());
+    send(c, ItemUseResult(1, itemId, 1, on));
+    return;
+  }
+  const int value = item::UseValue(*d);
+  switch (item::Use(*d)) {
+    case 0:
+      r.hp = std::min(EffectiveAttack(r).maxHp, r.hp + std::max(0, value));
+      bag.change().messages.push_back(out::Result(MSG_STOC_Player_HP, r.hp));
+      break;
+    case 1:
+      r.tili = std::min(r.tiliMax, r.tili + std::max(0, value));
+      bag.change().messages.push_back(out::TiLi(r));
+      break;
+    case 2: {
+      r.bufferId = itemId;
+      r.bufferTime = item::BuffTime(*d);
+      BodyWriter w(MSG_STOC_Buffer);
+      w.i32(r.bufferId).i32(r.bufferTime);
+      bag.change().messages.push_back(w);
+      break;
+    }
+    case 3:
+      if (!openBox(c, slot, *d)) send(c, ItemUseResult(-2, itemId, count, 0));
+      return;
+    case 5: {
+      r.exp += static_cast<uint32_t>(std::max(0, value));
+      BodyWriter w(MSG_STOC_Player_Exp);
+      w.i32(0).u32(r.exp);
+      bag.change().messages.push_back(w);
+      break;
+    }
+    default:  // traps are set from the map, not from the bag
+      send(c, ItemUseResult(0, itemId, count, 0));
+      return;
+  }
+  bag.SetCount(slot, count - 1);
+  bag.change().roleChanged = true;
+  commitBag(c, bag.change());
+  send(c, ItemUseResult(1, itemId, count - 1, 0));
+}
+
+int GameServer::boxEquipment(const SItemData& box) {
+  std::vector<int> band;
+  const int level = item::Level(box);
+  for (int i = 0; i < data_.itemCount(); ++i) {
+    const SItemData* d = data_.itemByIndex(i);
+    if (d && item::IsEquipment(*d) && std::abs(item::Level(*d) - level) <= kBoxLevelBand) band.push_back(d->m_nID);
+  }
+  if (band.empty()) return -1;
+  return band[static_cast<size_t>(rng_() % band.size())];
+}
+
+bool GameServer::openBox(Connection& c, int slot, const SItemData& box) {
+  // Worked on a copy: a bag without room keeps the box and changes nothing.
+  Role r = *c.role;
+  Bag bag(r, data_);
+  const BagSlot& s = *bag.Slot(slot);
+  const int itemId = s.itemId;
+  const int left = s.count - 1;
+  bag.SetCount(slot, left);  // first, so the box's own slot can take the gift
+  ItemGrant gift;
+  gift.itemId = item::Link(box) >= 0 ? item::Link(box) : boxEquipment(box);
+  if (item::Link(box) < 0) gift.grade = item::Quality(box);
+  std::mt19937_64 rng = rng_;
+  if (gift.itemId >= 0 && !bag.Add(gift, rng)) return false;
+  rng_ = rng;
+  const int gold = std::max(0, item::UseValue(box));
+  if (gold > 0) {
+    r.gold += static_cast<uint32_t>(gold);
+    bag.change().messages.push_back(out::Gold(r));
+  }
+  bag.change().roleChanged = true;
+  *c.role = std::move(r);
+  commitBag(c, bag.change());
+  send(c, ItemUseResult(1, itemId, left, 0));
+  return true;
+}
+
+void GameServer::onCulture(Connection& c, int slot) {
+  Role& r = *c.role;
+  Bag bag(r, data_);
+  const BagSlot* s = bag.Slot(slot);
+  const EquipRecord* e = s ? bag.Record(s->equipIndex) : nullptr;
+  if (r.state == kRoleDead || !e || e->grade < 2) {
+    send(c, out::Result(MSG_STOC_Equip_Culture, 0));
+    return;
+  }
+  // The client shows this same figure in its toast.
+  const uint32_t cost = 10u * static_cast<uint32_t>(e->grade + 1);
+  if (r.gold < cost) {
+    send(c, out::Result(MSG_STOC_Equip_Culture, -1));
+    return;
+  }
+  r.gold -= cost;
+  bag.change().messages.push_back(out::Gold(r));
+  bag.Reroll(slot, rng_);
+  bag.change().roleChanged = true;
+  commitBag(c, bag.change());
+  send(c, out::Result(MSG_STOC_Equip_Culture, 1));
+}
+
+void GameServer::onSynth(Connection& c, int itemId, int tier) {
+  Role& r = *c.role;
+  const SItemData* d = data_.item(itemId);
+  auto refuse = [&] { send(c, out::Result(MSG_STOC_Equip_Syn_Result, 0)); };
+  if (r.state == kRoleDead || !d || !item::IsEquipment(*d) || tier < 1 || tier > kMaxTier) return refuse();
+  Bag bag(r, data_);
+  std::vector<int> material;
+  for (const BagSlot& s : r.bag) {
+    const EquipRecord* e = s.itemId == itemId ? bag.Record(s.equipIndex) : nullptr;
+    if (e && e->grade == tier - 1 && bag.WornAt(e->index) < 0) material.push_back(s.slot);
+    if (static_cast<int>(material.size()) == SynthNeed(tier)) break;
+  }
+  if (static_cast<int>(material.size()) < SynthNeed(tier)) return refuse();
+  bag.Remove(material);
+  // The removals freed at least one slot: the new piece always fits.
+  bag.Add(ItemGrant{itemId, 1, tier}, rng_);
+  commitBag(c, bag.change());
+  send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
+  eng::Log("server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
+  if (!cfg_.synBroadcast) return;
+  BodyWriter w(MSG_STOC_Chat);
+  w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);
+  SFrame line;
+  if (!BuildFrame(w.body(), true, line)) return;
+  for (auto& [id, other] : conns_)
+    if (other->entered && !other->closing) sendFrame(*other, line, false);
+}
+
+void GameServer::onBagAddNub(Connection& c) {
+  Role& r = *c.role;
+  auto answer = [&](int32_t v) { send(c, out::Result(MSG_STOC_Bag_AddNub, v)); };
+  if (r.state == kRoleDead || r.bagAddNub >= cfg_.bagAddMax) return answer(0);
+  const uint32_t cost = static_cast<uint32_t>(cfg_.bagAddCost);
+  if (r.gold < cost) return answer(-1);
+  r.gold -= cost;
+  ++r.bagAddNub;
+  store_.saveRole(r);
+  send(c, out::Gold(r));
+  answer(1);
+}
+
+}  // namespace srv
