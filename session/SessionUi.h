@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Transition.h"
+#include "widgets/AssertBox.h"
 
 namespace session_ui {
 
@@ -33,11 +34,9 @@ void ShowScreenRotoZoom(T* registered) {
     eng::Director::instance()->replaceScene(scene);
 }
 
-// The debug assertion box, naming the source unit, the function and the line.
-inline void AssertBox(const char* function, int line, const char* unit = "jni/../../Classes/GameTrans") {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s function:%s line:%d", unit, function, line);
-  eng::Services::messageBox().show(text, "Assert error");
+// The debug assertion box of the session's handlers.
+inline void AssertBox(const char* function, int line, const char* unit = "session/GameTrans") {
+  ShowAssertBox(unit, function, line);
 }
 
 }  // namespace session_ui

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
+#include "widgets/AssertBox.h"
 
 class MyMenu : public eng::Menu {
  public:
@@ -23,10 +24,7 @@ class MyMenu : public eng::Menu {
   // back to its resting scale and order and is no longer selected.
   void ClearSel() {
     if (getState() != State::TrackingTouch) {
-      char text[128];
-      std::snprintf(text, sizeof text, "%s function:%s line:%d", "jni/../../Classes/MyMenu",
-                    "ClearSel", 29);
-      eng::Services::messageBox().show(text, "Assert error");
+      ShowAssertBox("widgets/MyMenu", "ClearSel", 29);
     }
     setState(State::Waiting);
     if (eng::MenuItem* item = getSelItem()) item->unselected();

@@ -12,11 +12,12 @@
 #include "screens/game/MoveScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/HandMenu.h"
+#include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-constexpr const char* kUnit = "jni/../../Classes/TipWnd";
+constexpr const char* kUnit = "widgets/TipWnd";
 
 SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
@@ -24,11 +25,7 @@ void Replace(eng::Scene* scene) {
   if (scene) eng::Director::instance()->replaceScene(scene);
 }
 
-void AssertBox(const char* function, int line) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s function:%s line:%d", kUnit, function, line);
-  eng::Services::messageBox().show(text, "Assert error");
-}
+void AssertBox(const char* function, int line) { ShowAssertBox(kUnit, function, line); }
 
 const SUiText kButtonText{kFontTitle, 42, kCaptionYellow};
 

@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "engine/FrameCache.h"
 #include "screens/entry/RolePicLayer.h"
+#include "widgets/AssertBox.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/MyMenu.h"
@@ -210,9 +211,7 @@ void RegRoleScene::SetPic(int n) {
   char frame[32] = {};
   std::snprintf(frame, sizeof frame, "r_%d.PNG", n);
   if (!eng::FrameCache::instance().findFrame(frame)) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s function:%s line:%d", "jni/../../Classes/RegRoleScene", "SetPic", 366);
-    eng::Services::messageBox().show(text, "Assert error");
+    ShowAssertBox("screens/entry/RegRoleScene", "SetPic", 366);
   } else if (m_pPicBtn) {
     m_pPicBtn->setNormalImage(eng::Sprite::createFromFrameName(frame));
     m_pPicBtn->setSelectedImage(eng::Sprite::createFromFrameName(frame));

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "jni/../../Classes/HelpFlagLayer";
+constexpr const char* kUnit = "screens/game/HelpFlagLayer";
 
 SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }

@@ -248,7 +248,7 @@ TEST_F(RegRoleSceneTest, APickedPortraitReplacesTheEmptyPictureAndClosesThePicke
   screen->SetPic(99);
   ASSERT_EQ(m_pBox->shown().size(), 1u);
   EXPECT_EQ(m_pBox->shown()[0].title, "Assert error");
-  EXPECT_EQ(m_pBox->shown()[0].text, "jni/../../Classes/RegRoleScene function:SetPic line:366");
+  EXPECT_EQ(m_pBox->shown()[0].text, "screens/entry/RegRoleScene function:SetPic line:366");
   EXPECT_EQ(screen->GetPicNub(), 99);
   image = dynamic_cast<eng::Sprite*>(screen->GetPicButton()->getNormalImage());
   EXPECT_EQ(image->getFrameName(), "r_68.PNG");

@@ -333,7 +333,7 @@ TEST_F(MyMenuTest, ClearSelCancelsThePressWithoutActivating) {
   m_pMenu->ClearSel();
   ASSERT_EQ(m_pBox->shown().size(), 1u);
   EXPECT_EQ(m_pBox->shown()[0].title, "Assert error");
-  EXPECT_EQ(m_pBox->shown()[0].text, "jni/../../Classes/MyMenu function:ClearSel line:29");
+  EXPECT_EQ(m_pBox->shown()[0].text, "widgets/MyMenu function:ClearSel line:29");
   EXPECT_FALSE(m_pMenu->isTracking());
   // And the menu still takes the next press.
   Tap(Centre(item));

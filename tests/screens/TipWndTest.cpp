@@ -327,7 +327,7 @@ TEST_F(TipWndTest, DroppingAnItemChecksTheStoredSlot) {
   PressOK(Show(TipWnd::TIP_ITEM_DEL));
   ASSERT_EQ(m_pBox->shown().size(), 1u);
   EXPECT_EQ(m_pBox->shown()[0].title, "Assert error");
-  EXPECT_NE(m_pBox->shown()[0].text.find(" function:"), std::string::npos);
+  EXPECT_EQ(m_pBox->shown()[0].text.rfind("widgets/TipWnd function:DoItemDelOK line:", 0), 0u);
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
 
   g_PlayerInfo.m_nDelBagIndex = 150;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -344,4 +345,21 @@ TEST(NetClient, ConnectGivesUpAfterItsTimeout) {
   EXPECT_LT(took, 2500ms);
   for (int fd : fillers) close(fd);
   close(lfd);
+}
+
+// The send thread polls every 15 ms. A request queued just after it went
+// round (right after the last one arrived) waits about one poll, so the
+// typical wait over many requests stays well under a slow poll's 100 ms.
+TEST_F(Session, AnIdleSessionSendsAQueuedRequestWithinAFewPolls) {
+  constexpr int kRounds = 15;
+  std::vector<double> waits;
+  for (int i = 0; i < kRounds; ++i) {
+    CBombMessage m = Msg(920124, {i});
+    const auto queued = std::chrono::steady_clock::now();
+    client.OnSendMessage(m);
+    ASSERT_TRUE(peer.NextBody()) << i;
+    waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - queued).count());
+  }
+  std::sort(waits.begin(), waits.end());
+  EXPECT_LT(waits[kRounds / 2], 50.0) << "median wait in ms; a 15 ms poll is about one poll";
 }

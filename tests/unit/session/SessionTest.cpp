@@ -465,3 +465,14 @@ TEST_F(SessionPump, ServerNumbersAtTheirLimitsDoNotOverflow) {
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u - 10u * (static_cast<uint32_t>(INT32_MAX) + 1u));
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nReviveCount, INT32_MAX);
 }
+
+TEST_F(SessionPump, TheAssertionBoxNamesThisSourceTree) {
+  auto box = std::make_shared<eng::RecordingMessageBox>();
+  auto savedBox = eng::Services::setMessageBox(box);
+  Open();
+  Deliver(Body(MSG_STOC_Drop_Item_Pick_Result).I(1).b);  // no pick-up screen to take it
+  eng::Services::setMessageBox(savedBox);
+  ASSERT_EQ(box->shown().size(), 1u);
+  EXPECT_EQ(box->shown()[0].title, "Assert error");
+  EXPECT_EQ(box->shown()[0].text, "session/GameTrans function:Msg_STOC_Drop_Item_Pick_Result line:211");
+}
