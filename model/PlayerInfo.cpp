@@ -209,6 +209,9 @@ void PlayerInfo::onRecTouchMonster(CBombMessage& msg) {
   CByteData& d = msg.m_ByteData;
   STouchMonster& t = m_TouchMonster;
   t.Clear();
+  // A new encounter: nothing of the last fight's exchange or spoils carries over.
+  m_TouchAttack.Clear();
+  ClearDropItem();
   t.m_nMove = d.GetInt();
   t.m_nPlayer = d.GetInt();
   t.m_nAmbush = d.GetInt();
@@ -351,9 +354,16 @@ void PlayerInfo::SetBuffer(int id, int seconds) {
   m_Attr.m_nBufferTime = seconds;
 }
 
+int PlayerInfo::ScenePlayerNubAt(int mapID) const {
+  return mapID >= 0 && mapID < MAX_SCENE_NUB ? m_nScenePlayerNub[static_cast<size_t>(mapID)] : 0;
+}
+
+int64_t PlayerInfo::GetReviveCost() const { return 10 * (std::max<int64_t>(m_Attr.m_nReviveCount, 0) + 1); }
+
 void PlayerInfo::SetRevive() {
   m_Attr.m_nState = 0;
-  m_Attr.m_nGold -= 10u * (static_cast<uint32_t>(m_Attr.m_nReviveCount) + 1u);  // unsigned, as the server counts
+  const int64_t gold = static_cast<int64_t>(m_Attr.m_nGold) - GetReviveCost();
+  m_Attr.m_nGold = static_cast<uint32_t>(std::max<int64_t>(gold, 0));
   m_Attr.m_nHP = m_Attr.m_AttackInfo.m_nMaxHP;
   if (m_Attr.m_nReviveCount < INT32_MAX) ++m_Attr.m_nReviveCount;
 }

@@ -60,7 +60,15 @@ class PlayerInfo {
   int AddChat(int type, int kind, const char* text);
 
   void SetBuffer(int id, int seconds);
+  // Revived: state 0, full hit points, one more revival, and the client's
+  // own charge of GetReviveCost() taken off the gold (never below 0; the
+  // server's true gold follows).
   void SetRevive();
+  // The gold the client itself asks for a revival: 10 x (count + 1), a
+  // negative count taken as 0.
+  int64_t GetReviveCost() const;
+  // The player count of an area; 0 for an id outside the table.
+  int ScenePlayerNubAt(int mapID) const;
 
   // One second of the game tick; each returns true when its countdown moved,
   // so the caller can refresh the screen that shows it.

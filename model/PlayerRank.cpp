@@ -4,18 +4,22 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
+#include "engine/Utf8.h"
 #include "net/CBombMessage.h"
 
 namespace {
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
 
-// A sentence cut to the buffer: a long one is meant to lose its end.
+// A sentence cut to the buffer: a long one loses its end, never half a
+// character.
 __attribute__((format(printf, 3, 4))) void Sentence(char* out, size_t cap, const char* format, ...) {
+  char whole[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(out, cap, format, args);
+  std::vsnprintf(whole, sizeof whole, format, args);
   va_end(args);
+  eng::utf8CopyFit(std::span<char>(out, cap), whole);
 }
 
 template <std::size_t N>

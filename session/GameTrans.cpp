@@ -11,6 +11,7 @@
 #include "screens/entry/RegRoleScene.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
@@ -129,9 +130,9 @@ void SocketMng::Msg_STOC_Drop_Item(CBombMessage& msg) { g_PlayerInfo.onRecDropIt
 
 void SocketMng::Msg_STOC_Touch_Attack(CBombMessage& msg) {
   g_PlayerInfo.onRecTouchAttack(msg);
-  if (Mng().m_pTouchMonsterScene) {
+  if (TouchMonsterScene* combat = Mng().m_pTouchMonsterScene) {
     HideLoading();
-    // screen: TouchMonsterScene::SetAttackInfo()
+    combat->SetAttackInfo();
   }
 }
 
@@ -194,9 +195,8 @@ void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Drop_Item_Pick_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
-  if (Mng().m_pDropPickupScene) {
-    // screen: DropPickupScene::onRecDropItem(result)
-    (void)result;
+  if (DropPickupScene* pickup = Mng().m_pDropPickupScene) {
+    pickup->onRecDropItem(result);
     return;
   }
   AssertBox("Msg_STOC_Drop_Item_Pick_Result", 211);
@@ -222,10 +222,10 @@ void SocketMng::Msg_STOC_Buffer(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
-  if (result == -1) {
-    Tip("tip_revive_gold_no");
-    return;
-  }
+  if (result == -1) Tip("tip_revive_gold_no");
+  // Only a result of 1 or more is a revival; the server still holds the
+  // role dead after any other code.
+  if (result < 1) return;
   g_PlayerInfo.SetRevive();
   ShowScreen<MainScene>(Mng().m_pMainScene);
 }
@@ -265,6 +265,7 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
   }
   g_PlayerInfo.AddChat(2, 1, line);
   Attr().m_nHP = hp;
+  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
 }
 
 void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {

@@ -1,5 +1,7 @@
 #include "widgets/UiBuild.h"
 
+#include <algorithm>
+
 #include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -91,6 +93,13 @@ void FitWidth(eng::Label* label, float width) {
   if (!label || width <= 0) return;
   const float w = label->getContentSize().width;
   if (w > width) label->setScale(width / w);
+}
+
+void ShowBar(eng::Sprite*& bar, eng::Node* parent, const char* frame, float x, float y, double value, double max) {
+  if (!bar) bar = SpriteAt(parent, frame, x, y);
+  if (!bar) return;
+  const double ratio = max == 0 ? 0.0 : value / max;
+  bar->setScaleX(static_cast<float>(std::max(ratio, 0.0)));
 }
 
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z) {

@@ -70,6 +70,9 @@ void FitWidth(eng::Label* label, float width);
 // A tab group: every item enabled but those tagged `chosenTag`, whose
 // disabled picture marks the choice.
 void SelectTab(std::span<eng::MenuItem* const> group, int chosenTag);
+// A bar sprite (made on the first call, at its lower-left corner (x, y))
+// filled to value / max: empty when the maximum is 0 or the value below 0.
+void ShowBar(eng::Sprite*& bar, eng::Node* parent, const char* frame, float x, float y, double value, double max);
 
 // A window-sized black veil at (0, 0) with the given opacity.
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z = 0);

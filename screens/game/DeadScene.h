@@ -1,5 +1,6 @@
 #pragma once
-// The death screen.
+// The death screen: when, how and by whom the role was killed, what it lost,
+// and the way on to the revival screen. No back key.
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
@@ -11,6 +12,13 @@ class DeadScene : public eng::Layer {
 
   DeadScene() { Clear(); }
   ~DeadScene() override;
-  void Clear() {}
+  void Clear() { m_bBuilt = false; }
+  bool init() override;
+  void onEntranceFinished() override;
   void onExit() override;
+
+  void onRevive(eng::Ref* sender);
+
+ private:
+  bool m_bBuilt;
 };

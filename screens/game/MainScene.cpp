@@ -11,6 +11,7 @@
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
+#include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
 #include "screens/social/ShopScene.h"
@@ -199,8 +200,7 @@ void MainScene::SetSleepEnd(bool send) {
 
 bool MainScene::IsPlayerDead() {
   if (Attr().m_nState != 1) return false;
-  // The revival screen (ReviveScene) opens here once it exists; until then
-  // the press only does nothing.
+  if (!Mng().m_pReviveScene) eng::Director::instance()->replaceScene(ReviveScene::scene());
   return true;
 }
 

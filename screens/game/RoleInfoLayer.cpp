@@ -35,12 +35,6 @@ void ShowValue(eng::Label*& label, eng::Node* parent, const std::string& text, f
   }
 }
 
-// A bar filled to value / max; empty when the maximum is 0, never clamped.
-void ShowBar(eng::Sprite*& bar, eng::Node* parent, const char* frame, float x, float y, double value, double max) {
-  if (!bar) bar = UiBuild::SpriteAt(parent, frame, x, y);
-  bar->setScaleX(max == 0 ? 0.0f : static_cast<float>(value / max));
-}
-
 std::string Format(const char* fmt, auto... args) {
   char text[256];
   std::snprintf(text, sizeof text, fmt, args...);
@@ -144,7 +138,7 @@ void RoleInfoLayer::SetLV() { ShowValue(m_pLVLabel, m_pBK, Format("%d", Attr().m
 
 void RoleInfoLayer::SetExp() {
   const unsigned long levelExp = g_MainApp.m_LibMngData.m_ExpDataLib.GetExpByLV(Attr().m_nLV);
-  ShowBar(m_pExpBar, m_pBK, "st_yellow.png", 394, 115, Attr().m_nExp, static_cast<double>(levelExp));
+  UiBuild::ShowBar(m_pExpBar, m_pBK, "st_yellow.png", 394, 115, Attr().m_nExp, static_cast<double>(levelExp));
   ShowValue(m_pExpLabel, m_pBK, Format("%ld/%ld", static_cast<long>(Attr().m_nExp), static_cast<long>(levelExp)),
             516, 112, Place::CentredX, true);
 }
@@ -159,12 +153,12 @@ void RoleInfoLayer::SetFanYu() {
 
 void RoleInfoLayer::SetHP() {
   const int maxHP = Attr().m_AttackInfo.m_nMaxHP;
-  ShowBar(m_pHPBar, m_pBK, "st_lv.png", 338, 67, Attr().m_nHP, maxHP);
+  UiBuild::ShowBar(m_pHPBar, m_pBK, "st_lv.png", 338, 67, Attr().m_nHP, maxHP);
   ShowValue(m_pHPLabel, m_pBK, Format("%d/%d", Attr().m_nHP, maxHP), 495, 60, Place::CentredX, true);
 }
 
 void RoleInfoLayer::SetTiLi() {
-  ShowBar(m_pTiLiBar, m_pBK, "st_lan.png", 338, 18, Attr().m_nTiLi, Attr().m_nTiLiMax);
+  UiBuild::ShowBar(m_pTiLiBar, m_pBK, "st_lan.png", 338, 18, Attr().m_nTiLi, Attr().m_nTiLiMax);
   ShowValue(m_pTiLiLabel, m_pBK, Format("%d/%d", Attr().m_nTiLi, Attr().m_nTiLiMax), 495, 10, Place::CentredX, true);
 }
 

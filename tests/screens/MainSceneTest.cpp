@@ -6,6 +6,7 @@
 
 #include "engine/Menu.h"
 #include "screens/entry/LandingScene.h"
+#include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
 #include "screens/social/ShopScene.h"
@@ -227,13 +228,22 @@ TEST_F(MainSceneTest, ReenteringDuringTheDoctorWaitKeepsTheButtonDisabled) {
 TEST_F(MainSceneTest, DeadRoleOpensNothingThatNeedsALivingRole) {
   Connect();
   g_PlayerInfo.m_Attr.m_nState = 1;
+  // Buttons that need a living role send a dead one to the revival screen.
+  for (const char* key : {"btn_move", "btn_search", "btn_doctor", "btn_sleep", "btn_syn", "btn_chat"}) {
+    ShowMain();
+    Press(Button(key));
+    Step();
+    EXPECT_TRUE(NoRequest()) << key;
+    EXPECT_EQ(Mng().m_pMainScene, nullptr) << key;
+    EXPECT_NE(Mng().m_pReviveScene, nullptr) << key;
+    EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr) << key;
+    RunBaseScreen();
+  }
   ShowMain();
-  for (const char* key : {"btn_move", "btn_search", "btn_doctor", "btn_sleep", "btn_syn", "btn_chat", "btn_equip",
-                          "btn_bag", "btn_league"}) {
+  for (const char* key : {"btn_equip", "btn_bag", "btn_league"}) {
     Press(Button(key));
     EXPECT_TRUE(NoRequest()) << key;
-    EXPECT_NE(Mng().m_pMainScene, nullptr) << key;
-    EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr) << key;
+    EXPECT_EQ(Mng().m_pReviveScene, nullptr) << key;
   }
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 1);
   EXPECT_EQ(g_PlayerInfo.m_nDoctorTime, 0);
@@ -374,10 +384,19 @@ TEST_F(MainSceneTest, ServerMessagesRedrawThePanel) {
   ASSERT_NE(main->m_pChatList->m_Chat[0].m_pLabel, nullptr) << "the stamina gain is logged";
   EXPECT_TRUE(Shown(main->m_pChatList->m_Chat[0].m_pLabel));
 
+  // Another player's attack shows at once.
+  lwtest::Bytes attacked = Body(MSG_STOC_Attack_By_Player, {12, 78, 3});
+  attacked.insert(attacked.end(), {'R', 'a', 'x'});
+  Deliver(attacked);
+  EXPECT_EQ(panel->m_pHPLabel->getString(), "78/120");
+  EXPECT_EQ(main->m_pChatList->m_Chat[1].m_pLabel->getString(), "Rax" + Text("attack_you_attack") +
+                                                                     Text("attack_build") + "12" +
+                                                                     Text("attack_damage"));
+
   Deliver(Body(MSG_STOC_Doctor_HP, {30, 120}));
   EXPECT_EQ(panel->m_pHPLabel->getString(), "120/120");
   EXPECT_FLOAT_EQ(panel->m_pHPBar->getScaleX(), 1);
-  EXPECT_EQ(main->m_pChatList->m_Chat[1].m_pLabel->getString(),
+  EXPECT_EQ(main->m_pChatList->m_Chat[2].m_pLabel->getString(),
             Text("text_doctor_begin") + " 30 " + Text("text_doctor_hp_add"));
 
   // The server wakes a sleeping role: the button comes back, nothing is sent.

@@ -239,14 +239,14 @@ TEST_F(Model, ServerAnnouncementsStayInsideTheirPages) {
 
 TEST_F(Model, RevivalCostsGrowWithEachRevival) {
   struct Case { int count; uint32_t goldBefore, goldAfter; };
-  for (const Case c : {Case{0, 100, 90}, Case{3, 100, 60}, Case{0, 5, 5u - 10u}}) {
+  for (const Case c : {Case{0, 100, 90}, Case{3, 100, 60}, Case{0, 5, 0}, Case{-3, 100, 90}}) {
     p->m_Attr.m_nReviveCount = c.count;
     p->m_Attr.m_nGold = c.goldBefore;
     p->m_Attr.m_nState = 1;
     p->m_Attr.m_nHP = 0;
     p->m_Attr.m_AttackInfo.m_nMaxHP = 320;
     p->SetRevive();
-    EXPECT_EQ(p->m_Attr.m_nGold, c.goldAfter);
+    EXPECT_EQ(p->m_Attr.m_nGold, c.goldAfter) << "count " << c.count << ", gold " << c.goldBefore;
     EXPECT_EQ(p->m_Attr.m_nHP, 320);
     EXPECT_EQ(p->m_Attr.m_nState, 0);
     EXPECT_EQ(p->m_Attr.m_nReviveCount, c.count + 1);

@@ -462,7 +462,7 @@ TEST_F(SessionPump, ServerNumbersAtTheirLimitsDoNotOverflow) {
   g_PlayerInfo.m_Attr.m_nReviveCount = INT32_MAX;
   g_PlayerInfo.m_Attr.m_nGold = 0;
   g_PlayerInfo.SetRevive();
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u - 10u * (static_cast<uint32_t>(INT32_MAX) + 1u));
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 0u) << "the local charge stops at no gold";
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nReviveCount, INT32_MAX);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The revival screen: revive for gold (the price grows with each revival, at
+// most 20 of them), buy gold in the shop, or die for good and start over with
+// a new role. No back key.
+#include <array>
+#include <cstdint>
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+
+class ReviveScene : public eng::ColorLayer {
+ public:
+  // The prices shown, by revivals so far (the last for 8 and more).
+  static constexpr std::array<int32_t, 9> nResiveGold = {10, 20, 40, 80, 160, 320, 640, 1280, 2560};
+  // Revivals beyond this count are not offered.
+  static constexpr int kReviveCountMax = 19;
+
+  ENG_CREATE_FUNC(ReviveScene)
+  // A scene holding this screen; empty when one is already registered.
+  static eng::Scene* scene();
+  // The price shown for the next revival after `count` of them.
+  static int32_t GetRevivePrice(int count);
+
+  ReviveScene() { Clear(); }
+  ~ReviveScene() override;
+  void Clear();
+  bool init() override;
+  void onEntranceFinished() override;
+  void onExit() override;
+
+  void onRevive(eng::Ref* sender);
+  void onBuy(eng::Ref* sender);
+  void onDead(eng::Ref* sender);
+
+  eng::Label* m_pPriceLabel;
+  eng::ImageMenuItem* m_pReviveItem;
+};

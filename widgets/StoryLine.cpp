@@ -1,0 +1,69 @@
+#include "widgets/StoryLine.h"
+
+#include "app/CMainApp.h"
+#include "engine/Actions.h"
+#include "engine/Label.h"
+#include "widgets/UiBuild.h"
+
+void StoryLine::Clear() {
+  m_fX0 = 62;
+  m_fY0 = 420;
+  m_fFontSize = 32;
+  m_nLineCount = 0;
+  m_OnLast = nullptr;
+}
+
+void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
+  m_fX0 = x0;
+  m_fY0 = y0;
+  m_fFontSize = fontSize;
+}
+
+void StoryLine::SetTimed(std::function<void()> onLast) { m_OnLast = std::move(onLast); }
+
+eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts) {
+  eng::Node* holder = eng::Node::create();
+  if (!holder || !layer) return nullptr;
+  holder->setAnchorPoint(eng::Vec2(0, 0));
+  holder->setPosition(m_fX0, m_fY0 - kLineStep * static_cast<float>(m_nLineCount));
+  float x = 0;
+  for (const SStoryPart& part : parts) {
+    eng::Label* label = UiBuild::LabelAt(holder, part.m_strText, kFontHelvetica, m_fFontSize, x, 0, part.m_Color);
+    if (!label) continue;
+    if (part.m_nQuality != SStoryPart::kNoQuality) g_MainApp.m_SceneMng.SetTTFColor(label, part.m_nQuality);
+    x += label->getContentSize().width + kPartGap;
+  }
+  layer->addChild(holder);
+  if (m_OnLast) ShowAnim(holder);
+  else ++m_nLineCount;
+  return holder;
+}
+
+void StoryLine::ShowAnim(eng::Node* holder) {
+  holder->setTag(m_nLineCount);
+  ++m_nLineCount;
+  holder->setVisible(false);
+  // Every delay counts from the moment the lines are made together.
+  holder->runAction(eng::Sequence::create({eng::Delay::create(static_cast<float>(m_nLineCount) - 0.8f),
+                                           eng::CallWithNode::create(this, &StoryLine::onShowTTF)}));
+}
+
+void StoryLine::onShowTTF(eng::Node* holder) {
+  holder->setVisible(true);
+  if (holder->getTag() + 1 != m_nLineCount || !m_OnLast) return;
+  // The holder runs the call, so stopping a story's holders stops it too.
+  std::function<void()> onLast = m_OnLast;
+  holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create(std::move(onLast))}));
+}
+
+std::string StoryLine::LineText(const eng::Node* holder) {
+  std::string text;
+  if (!holder) return text;
+  for (const eng::Node* child : holder->getChildren()) {
+    if (const auto* label = dynamic_cast<const eng::Label*>(child)) {
+      if (!text.empty()) text += ' ';
+      text += label->getString();
+    }
+  }
+  return text;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The narration of the encounter screens: numbered lines, each a transparent
+// holder at (x0, y0 - 40 n) whose parts (labels) follow each other 10 points
+// apart. Shown at once, or timed: each line appears (n + 0.2) seconds after
+// it was made, and a callback runs 0.5 s after the last line appears.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+
+// One part of a line: its text, and its colour (or a quality code for
+// SceneMng::SetTTFColor when m_nQuality is not kNoQuality).
+struct SStoryPart {
+  static constexpr int kNoQuality = -1000;
+  std::string m_strText;
+  eng::Color3B m_Color = eng::kWhite;
+  int m_nQuality = kNoQuality;
+};
+
+class StoryLine {
+ public:
+  static constexpr float kLineStep = 40;
+  static constexpr float kPartGap = 10;
+
+  StoryLine() { Clear(); }
+  void Clear();
+  // Where line 0 lies, the font size of the parts.
+  void SetOrigin(float x0, float y0, float fontSize);
+  // Timed mode: lines are made hidden and appear one a second; `onLast`
+  // runs 0.5 s after the last one made so far appears. Null: shown at once.
+  void SetTimed(std::function<void()> onLast);
+  // Starts counting lines from 0 again (a new story on another layer).
+  void Reset() { m_nLineCount = 0; }
+  int GetLineCount() const { return m_nLineCount; }
+
+  // A new line on `layer`; returns its holder (its parts are its children
+  // in order).
+  eng::Node* AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts);
+
+  // The text of a line: its parts joined by single spaces.
+  static std::string LineText(const eng::Node* holder);
+
+ private:
+  void ShowAnim(eng::Node* holder);
+  void onShowTTF(eng::Node* holder);
+
+  float m_fX0, m_fY0, m_fFontSize;
+  int m_nLineCount;
+  std::function<void()> m_OnLast;
+};
