@@ -458,10 +458,12 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
 void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view name, std::string_view lastWords) {
   auto answer = [&](int32_t r) { send(c, out::Result(MSG_STOC_Player_Create_Result, r)); };
   if (c.role) return answer(-3);
-  if (name.empty() || static_cast<int>(name.size()) > cfg_.roleNameMaxBytes || !IsCleanText(name)) return answer(-1);
+  // Stored and shown in its NFKC form; look-alikes of a taken name are taken too (createRole).
+  const auto normalName = NormalizeRoleName(name, static_cast<size_t>(cfg_.roleNameMaxBytes));
+  if (!normalName) return answer(-1);
   if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
   if (static_cast<int>(lastWords.size()) > cfg_.lastWordsMaxBytes || !IsCleanText(lastWords, true)) return answer(-2);
-  Role r = newRole(c.accountId, pic, sex, name, lastWords);
+  Role r = newRole(c.accountId, pic, sex, *normalName, lastWords);
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
   eng::Log("server: role %lld created for account %lld", static_cast<long long>(r.id),
            static_cast<long long>(c.accountId));

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "server/Text.h"
+
 namespace srv {
 namespace {
 
@@ -180,12 +182,13 @@ struct Storage::Statements {
         accountByName(db, "SELECT id, pass_hash FROM accounts WHERE name = ?"),
         accountByDevice(db, "SELECT id FROM accounts WHERE device_hash = ?"),
         insertDevice(db, "INSERT INTO accounts (device_hash, created_at) VALUES (?, ?)"),
-        insertRole(db, (std::string("INSERT INTO roles (account_id, created_at, " LW_ROLE_COLS ") VALUES (?, ?, ") +
+        insertRole(db, (std::string("INSERT INTO roles (account_id, created_at, name_key, " LW_ROLE_COLS
+                                    ") VALUES (?, ?, ?, ") +
                         Placeholders(kRoleCols) + ")")
                            .c_str()),
         updateRole(db, ("UPDATE roles SET " + UpdateSet() + " WHERE id = ?").c_str()),
         roleOfAccount(db, "SELECT id, " LW_ROLE_COLS " FROM roles WHERE account_id = ?"),
-        roleByName(db, "SELECT 1 FROM roles WHERE name = ?"),
+        roleByName(db, "SELECT 1 FROM roles WHERE name = ? OR name_key = ?"),
         roleOfAccountExists(db, "SELECT 1 FROM roles WHERE account_id = ?"),
         upsertBag(db,
                   "INSERT INTO bag_items (role_id, slot, item_id, count, equip_index) VALUES (?, ?, ?, ?, ?) "
@@ -240,6 +243,18 @@ void Storage::migrate() {
     db_.execFixed("BEGIN IMMEDIATE");
     db_.execFixed(kSchemaV2);
     db_.execFixed("PRAGMA user_version = 2");
+    db_.execFixed("COMMIT");
+  }
+  if (version < 3) {
+    // Names that read alike share a key; existing roles get theirs here. Old
+    // look-alikes may share one, so the index is not unique: createRole checks.
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed("ALTER TABLE roles ADD COLUMN name_key TEXT NOT NULL DEFAULT ''");
+    db_.execFixed("CREATE INDEX roles_by_name_key ON roles (name_key)");
+    Statement all(db_.handle(), "SELECT id, name FROM roles");
+    Statement set(db_.handle(), "UPDATE roles SET name_key = ? WHERE id = ?");
+    while (all.step()) set.bind(1, NameSkeleton(all.columnText(1))).bind(2, all.columnInt(0)).run();
+    db_.execFixed("PRAGMA user_version = 3");
     db_.execFixed("COMMIT");
   }
   // Later versions add their steps here, each in its own transaction.
@@ -318,7 +333,7 @@ int64_t Storage::deviceAccount(std::span<const uint8_t> deviceHash, int64_t now)
 
 bool Storage::roleNameTaken(std::string_view name) {
   auto& s = st_->roleByName;
-  s.bind(1, name);
+  s.bind(1, name).bind(2, NameSkeleton(name));
   const bool taken = s.step();
   s.reset();
   return taken;
@@ -331,8 +346,8 @@ int64_t Storage::createRole(Role& role, int64_t now) {
   exists.reset();
   if (has || roleNameTaken(role.name)) return -1;
   auto& s = st_->insertRole;
-  s.bind(1, role.accountId).bind(2, now);
-  BindRole(s, 3, role);
+  s.bind(1, role.accountId).bind(2, now).bind(3, NameSkeleton(role.name));
+  BindRole(s, 4, role);
   s.run();
   role.id = db_.lastInsertId();
   for (const auto& slot : role.bag) saveBagSlot(role.id, slot);

@@ -23,7 +23,7 @@ struct AccountRow {
 
 class Storage {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Opens or creates the database, switches to WAL and creates or upgrades
   // the schema. `synchronous` is "full" or "normal".
@@ -51,9 +51,11 @@ class Storage {
   // Finds the device's account, creating it on first use.
   int64_t deviceAccount(std::span<const uint8_t> deviceHash, int64_t now);
 
-  // -1 when the name is taken or the account has a role.
+  // -1 when the name, or one that reads alike (same NameSkeleton), is taken,
+  // or when the account has a role.
   int64_t createRole(Role& role, int64_t now);
   std::optional<Role> loadRoleOfAccount(int64_t accountId);
+  // The name or one that reads alike is taken.
   bool roleNameTaken(std::string_view name);
   // Writes the role's attributes (not the bag).
   void saveRole(const Role& role);

@@ -304,5 +304,31 @@ TEST_F(HardeningTest, OneAddressGetsOnlyItsShareOfTheHashingQueue) {
   EXPECT_TRUE(server_->WaitForLog("its share of the hashing queue"));
 }
 
+TEST_F(HardeningTest, LookAlikeRoleNamesAreRefusedAndNamesAreStoredNormalised) {
+  Start("");
+  auto first = From(kHonest);
+  first->DeviceLogin("first-device");
+  ASSERT_EQ(ResultOf(*first, MSG_STOC_UserLogOn_Result), -4);
+  first->CreateRole(1, 0, "\xEF\xBD\x8C\xEF\xBD\x89\xEF\xBD\x8E\xEF\xBD\x81", "");  // full-width "lina"
+  ASSERT_GT(ResultOf(*first, MSG_STOC_Player_Create_Result), 0);
+  first->Enter();
+  auto got = first->Until(MSG_STOC_Player_EnterGame);
+  ASSERT_TRUE(got);
+  auto info = got->front().reader();
+  info.u32();
+  EXPECT_EQ(FixedText(info.bytes(32)), "lina") << "stored and shown in its NFKC form";
+
+  auto other = From(kAttacker);
+  other->DeviceLogin("other-device");
+  ASSERT_EQ(ResultOf(*other, MSG_STOC_UserLogOn_Result), -4);
+  for (const char* name : {"lina", "l\xD1\x96na" /* Cyrillic i */, "Iina" /* capital i */, "li\xE2\x80\x8Bna",
+                           "\xE2\x80\xAE" "anil", " lina", "lina "}) {
+    other->CreateRole(1, 0, name, "");
+    EXPECT_EQ(ResultOf(*other, MSG_STOC_Player_Create_Result), -1) << name;
+  }
+  other->CreateRole(1, 0, "lena", "");
+  EXPECT_GT(ResultOf(*other, MSG_STOC_Player_Create_Result), 0);
+}
+
 }  // namespace
 }  // namespace lwtest
