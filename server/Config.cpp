@@ -35,6 +35,13 @@ Setter Int(T ServerConfig::*field, long long lo, long long hi) {
   return [=](ServerConfig& c, const std::string& v) { return ParseNumber(v, c.*field, lo, hi); };
 }
 
+Setter PlanKey(std::vector<PlanStep> ServerConfig::*field, std::span<const PlanToken> (*tokens)()) {
+  return [=](ServerConfig& c, const std::string& v) {
+    std::string bad;
+    return ParsePlan(v, tokens(), c.*field, bad);
+  };
+}
+
 const std::map<std::string, Setter>& Keys() {
   static const std::map<std::string, Setter> keys = {
       {"max_connections", Int(&ServerConfig::maxConnections, 1, 100000)},
@@ -90,6 +97,23 @@ const std::map<std::string, Setter>& Keys() {
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},
       {"broadcast_flush_ms", Int(&ServerConfig::broadcastFlushMs, 1, 10000)},
+      {"move_tili_cost", Int(&ServerConfig::moveTiLiCost, 0, 1000000)},
+      {"search_tili_cost", Int(&ServerConfig::searchTiLiCost, 0, 1000000)},
+      {"move_answer_delay_ms", Int(&ServerConfig::moveAnswerDelayMs, 0, 600000)},
+      {"enc_nothing", Int(&ServerConfig::encNothing, 0, 1000000)},
+      {"enc_item", Int(&ServerConfig::encItem, 0, 1000000)},
+      {"enc_trap", Int(&ServerConfig::encTrap, 0, 1000000)},
+      {"enc_monster", Int(&ServerConfig::encMonster, 0, 1000000)},
+      {"enc_player", Int(&ServerConfig::encPlayer, 0, 1000000)},
+      {"ambush_percent", Int(&ServerConfig::ambushPercent, 0, 100)},
+      {"trap_setter_name",
+       [](ServerConfig& c, const std::string& v) {
+         if (v.empty() || v.size() > 31) return false;
+         c.trapSetterName = v;
+         return true;
+       }},
+      {"encounter_plan", PlanKey(&ServerConfig::encounterPlan, EncounterPlanTokens)},
+      {"attack_plan", PlanKey(&ServerConfig::attackPlan, AttackPlanTokens)},
       {"db_synchronous",
        [](ServerConfig& c, const std::string& v) {
          if (v != "full" && v != "normal") return false;
@@ -141,6 +165,10 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
   }
   if (config.passwordMinBytes > config.passwordMaxBytes || config.startTiLi > config.startTiLiMax) {
     error = "inconsistent limits (password_min_bytes > password_max_bytes or start_tili > start_tili_max)";
+    return false;
+  }
+  if (config.encNothing + config.encItem + config.encTrap + config.encMonster + config.encPlayer <= 0) {
+    error = "the encounter weights (enc_*) add up to nothing";
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/Plan.h"
+
 namespace srv {
 
 struct ServerConfig {
@@ -74,6 +76,20 @@ struct ServerConfig {
   int bagAddCost = 500;             // gold per bag extension
   int bagAddMax = 10;               // extensions a role may buy
   int synBroadcast = 1;             // 1: every role hears of a synthesis
+
+  // Travel, search and what they meet.
+  int moveTiLiCost = 10;            // the client offers travel from 10 stamina
+  int searchTiLiCost = 5;
+  int moveAnswerDelayMs = 0;        // the arrival's answer is sent this late
+  int encNothing = 15;              // outcome weights of a search or an arrival
+  int encItem = 35;
+  int encTrap = 10;
+  int encMonster = 35;
+  int encPlayer = 5;
+  int ambushPercent = 30;           // share of monster meetings where it strikes first
+  std::string trapSetterName = "无名猎手";  // setter of a planned trap when none lies in the area
+  std::vector<PlanStep> encounterPlan;     // next outcomes of searches and arrivals, for tests
+  std::vector<PlanStep> attackPlan;        // next outcomes of the player's attacks, for tests
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/FrameCodec.h"
+#include "server/Encounter.h"
 #include "server/EventLoop.h"
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
@@ -54,6 +55,8 @@ struct Connection {
   bool chatted = false;
   EventLoop::TimerId loginTimer = 0;
   EventLoop::TimerId sleepTimer = 0;
+  EventLoop::TimerId arrivalTimer = 0;  // a travel's answer waiting for move_answer_delay_ms
+  OpenEncounter meeting;                 // what the role faces until it acts
 
   size_t pendingOut() const { return out.size() - outOff; }
   bool loggedIn() const { return accountId > 0; }

@@ -19,23 +19,6 @@ int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
-template <typename Fn>
-void GameServer::guarded(Connection& c, Fn&& fn) {
-  try {
-    store_.beginRequest();
-    fn();
-    store_.endRequest(true);
-  } catch (const SqlError& e) {
-    connLog(c, "server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
-    try {
-      store_.endRequest(false);
-    } catch (const SqlError&) {
-    }
-    c.poisoned = true;  // memory may be ahead of the store: forget this session
-    drop(c, "store error");
-  }
-}
-
 void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
   BodyReader in(body);
   const uint32_t id = in.u32();
@@ -166,6 +149,18 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
     }
     case MSG_CTOS_Bag_AddNub:
       onBagAddNub(c);
+      return true;
+    case MSG_CTOS_Map_Search:
+      onSearch(c);
+      return true;
+    case MSG_CTOS_Move: {
+      const int32_t mapId = in.i32();
+      if (!in.ok()) return false;
+      onMove(c, mapId);
+      return true;
+    }
+    case MSG_CTOS_Touch_Item_Pick:
+      onItemPick(c);
       return true;
     default:
       return refuse(c, id, in);

@@ -39,6 +39,9 @@ GameServer::GameServer(ServerOptions options)
       peers_(opt_.config),
       store_(opt_.dbPath, opt_.config.dbSynchronous),
       rng_(opt_.seed),
+      rngs_(opt_.seed),
+      encounterPlan_(opt_.config.encounterPlan),
+      attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
       pool_(opt_.config.pwhashThreads, opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
   if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
@@ -408,6 +411,7 @@ void GameServer::finalizeClose(Connection& c) {
   if (c.loginWaitTimer) loop_.cancelTimer(c.loginWaitTimer);
   peers_.closeConnection(c.addr);
   if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
+  if (c.arrivalTimer) loop_.cancelTimer(c.arrivalTimer);
   if (c.role && c.entered) {
     if (!c.poisoned) {
       try {

@@ -12,14 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Log.h"
 #include "server/Bag.h"
 #include "server/Config.h"
 #include "server/Connection.h"
 #include "server/Crypto.h"
+#include "server/Encounter.h"
 #include "server/EventLoop.h"
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
 #include "server/PeerLimits.h"
+#include "server/Plan.h"
+#include "server/RoleRng.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
@@ -143,6 +147,33 @@ class GameServer {
   void settleLifeTime(Connection& c);
   Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
 
+  // Travel, search and what they meet (WorldRules.cpp).
+  void onSearch(Connection& c);
+  void onMove(Connection& c, int mapId);
+  // The travel's answer: what the role meets on arrival, then 920134.
+  void arrive(Connection& c);
+  void onItemPick(Connection& c);
+  // Tells the encounter: its record(s), then 920126(kind, arrival).
+  void meet(Connection& c, const Encounter& e, bool arrival);
+  void meetItem(Connection& c, const Encounter& e, bool arrival);
+  void meetTrap(Connection& c, const Encounter& e, bool arrival);
+  // A monster or another player (MeetOpponent.cpp until the combat rules
+  // take it over): records, effects of an ambush, then 920126.
+  void meetOpponent(Connection& c, const Encounter& e, bool arrival);
+  // A sleeping role that searches or travels is awake: no 920153, the
+  // client sends its own 920152(0).
+  void wakeSilently(Connection& c);
+  // The role's own generator (RoleRng.h).
+  Rng& rngOf(const Role& r) { return rngs_.of(r.id); }
+
+  // Death of the connection's role (Death.cpp): the survival clock settled
+  // and stopped, sleep ended, hit points 0, state 1, the death record
+  // {kind, local yyyymmdd, local hhmmss, killer} and a reset kill streak,
+  // saved; then 920159 to the client. Kinds: 0 died (trap or monster),
+  // 2 died and lost items, 3 killed by a player while elsewhere (the client
+  // opens the death screen at once), 1 dead without a screen change.
+  void killRole(Connection& c, int kind, std::string_view killer);
+
   ServerOptions opt_;
   const ServerConfig& cfg_;
   PeerLimits peers_;
@@ -153,6 +184,9 @@ class GameServer {
   Storage store_;
   StaticData data_;
   std::mt19937_64 rng_;
+  RoleRngs rngs_;
+  Plan encounterPlan_;  // encounter_plan, taken by every role's next searches and arrivals
+  Plan attackPlan_;     // attack_plan, taken by every role's next attacks
   int listenFd_ = -1;
   uint16_t port_ = 0;
   uint64_t nextConnId_ = 1;
@@ -168,5 +202,22 @@ class GameServer {
   uint64_t nextTicket_ = 1;
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };
+
+template <typename Fn>
+inline void GameServer::guarded(Connection& c, Fn&& fn) {
+  try {
+    store_.beginRequest();
+    fn();
+    store_.endRequest(true);
+  } catch (const SqlError& e) {
+    connLog(c, "server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
+    try {
+      store_.endRequest(false);
+    } catch (const SqlError&) {
+    }
+    c.poisoned = true;  // memory may be ahead of the store: forget this session
+    drop(c, "store error");
+  }
+}
 
 }  // namespace srv

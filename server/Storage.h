@@ -16,6 +16,16 @@
 
 namespace srv {
 
+// A trap lying in an area until someone walks into it.
+struct TrapRow {
+  int64_t id = -1;
+  int mapId = 0;
+  int itemId = -1;
+  int damage = 0;
+  int64_t setterRoleId = -1;
+  std::string setterName;
+};
+
 struct AccountRow {
   int64_t id = -1;
   std::string passHash;  // empty for a device account
@@ -61,6 +71,12 @@ class Storage {
   void saveRole(const Role& role);
   void saveBagSlot(int64_t roleId, const BagSlot& slot);
   void saveEquip(int64_t roleId, const EquipRecord& rec);
+
+  // Traps (TrapStore.cpp): the new trap's id; the oldest trap of an area
+  // not set by `notSetBy`; removal once walked into.
+  int64_t addTrap(const TrapRow& trap, int64_t now);
+  std::optional<TrapRow> oldestTrap(int mapId, int64_t notSetBy);
+  void deleteTrap(int64_t id);
 
  private:
   void migrate();

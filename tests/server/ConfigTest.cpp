@@ -26,11 +26,33 @@ TEST(ServerConfig, KeysOverrideDefaults) {
   EXPECT_EQ(c.pwhashQueueMax, 8);
 }
 
+TEST(ServerConfig, PlansListStepsInOrder) {
+  ServerConfig c;
+  std::string err;
+  ASSERT_TRUE(ParseConfigText("encounter_plan = nothing, item:10001 ,trap, trap:500, ambush:counter_kill, player\n"
+                              "attack_plan = kill,counter_fail\n",
+                              c, err))
+      << err;
+  std::vector<std::string> steps;
+  for (const auto& s : c.encounterPlan) steps.push_back(s.name + "/" + s.arg + "/" + std::to_string(s.number));
+  EXPECT_EQ(steps, (std::vector<std::string>{"nothing//-1", "item/10001/10001", "trap//-1", "trap/500/500",
+                                             "ambush/counter_kill/-1", "player//-1"}));
+  ASSERT_EQ(c.attackPlan.size(), 2u);
+  EXPECT_EQ(c.attackPlan[1].name, "counter_fail");
+  ASSERT_TRUE(ParseConfigText("encounter_plan =\n", c, err)) << err;
+  EXPECT_TRUE(c.encounterPlan.empty()) << "an empty value clears the plan";
+}
+
 TEST(ServerConfig, RefusesBadLines) {
   const char* bad[] = {
       "nonsense\n", "unknown_key = 1\n", "sleep_tick_ms = fast\n", "sleep_tick_ms = 5\n",
       "pwhash_memlimit = 100\n", "db_synchronous = off\n", "start_tili = 500\nstart_tili_max = 100\n",
       "chat_max_bytes = 64\n", "pwhash_threads = 0\n", "pwhash_threads = 65\n", "pwhash_queue_max = 0\n",
+      "encounter_plan = treasure\n", "encounter_plan = item:x\n", "encounter_plan = item:-3\n",
+      "encounter_plan = ambush\n", "encounter_plan = ambush:maybe\n", "encounter_plan = nothing:1\n",
+      "encounter_plan = item,,trap\n", "attack_plan = item\n", "ambush_percent = 101\n",
+      "enc_nothing = 0\nenc_item = 0\nenc_trap = 0\nenc_monster = 0\nenc_player = 0\n",
+      "trap_setter_name = 12345678901234567890123456789012\n",
   };
   for (const char* text : bad) {
     ServerConfig c;

@@ -1,0 +1,180 @@
+// Travel, search and the item and trap encounters. Answers go out in the
+// order the client's handlers need: stamina first, then the encounter's
+// record(s), then 920126; for travel the arrival's 920126 comes before
+// 920134, which completes the journey on the client.
+//
+// Draw order per role (RoleRng.h): a search or an arrival draws its
+// encounter (Encounter.h); an item then draws which item (one draw over the
+// finds' weights) and, for a stackable one, its count (one draw of
+// min(3, stack)). Traps draw nothing.
+#include <algorithm>
+#include <chrono>
+
+#include "net/MsgCatalogue.h"
+#include "server/GameServer.h"
+#include "server/Outgoing.h"
+
+namespace srv {
+
+namespace {
+
+// Server-only columns of an item row.
+int ItemLevel(const SItemData& d) { return d.m_nValue0; }
+int ItemUse(const SItemData& d) { return d.m_nValue1[0]; }
+int ItemUseValue(const SItemData& d) { return d.m_nValue1[1]; }
+int ItemQuality(const SItemData& d) { return d.m_nValue2[1]; }
+int ItemWeight(const SItemData& d) { return d.m_nValue2[3]; }
+int ItemStack(const SItemData& d) { return std::max(1, d.m_nValue3[0]); }
+constexpr int kUseTrap = 4;
+// Finds suit the role: items up to this many levels above it.
+constexpr int kFindLevelsAbove = 2;
+
+BodyWriter TouchType(Meet kind, bool arrival) {
+  BodyWriter w(MSG_STOC_Touch_Type);
+  w.i32(static_cast<int32_t>(kind)).i32(arrival ? 1 : 0);
+  return w;
+}
+
+// A find for a role of level `lv`, weighted; null when nothing can be found.
+const SItemData* DrawFind(const StaticData& data, int lv, Rng& rng) {
+  int total = 0;
+  for (int i = 0; i < data.itemCount(); ++i)
+    if (const SItemData* d = data.itemByIndex(i); d && ItemWeight(*d) > 0 && ItemLevel(*d) <= lv + kFindLevelsAbove)
+      total += ItemWeight(*d);
+  if (total <= 0) return nullptr;
+  int roll = Draw(rng, total);
+  for (int i = 0; i < data.itemCount(); ++i) {
+    const SItemData* d = data.itemByIndex(i);
+    if (!d || ItemWeight(*d) <= 0 || ItemLevel(*d) > lv + kFindLevelsAbove) continue;
+    if (roll < ItemWeight(*d)) return d;
+    roll -= ItemWeight(*d);
+  }
+  return nullptr;
+}
+
+const SItemData* FirstTrapItem(const StaticData& data) {
+  for (int i = 0; i < data.itemCount(); ++i)
+    if (const SItemData* d = data.itemByIndex(i); d && ItemUse(*d) == kUseTrap) return d;
+  return nullptr;
+}
+
+}  // namespace
+
+void GameServer::wakeSilently(Connection& c) {
+  if (c.role->state != 2) return;
+  c.role->state = 0;
+  stopSleepTimer(c);
+}
+
+void GameServer::onSearch(Connection& c) {
+  Role& r = *c.role;
+  if (r.state == 1) return send(c, out::Result(MSG_STOC_Map_Search_Error, -2));
+  if (r.tili < cfg_.searchTiLiCost) return send(c, out::Result(MSG_STOC_Map_Search_Error, -1));
+  wakeSilently(c);
+  c.meeting.Close();
+  r.tili -= cfg_.searchTiLiCost;
+  store_.saveRole(r);
+  send(c, out::TiLi(r));
+  meet(c, DrawEncounter(cfg_, encounterPlan_, rngOf(r)), false);
+}
+
+void GameServer::onMove(Connection& c, int mapId) {
+  Role& r = *c.role;
+  const int areas = std::min(data_.mapCount() > 0 ? data_.mapCount() : kMapAreas, kMapAreas);
+  if (mapId < 0 || mapId >= areas || r.state == 1 || r.tili < cfg_.moveTiLiCost || c.arrivalTimer) {
+    BodyWriter w(MSG_STOC_Player_Move);
+    w.i32(-1).i32(r.mapId);
+    return send(c, w);
+  }
+  wakeSilently(c);
+  c.meeting.Close();
+  r.tili -= cfg_.moveTiLiCost;
+  if (r.mapId >= 0 && r.mapId < kMapAreas) --mapCounts_[r.mapId];
+  r.mapId = mapId;
+  ++mapCounts_[mapId];
+  store_.saveRole(r);
+  send(c, out::TiLi(r));
+  sendScenePlayerNub(c);
+  if (cfg_.moveAnswerDelayMs <= 0) return arrive(c);
+  const uint64_t id = c.id;
+  c.arrivalTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.moveAnswerDelayMs), [this, id] {
+    Connection* late = find(id);
+    if (!late || late->closing || !late->role) return;
+    late->arrivalTimer = 0;
+    guarded(*late, [&] { arrive(*late); });
+  });
+}
+
+void GameServer::arrive(Connection& c) {
+  Role& r = *c.role;
+  meet(c, DrawEncounter(cfg_, encounterPlan_, rngOf(r)), true);
+  BodyWriter w(MSG_STOC_Player_Move);
+  w.i32(1).i32(r.mapId);
+  send(c, w);
+}
+
+void GameServer::meet(Connection& c, const Encounter& e, bool arrival) {
+  switch (e.kind) {
+    case Meet::Item:
+      return meetItem(c, e, arrival);
+    case Meet::Trap:
+      return meetTrap(c, e, arrival);
+    case Meet::Monster:
+    case Meet::Player:
+      return meetOpponent(c, e, arrival);
+    case Meet::Nothing:
+      break;
+  }
+  send(c, TouchType(Meet::Nothing, arrival));
+}
+
+void GameServer::meetItem(Connection& c, const Encounter& e, bool arrival) {
+  Role& r = *c.role;
+  Rng& rng = rngOf(r);
+  const SItemData* d = e.number >= 0 ? data_.item(e.number) : DrawFind(data_, r.lv, rng);
+  if (!d) return send(c, TouchType(Meet::Nothing, arrival));
+  OpenEncounter& m = c.meeting;
+  m.kind = Meet::Item;
+  m.itemId = d->m_nID;
+  m.count = ItemStack(*d) > 1 && !e.planned ? 1 + Draw(rng, std::min(3, ItemStack(*d))) : 1;
+  m.grade = ItemQuality(*d);
+  m.value = d->m_nType == 1 ? d->m_nAttribValue : 0;
+  BodyWriter w(MSG_STOC_Touch_Item);
+  w.i32(arrival ? 1 : 0).i32(m.itemId).i32(m.count).i32(0).i32(m.grade).i32(-1).i32(m.value);
+  send(c, w);
+  send(c, TouchType(Meet::Item, arrival));
+}
+
+void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
+  Role& r = *c.role;
+  TrapRow trap;
+  if (auto lying = store_.oldestTrap(r.mapId, r.id)) {
+    trap = *lying;
+    store_.deleteTrap(trap.id);  // a trap catches one role
+  } else if (const SItemData* d = e.planned ? FirstTrapItem(data_) : nullptr) {
+    trap.itemId = d->m_nID;
+    trap.damage = ItemUseValue(*d);
+    trap.setterName = cfg_.trapSetterName;
+  } else {
+    // Nobody set a trap here: nothing to walk into.
+    return send(c, TouchType(Meet::Nothing, arrival));
+  }
+  if (e.planned && e.number >= 0) trap.damage = e.number;
+  r.hp = std::max(0, r.hp - std::max(0, trap.damage));
+  store_.saveRole(r);
+  BodyWriter w(MSG_STOC_Touch_Trap);
+  w.i32(arrival ? 1 : 0).i32(trap.itemId).fixedText(trap.setterName, 32).i32(trap.damage);
+  send(c, w);
+  send(c, out::Result(MSG_STOC_Player_HP, r.hp));
+  // The death record must reach the client before the trap screen builds.
+  if (r.hp == 0) killRole(c, 0, trap.setterName);
+  send(c, TouchType(Meet::Trap, arrival));
+}
+
+void GameServer::onItemPick(Connection& c) {
+  if (c.meeting.kind != Meet::Item) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+  // Into the bag once the bag engine serves pick-ups.
+  send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+}
+
+}  // namespace srv
