@@ -6,7 +6,8 @@
 // Draw order per role (RoleRng.h): a search or an arrival draws its
 // encounter (Encounter.h); an item then draws which item (one draw over the
 // finds' weights) and, for a stackable one, its count (one draw of
-// min(3, stack)). Traps draw nothing.
+// min(3, stack)); picking up a piece of equipment draws its added
+// attributes (Bag.h). Traps draw nothing.
 #include <algorithm>
 #include <chrono>
 
@@ -18,13 +19,10 @@ namespace srv {
 
 namespace {
 
-// Server-only columns of an item row.
-int ItemLevel(const SItemData& d) { return d.m_nValue0; }
-int ItemUse(const SItemData& d) { return d.m_nValue1[0]; }
-int ItemUseValue(const SItemData& d) { return d.m_nValue1[1]; }
-int ItemQuality(const SItemData& d) { return d.m_nValue2[1]; }
-int ItemWeight(const SItemData& d) { return d.m_nValue2[3]; }
-int ItemStack(const SItemData& d) { return std::max(1, d.m_nValue3[0]); }
+using item::Level;
+using item::Quality;
+using item::Stack;
+using item::Weight;
 constexpr int kUseTrap = 4;
 // Finds suit the role: items up to this many levels above it.
 constexpr int kFindLevelsAbove = 2;
@@ -39,22 +37,22 @@ BodyWriter TouchType(Meet kind, bool arrival) {
 const SItemData* DrawFind(const StaticData& data, int lv, Rng& rng) {
   int total = 0;
   for (int i = 0; i < data.itemCount(); ++i)
-    if (const SItemData* d = data.itemByIndex(i); d && ItemWeight(*d) > 0 && ItemLevel(*d) <= lv + kFindLevelsAbove)
-      total += ItemWeight(*d);
+    if (const SItemData* d = data.itemByIndex(i); d && Weight(*d) > 0 && Level(*d) <= lv + kFindLevelsAbove)
+      total += Weight(*d);
   if (total <= 0) return nullptr;
   int roll = Draw(rng, total);
   for (int i = 0; i < data.itemCount(); ++i) {
     const SItemData* d = data.itemByIndex(i);
-    if (!d || ItemWeight(*d) <= 0 || ItemLevel(*d) > lv + kFindLevelsAbove) continue;
-    if (roll < ItemWeight(*d)) return d;
-    roll -= ItemWeight(*d);
+    if (!d || Weight(*d) <= 0 || Level(*d) > lv + kFindLevelsAbove) continue;
+    if (roll < Weight(*d)) return d;
+    roll -= Weight(*d);
   }
   return nullptr;
 }
 
 const SItemData* FirstTrapItem(const StaticData& data) {
   for (int i = 0; i < data.itemCount(); ++i)
-    if (const SItemData* d = data.itemByIndex(i); d && ItemUse(*d) == kUseTrap) return d;
+    if (const SItemData* d = data.itemByIndex(i); d && item::Use(*d) == kUseTrap) return d;
   return nullptr;
 }
 
@@ -136,8 +134,8 @@ void GameServer::meetItem(Connection& c, const Encounter& e, bool arrival) {
   OpenEncounter& m = c.meeting;
   m.kind = Meet::Item;
   m.itemId = d->m_nID;
-  m.count = ItemStack(*d) > 1 && !e.planned ? 1 + Draw(rng, std::min(3, ItemStack(*d))) : 1;
-  m.grade = ItemQuality(*d);
+  m.count = Stack(*d) > 1 && !e.planned ? 1 + Draw(rng, std::min(3, Stack(*d))) : 1;
+  m.grade = Quality(*d);
   m.value = d->m_nType == 1 ? d->m_nAttribValue : 0;
   BodyWriter w(MSG_STOC_Touch_Item);
   w.i32(arrival ? 1 : 0).i32(m.itemId).i32(m.count).i32(0).i32(m.grade).i32(-1).i32(m.value);
@@ -153,7 +151,7 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
     store_.deleteTrap(trap.id);  // a trap catches one role
   } else if (const SItemData* d = e.planned ? FirstTrapItem(data_) : nullptr) {
     trap.itemId = d->m_nID;
-    trap.damage = ItemUseValue(*d);
+    trap.damage = item::UseValue(*d);
     trap.setterName = cfg_.trapSetterName;
   } else {
     // Nobody set a trap here: nothing to walk into.
@@ -172,9 +170,19 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
 }
 
 void GameServer::onItemPick(Connection& c) {
-  if (c.meeting.kind != Meet::Item) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
-  // Into the bag once the bag engine serves pick-ups.
-  send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+  OpenEncounter& m = c.meeting;
+  if (m.kind != Meet::Item) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+  Role& r = *c.role;
+  Bag bag(r, data_);
+  // The piece is made at the grade the item screen showed.
+  if (!bag.Add(ItemGrant{m.itemId, m.count, m.grade}, rngOf(r)))
+    return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, -1));  // the item stays there
+  commitBag(c, bag.take());
+  BodyWriter line(MSG_STOC_Chat);  // "you got [name]" in the log
+  line.i32(2).i32(7).i32(m.itemId).i32(m.count);
+  send(c, line);
+  m.Close();
+  send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 1));
 }
 
 }  // namespace srv

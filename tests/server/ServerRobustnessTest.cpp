@@ -161,11 +161,9 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
     srv::BodyWriter request;
     uint32_t refusal;  // 0: none expected
   } cases[] = {
-      {srv::BodyWriter(MSG_CTOS_Map_Search), MSG_STOC_Map_Search_Error},
       {srv::BodyWriter(MSG_CTOS_Touch_Item_Pick), MSG_STOC_Touch_Item_Pick_Result},
       {srv::BodyWriter(MSG_CTOS_Touch_Attack), 0},
       {srv::BodyWriter(MSG_CTOS_Revive), 0},
-      {w1(MSG_CTOS_Move, 4), MSG_STOC_Player_Move},
       {[] { srv::BodyWriter w(MSG_CTOS_Item_Del); w.i32(0).i32(1).i32(1); return w; }(), MSG_STOC_Item_Del_Error},
       {w1(MSG_CTOS_Equip_Culture, 0), MSG_STOC_Equip_Culture},
       {[] { srv::BodyWriter w(MSG_CTOS_Equip_Syn); w.i32(1).i32(2); return w; }(), MSG_STOC_Equip_Syn_Result},

@@ -322,3 +322,50 @@ TEST_F(DrawTest, EachRoleRepeatsByItsSeedAlone) {
 
 }  // namespace
 }  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+class PickTest : public WorldTest {
+  std::string Extra() const override {
+    std::string plan = "start_tili = 400\nstart_tili_max = 400\nencounter_plan = item:" + std::to_string(Sword().m_nID);
+    for (int i = 0; i < 49; ++i) plan += ", item:" + std::to_string(Sword().m_nID);
+    return plan + "\n";
+  }
+};
+
+TEST_F(PickTest, ThePieceGoesIntoTheBagUntilItIsFull) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("picker", "password", "Picker"), 0);
+  const int sword = Sword().m_nID;
+  Search(*c);
+  auto got = Pick(*c);
+  // Two slots at the start (weapon, supply pack): the new piece is slot 2, record 1.
+  ASSERT_TRUE(Matches(got, {{MSG_STOC_Player_BagEquip, {1, 1}},
+                            {MSG_STOC_Item_Set, {2, sword, 1, 1}},
+                            {MSG_STOC_Chat, {2, 7, sword, 1}},
+                            {MSG_STOC_Touch_Item_Pick_Result, {1}}}));
+  EXPECT_TRUE(Matches(Pick(*c), {{MSG_STOC_Touch_Item_Pick_Result, {0}}})) << "picked already";
+
+  // 47 more fill the 50 places; the next one does not fit and stays open.
+  for (int i = 0; i < 47; ++i) {
+    Search(*c);
+    ASSERT_EQ(Pick(*c).back().firstInt(), 1) << i;
+  }
+  Search(*c);
+  EXPECT_TRUE(Matches(Pick(*c), {{MSG_STOC_Touch_Item_Pick_Result, {-1}}}));
+  EXPECT_TRUE(Matches(Pick(*c), {{MSG_STOC_Touch_Item_Pick_Result, {-1}}})) << "still lying there";
+
+  c->Close();
+  ASSERT_EQ(server_->Stop(), 0);
+  srv::Storage store(server_->DbPath(), "full");
+  auto role = store.loadRoleOfAccount(1);
+  ASSERT_TRUE(role);
+  ASSERT_EQ(role->bag.size(), 50u);
+  EXPECT_EQ(role->bag[2].itemId, sword);
+  EXPECT_EQ(role->bag[2].equipIndex, 1);
+  EXPECT_EQ(role->equips.size(), 49u);
+}
+
+}  // namespace
+}  // namespace lwtest
