@@ -2,7 +2,10 @@
 // A running lastwords-server per test, with clients that connect to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <string>
 
 #include "net/MsgCatalogue.h"
@@ -32,6 +35,20 @@ class ServerTest : public ::testing::Test {
   static int32_t ResultOf(GameClient& c, uint32_t id) {
     auto got = c.Until(id);
     return got ? got->back().firstInt() : INT32_MIN;
+  }
+
+  // Logs in again on a new connection (the old one may still be closing on
+  // the server: -3 is retried) and enters the world; null on failure.
+  std::unique_ptr<GameClient> Rejoin(std::string_view account, std::string_view password) {
+    auto c = Connect();
+    int32_t login = -3;
+    for (int i = 0; i < 50 && login == -3; ++i) {
+      c->Login(account, password);
+      login = ResultOf(*c, MSG_STOC_UserLogOn_Result);
+      if (login == -3) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (login <= 0 || !c->Enter()) return nullptr;
+    return c;
   }
 
   std::unique_ptr<ServerProcess> server_;

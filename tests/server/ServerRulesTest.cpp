@@ -80,16 +80,8 @@ TEST_F(RulesTest, DoctorRestoresOnceAMinute) {
 
   // The wait is kept with the role: a new session does not reset it.
   c->Close();
-  auto again = Connect();
-  int32_t login = -3;
-  for (int i = 0; i < 50 && login == -3; ++i) {
-    again->Login("patient", "password");
-    login = ResultOf(*again, MSG_STOC_UserLogOn_Result);
-    if (login == -3) usleep(20000);
-  }
-  ASSERT_GT(login, 0);
-  again->Enter();
-  ASSERT_TRUE(again->Until(MSG_STOC_Player_EnterGame));
+  auto again = Rejoin("patient", "password");
+  ASSERT_TRUE(again && again->Until(MSG_STOC_Player_EnterGame));
   again->Doctor();
   EXPECT_EQ(Count(UpToProbe(*again), MSG_STOC_Doctor_HP), 0);
 }

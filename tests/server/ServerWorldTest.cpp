@@ -1,8 +1,6 @@
 // Travel, search, items and traps over real connections: the exact answers
 // of every planned outcome, the refusals, the traps lying in the store, and
 // that each role's draws depend only on the seed and its own requests.
-#include <unistd.h>
-
 #include <memory>
 
 #include "server/StaticData.h"
@@ -155,15 +153,8 @@ TEST_F(DeadlyTrapTest, DeathIsRecordedAndRefusesTheWorld) {
 
   // The record survives a new session: 920107 carries it.
   c->Close();
-  auto again = Connect();
-  int32_t login = -3;
-  for (int i = 0; i < 50 && login == -3; ++i) {
-    again->Login("victim", "password");
-    login = ResultOf(*again, MSG_STOC_UserLogOn_Result);
-    if (login == -3) usleep(20000);
-  }
-  ASSERT_GT(login, 0);
-  again->Enter();
+  auto again = Rejoin("victim", "password");
+  ASSERT_TRUE(again);
   auto info = again->Until(MSG_STOC_Player_Info);
   ASSERT_TRUE(info);
   auto p = info->back().reader();
@@ -256,11 +247,8 @@ TEST_F(LyingTrapTest, TheOldestForeignTrapCatchesOnce) {
     store.commitTurn();
   }
   ASSERT_TRUE(server_->Start());
-  auto again = Connect();
-  again->Login("stepper", "password");
-  ASSERT_GT(ResultOf(*again, MSG_STOC_UserLogOn_Result), 0);
-  again->Enter();
-  ASSERT_TRUE(again->Until(MSG_STOC_Player_EnterGame));
+  auto again = Rejoin("stepper", "password");
+  ASSERT_TRUE(again && again->Until(MSG_STOC_Player_EnterGame));
   std::vector<std::string> setters;
   for (int i = 0; i < 3; ++i) {
     auto got = Search(*again);
