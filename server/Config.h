@@ -56,7 +56,7 @@ struct ServerConfig {
   int startDefence = 5;
   int startHit = 80;
   int startMiss = 10;
-  int startHelpStep = 0;
+  int startHelpStep = 1;            // 0: new roles skip the tutorial
   int startWeaponItem = -1;         // -1: the first weapon of the item table
   int startWeaponDurability = 100;
   int tutorialItem = 10260;

@@ -120,6 +120,12 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
     case MSG_CTOS_Doctor:
       onDoctor(c);
       return true;
+    case MSG_CTOS_Help_Item_Use:
+      onHelpItemUse(c);
+      return true;
+    case MSG_CTOS_Help_Equip_Use:
+      onHelpEquipUse(c);
+      return true;
     case MSG_CTOS_Chat: {
       const auto text = in.bytes(in.i32());
       if (!in.ok()) return false;

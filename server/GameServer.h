@@ -136,11 +136,22 @@ class GameServer {
   // Item rules (ItemRules.cpp).
   void onItemDel(Connection& c, int slot, int itemId);
   void onItemUse(Connection& c, int slot);
+  // Opens one box of the slot: its gift and gold; false (nothing changed) when
+  // the bag has no room for the gift. Sends the changes, not the use result.
   bool openBox(Connection& c, int slot, const SItemData& box);
   int boxEquipment(const SItemData& box);
   void onCulture(Connection& c, int slot);
   void onSynth(Connection& c, int itemId, int tier);
   void onBagAddNub(Connection& c);
+  // Tutorial (TutorialRules.cpp).
+  void onHelpItemUse(Connection& c);
+  void onHelpEquipUse(Connection& c);
+  // Alive and in the tour at a stored step before `before`.
+  static bool inTour(const Role& r, int before);
+  // Stores the step to resume at and gives the milestone's level.
+  void passTourMilestone(Connection& c, int resumeAt);
+  // One level with its fixed gains, saved and told to the client.
+  void levelUp(Connection& c);
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;

@@ -78,7 +78,7 @@ void GameServer::onItemUse(Connection& c, int slot) {
       break;
     }
     case 3:
-      if (!openBox(c, slot, *d)) send(c, ItemUseResult(-2, itemId, count, 0));
+      send(c, openBox(c, slot, *d) ? ItemUseResult(1, itemId, count - 1, 0) : ItemUseResult(-2, itemId, count, 0));
       return;
     case 5: {
       r.exp += static_cast<uint32_t>(std::max(0, value));
@@ -113,9 +113,7 @@ bool GameServer::openBox(Connection& c, int slot, const SItemData& box) {
   Role r = *c.role;
   Bag bag(r, data_);
   const BagSlot& s = *bag.Slot(slot);
-  const int itemId = s.itemId;
-  const int left = s.count - 1;
-  bag.SetCount(slot, left);  // first, so the box's own slot can take the gift
+  bag.SetCount(slot, s.count - 1);  // first, so the box's own slot can take the gift
   ItemGrant gift;
   gift.itemId = item::Link(box) >= 0 ? item::Link(box) : boxEquipment(box);
   if (item::Link(box) < 0) gift.grade = item::Quality(box);
@@ -130,7 +128,6 @@ bool GameServer::openBox(Connection& c, int slot, const SItemData& box) {
   bag.change().roleChanged = true;
   *c.role = std::move(r);
   commitBag(c, bag.change());
-  send(c, ItemUseResult(1, itemId, left, 0));
   return true;
 }
 

@@ -51,7 +51,7 @@ ServerProcess::ServerProcess(std::string configText, std::vector<std::string> ex
     : m_extraArgs(std::move(extraArgs)) {
   char tmpl[] = "/tmp/lw-server-XXXXXX";
   m_dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-  std::ofstream(m_dir + "/server.conf") << kFastHashConfig << kLoopbackLimitsConfig << configText;
+  std::ofstream(m_dir + "/server.conf") << kFastHashConfig << kLoopbackLimitsConfig << kNoTutorialConfig << configText;
 }
 
 ServerProcess::~ServerProcess() {

@@ -16,14 +16,23 @@ inline constexpr const char* kFastHashConfig = "pwhash_opslimit = 1\npwhash_meml
 // Every test client comes from 127.0.0.1: the per-address limits are lifted
 // (tests of those limits set their own, or connect from other loopback addresses).
 inline constexpr const char* kLoopbackLimitsConfig =
-    "max_connections_per_address = 100000\nnew_accounts_per_address_per_hour = 1000000\n"
-    "pwhash_queue_per_address = 100000\nlogin_delay_after_fails = 1000000\n"
-    "unusable_requests_per_min = 1000000\nlog_lines_per_min = 1000000\n";
+    "max_connections_per_address = 100000
+new_accounts_per_address_per_hour = 1000000
+"
+    "pwhash_queue_per_address = 100000
+login_delay_after_fails = 1000000
+"
+    "unusable_requests_per_min = 1000000
+log_lines_per_min = 1000000
+";
+// New roles skip the tutorial unless a test's own config starts it.
+inline constexpr const char* kNoTutorialConfig = "start_help_step = 0
+";
 
 class ServerProcess {
  public:
-  // `configText` is written to the config file (kFastHashConfig and
-  // kLoopbackLimitsConfig are prepended).
+  // `configText` is written to the config file (kFastHashConfig,
+  // kLoopbackLimitsConfig and kNoTutorialConfig are prepended).
   explicit ServerProcess(std::string configText = "", std::vector<std::string> extraArgs = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -1,0 +1,87 @@
+// The tutorial. The client never sends its step: the server infers each
+// milestone from the two help requests and from the tour's travel, fight and
+// search, and stores the step to resume at on the next login, always one
+// whose hint the main screen shows (7, 12, 17, or 0 once the tour is over).
+// Each milestone is worth one level. The help requests are answered every
+// time, but act only once.
+#include <algorithm>
+
+#include "net/MsgCatalogue.h"
+#include "server/GameServer.h"
+#include "server/Outgoing.h"
+
+namespace srv {
+
+namespace {
+
+constexpr int kUseOpen = 3;
+
+// Where the tour resumes after each milestone.
+constexpr int kAfterItem = 7;
+constexpr int kAfterEquip = 12;
+
+// The gains of one level, as the level-up notice lists them.
+void AddLevelGains(Role& r) {
+  r.lv += 1;
+  r.attack.maxHp += 20;
+  r.tiliMax += 5;
+  r.attack.attack += 10;
+  r.attack.defence += 5;
+  r.attack.hit += 5;
+  r.attack.miss += 2;
+}
+
+int SlotOf(const Role& r, int itemId) {
+  const auto it = std::find_if(r.bag.begin(), r.bag.end(), [itemId](const BagSlot& s) { return s.itemId == itemId; });
+  return it == r.bag.end() ? -1 : static_cast<int>(it - r.bag.begin());
+}
+
+}  // namespace
+
+bool GameServer::inTour(const Role& r, int before) { return r.state != 1 && r.helpStep > 0 && r.helpStep < before; }
+
+void GameServer::levelUp(Connection& c) {
+  Role& r = *c.role;
+  AddLevelGains(r);
+  store_.saveRole(r);
+  send(c, out::Result(MSG_STOC_Player_LevelUP, r.lv));
+  BodyWriter exp(MSG_STOC_Player_Exp);
+  exp.i32(0).u32(r.exp);
+  send(c, exp);
+  send(c, out::AttackInfoBody(r));
+  send(c, out::TiLi(r));
+  send(c, out::Result(MSG_STOC_Player_HP, r.hp));
+}
+
+void GameServer::passTourMilestone(Connection& c, int resumeAt) {
+  c.role->helpStep = resumeAt;
+  levelUp(c);  // saves the role with its new step
+}
+
+// Opens the tutorial item as using it from the bag would: its slot gone, its
+// linked item in the bag, its gold to the role.
+void GameServer::onHelpItemUse(Connection& c) {
+  Role& r = *c.role;
+  if (inTour(r, kAfterItem)) {
+    const int slot = SlotOf(r, cfg_.tutorialItem);
+    const SItemData* d = slot >= 0 ? data_.item(cfg_.tutorialItem) : nullptr;
+    if (d && item::Use(*d) == kUseOpen) openBox(c, slot, *d);
+    passTourMilestone(c, kAfterItem);
+  }
+  send(c, BodyWriter(MSG_STOC_Help_Item_Use));
+}
+
+// Puts on the piece in bag slot 0, the one the client shows as the tour's
+// weapon; one already worn stays on.
+void GameServer::onHelpEquipUse(Connection& c) {
+  Role& r = *c.role;
+  if (inTour(r, kAfterEquip)) {
+    Bag bag(r, data_);
+    if (const BagSlot* s = bag.Slot(0); s && bag.WornAt(s->equipIndex) < 0) bag.Wear(0);
+    commitBag(c, bag.take());
+    passTourMilestone(c, kAfterEquip);
+  }
+  send(c, BodyWriter(MSG_STOC_Help_Equip_Use));
+}
+
+}  // namespace srv
