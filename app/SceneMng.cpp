@@ -245,8 +245,7 @@ void SceneMng::SetPlayerMusic(int on) {
   eng::MusicPlayer& music = eng::Services::music();
   if (on == 1) {
     if (music.isPlaying()) return;
-    std::string path = eng::Services::files().fullPath("main.mp3");
-    music.play(path.empty() ? "main.mp3" : path, true);
+    music.play("main.mp3", true);
   } else if (music.isPlaying()) {
     music.stop();
   }

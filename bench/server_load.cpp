@@ -31,7 +31,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSteps = 5;
+constexpr int kSteps = 5;  // register, login, create, enter, chat (the chat step may repeat)
+constexpr int kChatStep = 4;
+constexpr int kLoginStep = 1;
 
 srv::BodyWriter Request(int step, int client) {
   const std::string account = "load" + std::to_string(client);
@@ -67,10 +69,22 @@ uint32_t Expected(int step, bool echo) {
   return echo ? sent[step] : game[step];
 }
 
+// How the clients act: think time between an answer and the next request,
+// the first requests spread over the ramp, and how many chat lines each says
+// (`chatGapMs` apart, which the server's chat rate must allow).
+struct Pace {
+  int thinkMs = 0;
+  int rampMs = 0;
+  int chats = 1;
+  int chatGapMs = 0;
+  int requests() const { return kSteps - 1 + chats; }
+};
+
 struct Client {
   int fd = -1;
   int index = 0;
-  int step = 0;
+  int step = 0;   // requests answered so far
+  int kind() const { return std::min(step, kChatStep); }
   bool waiting = false;  // a request is out
   Clock::time_point sentAt;
   Clock::time_point nextAt;  // when the next request goes out
@@ -82,24 +96,44 @@ struct RunResult {
   std::vector<double> latenciesMs;
   std::array<std::vector<double>, kSteps> stepMs;
   int failed = 0;
+  double loginsPerS = 0;
 };
 
 bool SendStep(Client& c) {
   c.waiting = true;
   SFrame f;
-  BuildFrame(Request(c.step, c.index).body(), true, f);
+  BuildFrame(Request(c.kind(), c.index).body(), true, f);
   c.sentAt = Clock::now();
   return ::send(c.fd, f.m_Data.data(), static_cast<size_t>(f.m_nSize), MSG_NOSIGNAL) == f.m_nSize;
 }
 
-// One client thread: its share of the clients, driven by one epoll.
-struct Pace {
-  int thinkMs = 0;  // pause between an answer and the next request
-  int rampMs = 0;   // first requests spread over this time
+// When the login step ran, across all clients: first request to last answer.
+struct LoginSpan {
+  std::atomic<int64_t> firstNs{INT64_MAX};
+  std::atomic<int64_t> lastNs{0};
+  std::atomic<int> count{0};
+  static int64_t Ns(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  }
+  void sent(Clock::time_point t) {
+    for (int64_t v = firstNs; Ns(t) < v && !firstNs.compare_exchange_weak(v, Ns(t));) {
+    }
+  }
+  void answered(Clock::time_point t) {
+    ++count;
+    for (int64_t v = lastNs; Ns(t) > v && !lastNs.compare_exchange_weak(v, Ns(t));) {
+    }
+  }
+  double perSecond() const {
+    const double s = static_cast<double>(lastNs - firstNs) * 1e-9;
+    return s > 0 ? count / s : 0;
+  }
 };
 
+// One client thread: its share of the clients, driven by one epoll.
 void Drive(uint16_t port, int first, int count, bool echo, Pace pace, std::vector<double>& lat,
-           std::array<std::vector<double>, kSteps>& stepLat, std::atomic<int>& failed) {
+           std::array<std::vector<double>, kSteps>& stepLat, std::atomic<int>& failed, LoginSpan& logins) {
+  const int total = pace.requests();
   const int ep = epoll_create1(0);
   std::vector<Client> clients(static_cast<size_t>(count));
   int open = 0;
@@ -127,21 +161,23 @@ void Drive(uint16_t port, int first, int count, bool echo, Pace pace, std::vecto
     c.nextAt = Clock::now() + std::chrono::milliseconds(pace.rampMs * i / std::max(1, count));
     ++open;
   }
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = Clock::now() + std::chrono::seconds(60 + pace.chats * pace.chatGapMs / 1000);
   std::vector<epoll_event> evs(256);
   while (open > 0 && Clock::now() < deadline) {
     auto now = Clock::now();
     auto next = now + std::chrono::milliseconds(100);
     for (auto& c : clients) {
-      if (c.fd < 0 || c.waiting || c.step >= kSteps) continue;
-      if (c.nextAt <= now) SendStep(c);
-      else next = std::min(next, c.nextAt);
+      if (c.fd < 0 || c.waiting || c.step >= total) continue;
+      if (c.nextAt <= now) {
+        SendStep(c);
+        if (c.step == kLoginStep) logins.sent(c.sentAt);
+      } else next = std::min(next, c.nextAt);
     }
     const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
     const int n = epoll_wait(ep, evs.data(), static_cast<int>(evs.size()), static_cast<int>(std::max<long long>(0, waitMs)));
     for (int k = 0; k < n; ++k) {
       Client& c = clients[evs[static_cast<size_t>(k)].data.u32];
-      if (c.step >= kSteps) {  // finished: keep draining other players' chat
+      if (c.step >= total) {  // finished: keep draining other players' chat
         char sink[16384];
         if (::recv(c.fd, sink, sizeof sink, 0) == 0) epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
         continue;
@@ -151,22 +187,24 @@ void Drive(uint16_t port, int first, int count, bool echo, Pace pace, std::vecto
       if (got <= 0) {
         if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
           ++failed;
-          c.step = kSteps;
+          c.step = total;
           --open;
         }
         continue;
       }
       c.cutter.Commit(static_cast<int>(got));
-      for (auto r = c.cutter.Next(); r.status == FrameCutter::Status::Body && c.step < kSteps; r = c.cutter.Next()) {
+      for (auto r = c.cutter.Next(); r.status == FrameCutter::Status::Body && c.step < total; r = c.cutter.Next()) {
         uint32_t id = 0;
         std::memcpy(&id, r.body.data(), std::min<size_t>(4, r.body.size()));
-        if (id != Expected(c.step, echo)) continue;  // other players' chat, the enter sequence
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - c.sentAt).count();
+        if (!c.waiting || id != Expected(c.kind(), echo)) continue;  // other players' chat, the enter sequence
+        const auto at = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(at - c.sentAt).count();
         lat.push_back(ms);
-        stepLat[static_cast<size_t>(c.step)].push_back(ms);
+        stepLat[static_cast<size_t>(c.kind())].push_back(ms);
+        if (c.step == kLoginStep) logins.answered(at);
         c.waiting = false;
-        c.nextAt = Clock::now() + std::chrono::milliseconds(pace.thinkMs);
-        if (++c.step >= kSteps) --open;
+        c.nextAt = at + std::chrono::milliseconds(c.step >= kChatStep ? pace.chatGapMs : pace.thinkMs);
+        if (++c.step >= total) --open;
       }
     }
   }
@@ -176,7 +214,8 @@ void Drive(uint16_t port, int first, int count, bool echo, Pace pace, std::vecto
   close(ep);
 }
 
-RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, Pace pace) {
+RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, Pace pace, int hashThreads = 0,
+                  bool realHashing = false) {
   const auto dir = std::filesystem::temp_directory_path() / ("lw-load-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir / "load.db");
@@ -184,8 +223,11 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
   opt.dbPath = (dir / "load.db").string();
   opt.assetDir = LW_DEFAULT_ASSET_DIR;
   opt.echo = echo;
-  opt.config.pwhashOpsLimit = 1;
-  opt.config.pwhashMemLimit = 8192;
+  if (!realHashing) {
+    opt.config.pwhashOpsLimit = 1;
+    opt.config.pwhashMemLimit = 8192;
+  }
+  opt.config.pwhashThreads = hashThreads;
   opt.config.dbSynchronous = sync;
   // Every client comes from 127.0.0.1.
   opt.config.maxConnectionsPerAddress = 100000;
@@ -198,6 +240,7 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
 
   RunResult result;
   std::atomic<int> failed{0};
+  LoginSpan logins;
   std::vector<std::vector<double>> lat(static_cast<size_t>(threads));
   std::vector<std::array<std::vector<double>, kSteps>> stepLat(static_cast<size_t>(threads));
   const auto start = Clock::now();
@@ -206,7 +249,7 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
   for (int t = 0; t < threads; ++t) {
     const int count = t == threads - 1 ? clients - per * t : per;
     drivers.emplace_back(Drive, server.port(), per * t, count, echo, pace, std::ref(lat[static_cast<size_t>(t)]),
-                         std::ref(stepLat[static_cast<size_t>(t)]), std::ref(failed));
+                         std::ref(stepLat[static_cast<size_t>(t)]), std::ref(failed), std::ref(logins));
   }
   for (auto& d : drivers) d.join();
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,6 +261,7 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
       result.stepMs[static_cast<size_t>(k)].insert(result.stepMs[static_cast<size_t>(k)].end(),
                                                    per[static_cast<size_t>(k)].begin(), per[static_cast<size_t>(k)].end());
   result.failed = failed;
+  result.loginsPerS = logins.perSecond();
   std::filesystem::remove_all(dir);
   return result;
 }
@@ -228,16 +272,24 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-void BM_ServerLoad(benchmark::State& state) {
+void PrepareProcess() {
   signal(SIGPIPE, SIG_IGN);
   rlimit rl{};
   getrlimit(RLIMIT_NOFILE, &rl);
   rl.rlim_cur = rl.rlim_max;
   setrlimit(RLIMIT_NOFILE, &rl);
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+void BM_ServerLoad(benchmark::State& state) {
+  PrepareProcess();
   auto previous = eng::SetLogSink([](std::string_view) {});
   const int clients = static_cast<int>(state.range(0));
   const std::string sync = state.range(1) ? "full" : "normal";
-  const Pace pace{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+  Pace pace{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+  pace.chats = static_cast<int>(state.range(4));
+  pace.chatGapMs = static_cast<int>(state.range(5));
   RunResult game, echo;
   for (auto _ : state) {
     echo = RunLoad(clients, 4, true, sync, pace);
@@ -246,17 +298,25 @@ void BM_ServerLoad(benchmark::State& state) {
   eng::SetLogSink(previous);
   const double gameRate = static_cast<double>(game.latenciesMs.size()) / game.seconds;
   const double echoRate = static_cast<double>(echo.latenciesMs.size()) / echo.seconds;
+  const double p50 = Percentile(game.latenciesMs, 0.50), p99 = Percentile(game.latenciesMs, 0.99);
+  const double echoP50 = Percentile(echo.latenciesMs, 0.50), echoP99 = Percentile(echo.latenciesMs, 0.99);
   state.counters["answers_per_s"] = gameRate;
-  state.counters["p50_ms"] = Percentile(game.latenciesMs, 0.50);
-  state.counters["p99_ms"] = Percentile(game.latenciesMs, 0.99);
+  state.counters["p50_ms"] = p50;
+  state.counters["p99_ms"] = p99;
   state.counters["echo_per_s"] = echoRate;
-  state.counters["echo_p99_ms"] = Percentile(echo.latenciesMs, 0.99);
-  state.counters["ratio_to_echo"] = gameRate / echoRate;
+  state.counters["echo_p99_ms"] = echoP99;
+  state.counters["ratio_to_echo"] = Ratio(gameRate, echoRate);
+  state.counters["p50_to_echo"] = Ratio(p50, echoP50);
+  state.counters["p99_to_echo"] = Ratio(p99, echoP99);
+  state.counters["logins_per_s"] = game.loginsPerS;
   state.counters["failed"] = game.failed + echo.failed;
-  std::printf("server_load: %d clients, synchronous=%s, think %d ms, ramp %d ms: %.0f answers/s, p50 %.2f ms, p99 %.2f ms; "
-              "echo %.0f answers/s, p99 %.2f ms; ratio %.2f; failed %d\n",
-              clients, sync.c_str(), pace.thinkMs, pace.rampMs, gameRate, Percentile(game.latenciesMs, 0.5), Percentile(game.latenciesMs, 0.99),
-              echoRate, Percentile(echo.latenciesMs, 0.99), gameRate / echoRate, game.failed + echo.failed);
+  std::printf("server_load: %d clients, synchronous=%s, think %d ms, ramp %d ms, %d chat lines %d ms apart:\n"
+              "  game %.0f answers/s, p50 %.2f ms, p99 %.2f ms, %.0f logins/s\n"
+              "  echo %.0f answers/s, p50 %.2f ms, p99 %.2f ms\n"
+              "  ratio to echo: throughput %.2f, p50 %.1f, p99 %.1f; failed %d\n",
+              clients, sync.c_str(), pace.thinkMs, pace.rampMs, pace.chats, pace.chatGapMs, gameRate, p50, p99,
+              game.loginsPerS, echoRate, echoP50, echoP99, Ratio(gameRate, echoRate), Ratio(p50, echoP50),
+              Ratio(p99, echoP99), game.failed + echo.failed);
   static const char* const kNames[kSteps] = {"register", "login", "create", "enter", "chat"};
   for (int k = 0; k < kSteps; ++k)
     std::printf("  %-8s p50 %.2f ms, p99 %.2f ms (echo p99 %.2f ms)\n", kNames[k],
@@ -264,16 +324,44 @@ void BM_ServerLoad(benchmark::State& state) {
                 Percentile(echo.stepMs[static_cast<size_t>(k)], 0.99));
 }
 
+// Logins per second at the real (interactive) argon2id limits: the default
+// workers (one per core, bounded) against the two of before, side by side.
+void BM_Logins(benchmark::State& state) {
+  PrepareProcess();
+  auto previous = eng::SetLogSink([](std::string_view) {});
+  const int clients = static_cast<int>(state.range(0));
+  const Pace pace{0, 0, 1, 0};
+  RunResult two, cores;
+  for (auto _ : state) {
+    two = RunLoad(clients, 4, false, "normal", pace, 2, true);
+    cores = RunLoad(clients, 4, false, "normal", pace, 0, true);
+  }
+  eng::SetLogSink(previous);
+  srv::ServerConfig defaults;
+  state.counters["logins_per_s"] = cores.loginsPerS;
+  state.counters["two_workers_logins_per_s"] = two.loginsPerS;
+  state.counters["ratio_to_two"] = Ratio(cores.loginsPerS, two.loginsPerS);
+  state.counters["failed"] = two.failed + cores.failed;
+  std::printf("logins: %d clients at the interactive argon2id limits: %.1f logins/s on %d workers (default), "
+              "%.1f on 2; ratio %.2f; failed %d\n",
+              clients, cores.loginsPerS, srv::HashWorkerCount(defaults), two.loginsPerS,
+              Ratio(cores.loginsPerS, two.loginsPerS), two.failed + cores.failed);
+}
+
 }  // namespace
 
-// Arguments: clients, synchronous full (1) or normal (0), think time, ramp.
-// Without think time every client always has a request out: throughput, and
-// the queueing that 1000 simultaneous requests make. With it: latency at a
-// player's pace.
+// Arguments: clients, synchronous full (1) or normal (0), think time, ramp,
+// chat lines per client and the time between them. Without think time every
+// client always has a request out: throughput, and the queueing that 1000
+// simultaneous requests make. With it: latency at a player's pace. The last
+// run keeps all 1000 players chatting at the rate the server allows (one
+// line per 3 s), so every line fans out to 999 others while they chat.
 BENCHMARK(BM_ServerLoad)
-    ->Args({1000, 1, 0, 0})
-    ->Args({1000, 1, 100, 1000})
-    ->Args({1000, 0, 100, 1000})
+    ->Args({1000, 1, 0, 0, 1, 0})
+    ->Args({1000, 1, 100, 1000, 1, 0})
+    ->Args({1000, 0, 100, 1000, 1, 0})
+    ->Args({1000, 1, 100, 1000, 4, 3050})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Logins)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

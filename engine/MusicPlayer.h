@@ -9,7 +9,8 @@ class MusicPlayer {
  public:
   virtual ~MusicPlayer() = default;
 
-  // Starts `file` (a full path), replacing whatever plays.
+  // Starts the packaged file `file` (a name such as "main.mp3", which the
+  // player reads through the file service), replacing whatever plays.
   virtual void play(std::string_view file, bool loop) = 0;
   virtual void stop() = 0;
   virtual void pause() = 0;

@@ -2,11 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace srv {
 namespace {
@@ -172,6 +174,14 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
     return false;
   }
   return true;
+}
+
+int HashWorkerCount(const ServerConfig& config) {
+  if (config.pwhashThreads > 0) return config.pwhashThreads;
+  constexpr std::size_t kMemoryForHashing = std::size_t{1} << 30;
+  const auto byMemory = static_cast<long long>(kMemoryForHashing / std::max<std::size_t>(config.pwhashMemLimit, 1));
+  const long long cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(std::clamp(std::min({cores, byMemory, 16LL}), 1LL, 16LL));
 }
 
 bool LoadConfigFile(const std::string& path, ServerConfig& config, std::string& error) {

@@ -34,7 +34,7 @@ struct ServerConfig {
   // Password hashing (libsodium argon2id); defaults are the interactive limits.
   unsigned long long pwhashOpsLimit = 2;
   std::size_t pwhashMemLimit = 67108864;
-  int pwhashThreads = 2;            // worker threads that hash off the event loop
+  int pwhashThreads = 0;            // worker threads that hash off the event loop; 0: HashWorkerCount
   int pwhashQueueMax = 1024;        // jobs queued or running; beyond it the request is refused
   int pwhashQueuePerAddress = 8;    // share of those jobs one peer address may hold
 
@@ -97,6 +97,10 @@ struct ServerConfig {
   // Announcements (page 0, up to 10 lines).
   std::vector<std::string> announcements = {"Welcome to lastwords."};
 };
+
+// The hashing workers to start: `pwhashThreads` when set, else one per core,
+// at most 16 and at most as many as 1 GiB of argon2id memory allows.
+int HashWorkerCount(const ServerConfig& config);
 
 // Reads `path` over the defaults in `config`. False with a message naming the
 // line on an unknown key, a bad value or an unreadable file.

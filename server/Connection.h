@@ -12,6 +12,7 @@
 #include "server/EventLoop.h"
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
+#include "server/OutQueue.h"
 #include "server/RoleRecord.h"
 
 namespace srv {
@@ -26,8 +27,7 @@ struct Connection {
   LogLimiter log;               // lines about this connection
   RateCounter unusable;         // requests the server cannot use
   FrameCutter cutter{true};
-  std::vector<uint8_t> out;  // framed answers not yet written
-  size_t outOff = 0;
+  OutQueue out;                 // framed answers not yet written
   bool writeArmed = false;      // EPOLLOUT registered
   bool dirty = false;           // in the flush list of this turn
   bool lazy = false;            // holds broadcast lines for the next batch
@@ -58,7 +58,7 @@ struct Connection {
   EventLoop::TimerId arrivalTimer = 0;  // a travel's answer waiting for move_answer_delay_ms
   OpenEncounter meeting;                 // what the role faces until it acts
 
-  size_t pendingOut() const { return out.size() - outOff; }
+  size_t pendingOut() const { return out.size(); }
   bool loggedIn() const { return accountId > 0; }
   // Reading pauses while a request of this connection waits (hashing or a login delay).
   bool paused() const { return hashTicket != 0 || loginWaitTimer != 0; }

@@ -583,10 +583,8 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   c.chatted = true;
   send(c, out::Gold(r));
   // The sender's own screen has already logged the line.
-  SFrame line;  // framed once for everybody
-  if (!BuildFrame(out::ChatLine(r.name, text).body(), true, line)) return;
-  for (auto& [id, other] : conns_)
-    if (other.get() != &c && other->entered && !other->closing) sendFrame(*other, line, false);
+  SFrame line;
+  if (BuildFrame(out::ChatLine(r.name, text).body(), true, line)) broadcast(line, &c);
 }
 
 uint32_t GameServer::lifeTime(const Connection& c) const {

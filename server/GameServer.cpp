@@ -43,7 +43,7 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
-      pool_(opt_.config.pwhashThreads, opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
+      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
   if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
@@ -78,6 +78,7 @@ void GameServer::armBroadcastFlush() {
       }
     }
     lazy_.clear();
+    batch_.reset();  // the next batch starts a block of its own
     armBroadcastFlush();
   });
 }
@@ -332,14 +333,16 @@ void GameServer::send(Connection& c, const BodyWriter& body) {
   sendFrame(c, frame);
 }
 
-void GameServer::sendFrame(Connection& c, const SFrame& frame, bool urgent) {
-  if (c.closing) return;
-  if (c.pendingOut() + static_cast<size_t>(frame.m_nSize) > static_cast<size_t>(cfg_.maxOutputBytes)) {
+bool GameServer::roomFor(Connection& c, size_t bytes) {
+  if (c.closing) return false;
+  if (c.pendingOut() + bytes > static_cast<size_t>(cfg_.maxOutputBytes)) {
     drop(c, "output buffer over its limit (peer not reading)");
-    return;
+    return false;
   }
-  const auto bytes = frame.Bytes();
-  c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+  return true;
+}
+
+void GameServer::markDirty(Connection& c, bool urgent) {
   if (urgent && !c.dirty) {
     c.dirty = true;
     dirty_.push_back(c.id);
@@ -349,29 +352,39 @@ void GameServer::sendFrame(Connection& c, const SFrame& frame, bool urgent) {
   }
 }
 
+void GameServer::sendFrame(Connection& c, const SFrame& frame, bool urgent) {
+  if (!roomFor(c, static_cast<size_t>(frame.m_nSize))) return;
+  c.out.push(frame.Bytes());
+  markDirty(c, urgent);
+}
+
+void GameServer::broadcast(const SFrame& frame, const Connection* except) {
+  // Framed once into the batch's shared block; each receiver holds a slice.
+  if (!batch_ || batch_->size() + static_cast<size_t>(frame.m_nSize) > kBatchBlockBytes) {
+    batch_ = std::make_shared<std::vector<uint8_t>>();
+    batch_->reserve(kBatchBlockBytes);
+  }
+  const size_t off = batch_->size();
+  const auto bytes = frame.Bytes();
+  batch_->insert(batch_->end(), bytes.begin(), bytes.end());
+  for (auto& [id, other] : conns_) {
+    if (other.get() == except || !other->entered || !roomFor(*other, bytes.size())) continue;
+    other->out.pushShared(batch_, off, bytes.size());
+    markDirty(*other, false);
+  }
+}
+
 void GameServer::writeTo(Connection& c) {
-  while (c.pendingOut() > 0) {
-    const ssize_t n = ::send(c.fd, c.out.data() + c.outOff, c.pendingOut(), MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-      if (errno == EINTR) continue;
-      drop(c, "write error");
-      return;
-    }
-    c.outOff += static_cast<size_t>(n);
+  bool blocked = false;
+  if (!c.out.writeTo(c.fd, blocked)) {
+    drop(c, "write error");
+    return;
   }
-  if (c.pendingOut() == 0) {
-    c.out.clear();
-    c.outOff = 0;
-    if (c.closeAfterFlush) {
-      drop(c, "closed after its last answer");
-      return;
-    }
-  } else if (c.outOff > 65536) {
-    c.out.erase(c.out.begin(), c.out.begin() + static_cast<long>(c.outOff));
-    c.outOff = 0;
+  if (c.out.empty() && c.closeAfterFlush) {
+    drop(c, "closed after its last answer");
+    return;
   }
-  const bool wantOut = c.pendingOut() > 0;
+  const bool wantOut = !c.out.empty();
   if (wantOut != c.writeArmed) {
     c.writeArmed = wantOut;
     updateInterest(c);
@@ -452,7 +465,7 @@ void GameServer::endTurn() {
     // The answers of this turn report changes that are not stored: none may go out.
     // Memory is ahead of the store now: no role is saved from it on the way out.
     eng::Log("server: commit failed (%s); stopping", e.what());
-    for (auto& [id, c] : conns_) c->out.clear(), c->outOff = 0, c->poisoned = true;
+    for (auto& [id, c] : conns_) c->out.clear(), c->poisoned = true;
     storeFailed_ = true;
     loop_.stop();
     return;

@@ -84,6 +84,12 @@ class GameServer {
   // `urgent` frames go out at the end of this turn; others with the next
   // broadcast batch (or earlier, with an urgent one).
   void sendFrame(Connection& c, const SFrame& frame, bool urgent = true);
+  // To every role in the world but `except`, with the next batch: the frame
+  // is copied once, into the batch's block, whatever the number of receivers.
+  void broadcast(const SFrame& frame, const Connection* except);
+  // False (and `c` dropped) when `bytes` more would pass its output limit.
+  bool roomFor(Connection& c, size_t bytes);
+  void markDirty(Connection& c, bool urgent);
   void armBroadcastFlush();
   void armPeerSweep();
   void drop(Connection& c, const char* reason);
@@ -207,6 +213,8 @@ class GameServer {
   std::vector<uint64_t> dirty_;
   std::vector<uint64_t> lazy_;
   std::vector<uint64_t> closing_;
+  OutBlock batch_;  // this batch's broadcast frames, shared by their receivers
+  static constexpr size_t kBatchBlockBytes = 65536;
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
   std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket

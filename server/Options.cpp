@@ -14,6 +14,10 @@ bool ToNumber(const std::string& s, unsigned long long max, unsigned long long& 
 
 }  // namespace
 
+bool WantsHelp(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
 bool ParseOptions(const std::vector<std::string>& args, ServerOptions& out, std::string& error) {
   bool havePort = false;
   std::string configPath;

@@ -11,9 +11,14 @@
 #include "server/Options.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (srv::WantsHelp(args)) {
+    std::printf("%s\n%s", srv::kUsage, srv::kHelp);
+    return 0;
+  }
   srv::ServerOptions options;
   std::string error;
-  if (!srv::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!srv::ParseOptions(args, options, error)) {
     std::fprintf(stderr, "lastwords-server: %s\n%s\n", error.c_str(), srv::kUsage);
     return 2;
   }

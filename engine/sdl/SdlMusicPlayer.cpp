@@ -2,7 +2,9 @@
 
 #include <SDL_mixer.h>
 
+#include "engine/FileAccess.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace eng {
 
@@ -23,6 +25,7 @@ void SdlMusicPlayer::freeTrack() {
   Mix_HaltMusic();
   Mix_FreeMusic(track_);
   track_ = nullptr;
+  bytes_.clear();
 }
 
 void SdlMusicPlayer::play(std::string_view file, bool loop) {
@@ -32,7 +35,13 @@ void SdlMusicPlayer::play(std::string_view file, bool loop) {
   playing_ = true;
   paused_ = false;
   if (!device_) return;
-  track_ = Mix_LoadMUS(file_.c_str());
+  const FileAccess& files = Services::files();
+  bytes_ = files.readBinary(files.fullPath(file_));
+  if (bytes_.empty()) {
+    Log("music: %s is not among the packaged files", file_.c_str());
+    return;
+  }
+  track_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
   if (!track_) {
     Log("music: cannot load %s: %s", file_.c_str(), Mix_GetError());
     return;

@@ -1,8 +1,11 @@
 #pragma once
 // Background music through SDL2_mixer: one looping (or single) track at a
-// time. Opens the audio device itself; without one it keeps the state a
-// real player would have and stays silent.
+// time, read by packaged name through the file service (the one place music
+// names are resolved). Opens the audio device itself; without one it keeps
+// the state a real player would have and stays silent.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/MusicPlayer.h"
 
@@ -28,11 +31,14 @@ class SdlMusicPlayer final : public MusicPlayer {
 
   bool isPaused() const { return playing_ && paused_; }
   bool hasDevice() const { return device_; }
+  // A track was read and handed to the mixer.
+  bool hasTrack() const { return track_ != nullptr; }
   const std::string& currentFile() const { return file_; }
 
  private:
   void freeTrack();
   Mix_Music* track_ = nullptr;
+  std::vector<uint8_t> bytes_;  // the track's file: the mixer streams from it
   std::string file_;
   bool device_ = false;
   bool playing_ = false;

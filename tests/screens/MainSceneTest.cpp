@@ -321,7 +321,7 @@ TEST_F(MainSceneTest, MusicSwitchWritesTheSettingAndPlaysOrStops) {
   EXPECT_EQ(m_pSettings->getInt("music", -1), 1);
   EXPECT_GT(m_pSettings->flushCount(), flushes);
   EXPECT_TRUE(m_pMusic->isPlaying());
-  EXPECT_NE(m_pMusic->currentFile().find("main.mp3"), std::string::npos);
+  EXPECT_EQ(m_pMusic->currentFile(), "main.mp3") << "named as every track is: the player resolves it";
   EXPECT_TRUE(m_pMusic->isLooping());
   EXPECT_EQ(panel->m_pMusicItem->getPosition(), eng::Vec2(466, 238));
   EXPECT_TRUE(panel->m_pMusicOn->isVisible());

@@ -1,6 +1,9 @@
 // The config file format: keys over defaults, and refusals naming the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "server/Config.h"
 #include "server/Text.h"
 
@@ -19,7 +22,7 @@ TEST(ServerConfig, KeysOverrideDefaults) {
   EXPECT_EQ(c.dbSynchronous, "normal");
   EXPECT_EQ(c.announcements, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(c.doctorCooldownS, 60) << "untouched keys keep their defaults";
-  EXPECT_EQ(c.pwhashThreads, 2);
+  EXPECT_EQ(c.pwhashThreads, 0) << "0: as many workers as HashWorkerCount gives";
   EXPECT_EQ(c.pwhashQueueMax, 1024);
   ASSERT_TRUE(ParseConfigText("pwhash_threads = 4\npwhash_queue_max = 8\n", c, err)) << err;
   EXPECT_EQ(c.pwhashThreads, 4);
@@ -41,6 +44,20 @@ TEST(ServerConfig, PlansListStepsInOrder) {
   EXPECT_EQ(c.attackPlan[1].name, "counter_fail");
   ASSERT_TRUE(ParseConfigText("encounter_plan =\n", c, err)) << err;
   EXPECT_TRUE(c.encounterPlan.empty()) << "an empty value clears the plan";
+}
+
+TEST(ServerConfig, HashWorkersFollowTheCoresWithinTheMemory) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  ServerConfig c;
+  EXPECT_EQ(HashWorkerCount(c), std::min(cores, 16)) << "64 MiB a hash: 16 fit in 1 GiB";
+  c.pwhashMemLimit = std::size_t{512} << 20;
+  EXPECT_EQ(HashWorkerCount(c), std::min(cores, 2));
+  c.pwhashMemLimit = std::size_t{1} << 30;
+  EXPECT_EQ(HashWorkerCount(c), 1);
+  c.pwhashMemLimit = 8192;
+  EXPECT_EQ(HashWorkerCount(c), std::min(cores, 16)) << "never more than 16";
+  c.pwhashThreads = 40;
+  EXPECT_EQ(HashWorkerCount(c), 40) << "a configured count is kept";
 }
 
 TEST(ServerConfig, RefusesBadLines) {

@@ -136,7 +136,7 @@ TEST_F(SceneMngTest, MusicStartsOnceAndStops) {
   m_pMng->SetPlayerMusic(1);
   EXPECT_TRUE(m_pMusic->isPlaying());
   EXPECT_TRUE(m_pMusic->isLooping());
-  EXPECT_NE(m_pMusic->currentFile().find("main.mp3"), std::string::npos);
+  EXPECT_EQ(m_pMusic->currentFile(), "main.mp3") << "named as every track is: the player resolves it";
   m_pMng->SetPlayerMusic(1);
   EXPECT_EQ(m_pMusic->playCount(), 1);
   m_pMng->SetPlayerMusic(0);

@@ -90,7 +90,11 @@ TEST(ContentTexts, ServerListNamesTheLocalReferenceServer) {
     ReadPackaged(xml, "ServerListData.xml");
     EXPECT_EQ(xml.GetText("servernumber"), "1");
     EXPECT_EQ(xml.GetText("server01_ip"), "127.0.0.1");
-    EXPECT_EQ(xml.GetText("server01_port"), "47120");
+    EXPECT_EQ(xml.GetText("server01_port"), "27120");
+    // Outside Linux's ephemeral range (32768..60999): no outgoing connection
+    // of the machine can be holding the port when the local server starts.
+    const int port = std::stoi(xml.GetText("server01_port"));
+    EXPECT_TRUE(port < 32768 || port > 60999) << port;
     const std::string& name = xml.GetText("server01_name");
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), 31u);

@@ -1,0 +1,48 @@
+#pragma once
+// Bytes waiting to be written to one peer, as slices of blocks. A connection's
+// own answers go into blocks of its own; a broadcast is framed once into a
+// shared block and every receiver holds a slice of it, so a line sent to a
+// thousand peers is written from one copy. Consecutive lines of one shared
+// block merge into one slice, and a write sends every slice in one call.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace srv {
+
+using OutBlock = std::shared_ptr<std::vector<uint8_t>>;
+
+class OutQueue {
+ public:
+  // Copies `bytes` to the end of the queue.
+  void push(std::span<const uint8_t> bytes);
+  // Queues `block[off, off + len)` without copying. The block may grow
+  // afterwards (slices keep offsets), but bytes already queued never change.
+  void pushShared(const OutBlock& block, size_t off, size_t len);
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear();
+
+  // Writes what the socket takes without blocking. Returns false on a write
+  // error (the peer is gone); `blocked` tells that the socket is full.
+  bool writeTo(int fd, bool& blocked);
+
+ private:
+  struct Slice {
+    OutBlock block;
+    size_t off = 0;
+    size_t len = 0;
+    bool own = false;  // a block of this queue alone: may be appended to
+  };
+  void popFront(size_t n);
+
+  std::deque<Slice> slices_;
+  size_t size_ = 0;
+};
+
+}  // namespace srv
