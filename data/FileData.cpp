@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/Utf8.h"
 #include "net/CBombMemoryStream.h"
 
 unsigned long GetFileData(const char* path, CBombMemoryStream& stream, std::vector<unsigned char>& owner) {
@@ -28,8 +29,7 @@ void CopyText(char* dst, int cap, const char* src) {
   if (!dst || cap <= 0) return;
   std::memset(dst, 0, static_cast<size_t>(cap));
   if (!src) return;
-  const size_t n = strnlen(src, static_cast<size_t>(cap - 1));
-  std::memcpy(dst, src, n);
+  eng::utf8CopyFit(std::span<char>(dst, static_cast<size_t>(cap)), src);
 }
 
 int ReadRowCount(CBombMemoryStream& stream, int capacity, const char* path) {

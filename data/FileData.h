@@ -14,7 +14,8 @@ class CBombMemoryStream;
 unsigned long GetFileData(const char* path, CBombMemoryStream& stream, std::vector<unsigned char>& owner);
 
 // Copies a text of at most `cap - 1` bytes into a zero-filled buffer of `cap`
-// bytes, so the result is always terminated. Null source gives an empty text.
+// bytes, cut at a character boundary, so the result is always terminated.
+// Null source gives an empty text.
 void CopyText(char* dst, int cap, const char* src);
 
 // Zeroes the last byte of a fixed text field filled from a file, so a text

@@ -7,27 +7,13 @@
 #include <ctime>
 
 #include "app/CMainApp.h"
+#include "model/ServerText.h"
 #include "net/CBombMessage.h"
 #include "screens/game/MainScene.h"
 
 PlayerInfo g_PlayerInfo;
 
 namespace {
-
-// A text field of `len` bytes from the message into a fixed buffer: cleared
-// first, at most N - 1 bytes kept, the rest consumed so later fields align.
-template <std::size_t N>
-void ReadText(CByteData& d, char (&dst)[N], int len) {
-  std::memset(dst, 0, N);
-  if (len > 0) d.GetStr(dst, len);
-}
-
-// Copies `text` into a fixed buffer, cut to N - 1 bytes.
-template <std::size_t N>
-void CopyText(char (&dst)[N], const char* text) {
-  std::memset(dst, 0, N);
-  if (text) std::strncpy(dst, text, N - 1);
-}
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
 
@@ -80,7 +66,7 @@ void PlayerInfo::SetAcountDBID(uint32_t id) {
   if (id != UINT32_MAX) m_Attr.m_nAcountDBID = id;
 }
 
-void PlayerInfo::SetAcount(const char* name) { CopyText(m_Attr.m_szAcount, name); }
+void PlayerInfo::SetAcount(const char* name) { CopyServerText(m_Attr.m_szAcount, name); }
 
 int PlayerInfo::GetAcountLen() const {
   return static_cast<int>(strnlen(m_Attr.m_szAcount, sizeof m_Attr.m_szAcount));
@@ -92,7 +78,7 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   CByteData& d = msg.m_ByteData;
   SDBCommunityAttr& a = m_Attr;
   a.m_nRoleID = d.GetDWORD();
-  ReadText(d, a.m_szRoleName, 32);
+  ReadServerText(d, a.m_szRoleName, 32);
   d.GetInt();
   a.m_nGold = d.GetDWORD();
   a.m_nKillNub = d.GetDWORD();
@@ -101,7 +87,7 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   Skip(d, 5);
   a.m_nPic = d.GetInt();
   a.m_nSex = d.GetInt();
-  ReadText(d, a.m_szLastWords, 64);
+  ReadServerText(d, a.m_szLastWords, 64);
   a.m_nMapID = d.GetInt();
   a.m_nTiLi = d.GetInt();
   a.m_nTiLiMax = d.GetInt();
@@ -126,7 +112,7 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   a.m_DeadTime.m_nType = d.GetInt();
   a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
   a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
-  ReadText(d, a.m_DeadTime.m_szName, 32);
+  ReadServerText(d, a.m_DeadTime.m_szName, 32);
   a.m_nBagAddNub = d.GetInt();
 }
 
@@ -169,7 +155,7 @@ void PlayerInfo::onRecDeadTime(CBombMessage& msg) {
   t.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
   t.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
   const int len = d.GetInt();
-  ReadText(d, t.m_szName, len);
+  ReadServerText(d, t.m_szName, len);
   m_Attr.m_nState = 1;
 }
 
@@ -179,7 +165,7 @@ void PlayerInfo::onRecServerGG(CBombMessage& msg) {
   const int line = d.GetInt();
   const int len = d.GetInt();
   if (page >= 0 && page < MAX_GG_PAGE && line >= 0 && line < MAX_GG_LINE) {
-    ReadText(d, m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText, len);
+    ReadServerText(d, m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText, len);
   } else if (len > 0) {
     d.GetStr(nullptr, len, true, 0);  // consumed and dropped
   }
@@ -216,8 +202,8 @@ void PlayerInfo::onRecTouchMonster(CBombMessage& msg) {
   t.m_nPlayer = d.GetInt();
   t.m_nAmbush = d.GetInt();
   t.m_nPic = d.GetInt();
-  ReadText(d, t.m_szName, 32);
-  ReadText(d, t.m_szWeapon, 32);
+  ReadServerText(d, t.m_szName, 32);
+  ReadServerText(d, t.m_szWeapon, 32);
   t.m_nWeaponColor = d.GetInt();
   t.m_nHP = d.GetInt();
   t.m_nMaxHP = d.GetInt();
@@ -244,7 +230,7 @@ void PlayerInfo::onRecTouchTrap(CBombMessage& msg) {
   t.Clear();
   t.m_nMove = d.GetInt();
   t.m_nItemID = d.GetInt();
-  ReadText(d, t.m_szName, 32);
+  ReadServerText(d, t.m_szName, 32);
   t.m_nDamage = d.GetInt();
 }
 
@@ -277,47 +263,46 @@ void PlayerInfo::onRecChat(CBombMessage& msg) {
   const int second = d.GetInt();
   char name[32] = {};
   char text[64] = {};
-  if (kind == 1 || kind == 2 || kind == 3 || (kind == 4 && second < 1)) ReadText(d, name, 32);
-  if (kind == 1 || kind == 2) ReadText(d, text, 64);
+  if (kind == 1 || kind == 2 || kind == 3 || (kind == 4 && second < 1)) ReadServerText(d, name, 32);
+  if (kind == 1 || kind == 2) ReadServerText(d, text, 64);
 
   char line[128] = {};
-  const size_t cap = sizeof line;
   switch (kind) {
     case 8:
-      std::snprintf(line, cap, "%s %d!", Text("chat_level_up"), m_Attr.m_nLV);
+      FormatLine(line, "%s %d!", Text("chat_level_up"), m_Attr.m_nLV);
       break;
     case 7:
       if (second > 1)
-        std::snprintf(line, cap, "%s [%s][%d]", Text("chat_item_add"), ItemName(first), second);
+        FormatLine(line, "%s [%s][%d]", Text("chat_item_add"), ItemName(first), second);
       else
-        std::snprintf(line, cap, "%s [%s]", Text("chat_item_add"), ItemName(first));
+        FormatLine(line, "%s [%s]", Text("chat_item_add"), ItemName(first));
       break;
     case 6:
-      std::snprintf(line, cap, "%s", Text("chat_revive"));
+      FormatLine(line, "%s", Text("chat_revive"));
       break;
     case 5:
-      std::snprintf(line, cap, "%s", Text("chat_dead"));
+      FormatLine(line, "%s", Text("chat_dead"));
       break;
     case 4: {
       // A monster (second value > 0) by its id, a player by the name sent.
       const char* who = second > 0 ? MonsterName(second) : name;
       if (first != 0)
-        std::snprintf(line, cap, "[%s]%s", who, Text("chat_attack_back"));
+        FormatLine(line, "[%s]%s", who, Text("chat_attack_back"));
       else if (second > 0)
-        std::snprintf(line, cap, "%s[%s]%s!", Text("chat_attack_1"), who, Text("chat_attack_2"));
+        FormatLine(line, "%s[%s]%s!", Text("chat_attack_1"), who, Text("chat_attack_2"));
       else
-        std::snprintf(line, cap, "%s[%s]%s", Text("chat_attack_1"), who, Text("chat_attack_2"));
+        FormatLine(line, "%s[%s]%s", Text("chat_attack_1"), who, Text("chat_attack_2"));
       break;
     }
     case 3:
-      std::snprintf(line, cap, "[%s]%s[%s]!", name, Text("chat_item_syn"), ItemName(first));
+      FormatLine(line, "[%s]%s[%s]!", name, Text("chat_item_syn"), ItemName(first));
       break;
     case 2:
-      std::snprintf(line, cap, "[%s][%s]%s,%s[%s]", Text("chat_xitong"), name, Text("text_state_sw"),
+      FormatLine(line, "[%s][%s]%s,%s[%s]", Text("chat_xitong"), name, Text("text_state_sw"),
                     Text("chat_say"), text);
       break;
     case 1:
-      std::snprintf(line, cap, "[%s]:[%s]", name, text);
+      FormatLine(line, "[%s]:[%s]", name, text);
       break;
     default:
       break;
@@ -343,7 +328,7 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
   }
   line->m_nType = type;
   line->m_nKind = kind;
-  CopyText(line->m_szText, text);
+  CopyServerText(line->m_szText, text);
   if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible()) main->ShowChat(index);
   // else the chat screen redraws (ChatScene::ShowChat) once it exists
   return index;

@@ -1,32 +1,15 @@
 #include "model/PlayerRank.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/CMainApp.h"
-#include "engine/Utf8.h"
+#include "model/ServerText.h"
 #include "net/CBombMessage.h"
 
 namespace {
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
 
-// A sentence cut to the buffer: a long one loses its end, never half a
-// character.
-__attribute__((format(printf, 3, 4))) void Sentence(char* out, size_t cap, const char* format, ...) {
-  char whole[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(whole, sizeof whole, format, args);
-  va_end(args);
-  eng::utf8CopyFit(std::span<char>(out, cap), whole);
-}
-
-template <std::size_t N>
-void ReadText(CByteData& d, char (&dst)[N], int len) {
-  std::memset(dst, 0, N);
-  if (len > 0) d.GetStr(dst, len);
-}
 
 }  // namespace
 
@@ -71,7 +54,7 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   int32_t& held = kills ? m_nKillCount : m_nLifeCount;
   for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
     SRankKillList entry;
-    ReadText(d, entry.m_szName, 32);
+    ReadServerText(d, entry.m_szName, 32);
     entry.m_nState = d.GetInt();
     entry.m_nValue = d.GetInt();
     if (held < 0 || held >= MAX_RANK_LIST) continue;  // read and dropped
@@ -93,9 +76,9 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
   const uint32_t time = d.GetDWORD();
   const int mapID = d.GetInt();
   char attacker[32], weapon[32], attacked[32];
-  ReadText(d, attacker, 32);
-  ReadText(d, weapon, 32);
-  ReadText(d, attacked, 32);
+  ReadServerText(d, attacker, 32);
+  ReadServerText(d, weapon, 32);
+  ReadServerText(d, attacked, 32);
   const int color = d.GetInt();
   const int streak = d.GetInt();
 
@@ -108,16 +91,16 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
   const char* kill = Text("text_sha");
   SAttackDeadList& entry = m_DeadList[static_cast<size_t>(i)];
   entry.Clear();
-  char* out = entry.m_szText;
-  const size_t cap = sizeof entry.m_szText;
+  // A long sentence loses its end, at a character boundary.
+  const std::span<char> out(entry.m_szText);
   if (streak == 1) {
-    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s]", place, hours, minutes, attacker, use, weaponName, kill,
+    FormatLine(out, "[%s] %d:%d [%s] %s [%s] %s [%s]", place, hours, minutes, attacker, use, weaponName, kill,
                   attacked);
   } else if (streak == 4) {
-    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s[%s]", place, hours, minutes, attacker, use,
+    FormatLine(out, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s[%s]", place, hours, minutes, attacker, use,
                   weaponName, kill, attacked, attacker, GetComboText(4), place);
   } else {
-    Sentence(out, cap, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s!", place, hours, minutes, attacker, use,
+    FormatLine(out, "[%s] %d:%d [%s] %s [%s] %s [%s],[%s]%s!", place, hours, minutes, attacker, use,
                   weaponName, kill, attacked, attacker, GetComboText(streak));
   }
   entry.m_nColor = color;

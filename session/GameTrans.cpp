@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/PlayerInfo.h"
+#include "model/ServerText.h"
 #include "net/MsgCatalogue.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
@@ -92,7 +93,7 @@ SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 // "%s %d %s" of two texts around a number, as an event line of the log.
 void AddEventLine(const char* before, int value, const char* after, int kind) {
   char line[128];
-  std::snprintf(line, sizeof line, "%s %d %s", Text(before), value, Text(after));
+  FormatLine(line, "%s %d %s", Text(before), value, Text(after));
   g_PlayerInfo.AddChat(2, kind, line);
 }
 
@@ -255,13 +256,13 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
   const int len = d.GetInt();
   // Up to 32 bytes of the name, with room for the terminator.
   char name[33] = {};
-  if (len > 0) d.GetStr(name, len, true, 32);
+  ReadServerText(d, name, len);
   char line[64];
   if (damage < 1) {
-    std::snprintf(line, sizeof line, "%s%s%s", name, Text("attack_you_attack"), Text("attack_by_player_no_damage"));
+    FormatLine(line, "%s%s%s", name, Text("attack_you_attack"), Text("attack_by_player_no_damage"));
   } else {
-    std::snprintf(line, sizeof line, "%s%s%s%d%s", name, Text("attack_you_attack"), Text("attack_build"), damage,
-                  Text("attack_damage"));
+    FormatLine(line, "%s%s%s%d%s", name, Text("attack_you_attack"), Text("attack_build"), damage,
+               Text("attack_damage"));
   }
   g_PlayerInfo.AddChat(2, 1, line);
   Attr().m_nHP = hp;
@@ -447,6 +448,6 @@ void SocketMng::Msg_STOC_Msg_Info(CBombMessage& msg) {
   const int mapID = msg.m_ByteData.GetInt();
   const char* area = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
   char line[128];
-  std::snprintf(line, sizeof line, "[%s]:<%s>%s", Text("chat_xitong"), area ? area : "", Text("text_mag_info"));
+  FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), area ? area : "", Text("text_mag_info"));
   g_PlayerInfo.AddChat(type, 10, line);
 }

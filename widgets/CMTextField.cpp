@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Utf8.h"
 
 CMTextField* CMTextField::textFieldWithPlaceHolder(const std::string& placeholder,
                                                    const std::string& fontName, float fontSize,
@@ -172,8 +173,10 @@ bool CMTextField::onTextFieldInsertText(eng::EditableLabel*, const char* text, i
 
 bool CMTextField::onTextFieldDeleteBackward(eng::EditableLabel*, const char*, int len) {
   if (m_nTextLen == 0 || m_strText.empty()) return false;
-  const size_t cut = std::min(m_strText.size(), static_cast<size_t>(std::max(len, 0)));
-  m_strText.resize(m_strText.size() - cut);
+  // One whole character of the stored text: a masked field shows one "*" per
+  // byte, so the platform's length would take one byte of it.
+  (void)len;
+  m_strText.resize(m_strText.size() - eng::lastUtf8CharLength(m_strText));
   m_nTextLen = static_cast<int>(m_strText.size());
   const float width = ShowStored();
   // Only what the field shows: a password field logs its mask.

@@ -13,6 +13,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
+#include "engine/Utf8.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "widgets/TipWnd.h"
@@ -103,7 +104,7 @@ void LandingScene::SetSelServerName() {
   if (sel < 0 || sel >= Servers().m_nServerCount) sel = 0;
   Mng().m_nSelServer = sel;
   std::array<char, kServerNameBuffer> name{};
-  if (const char* n = Servers().GetServerName(sel)) std::strncpy(name.data(), n, name.size() - 1);
+  if (const char* n = Servers().GetServerName(sel)) eng::utf8CopyFit(name, n);
 
   if (m_pServerBtn) {
     if (m_pServerName) m_pServerName->setString(name.data());

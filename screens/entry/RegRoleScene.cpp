@@ -11,6 +11,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "engine/Utf8.h"
 #include "engine/FrameCache.h"
 #include "screens/entry/RolePicLayer.h"
 #include "widgets/AssertBox.h"
@@ -27,6 +28,8 @@ SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 const SUiText kRandText{kFontTitle, 32, eng::kBlack};
 const SUiText kCreateText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
 const SUiText kBackText{kFontTitle, 40, eng::kBlack, true, eng::kWhite};
+// A random name is cut, at a character boundary, to a role name's 31 bytes.
+constexpr size_t kRandNameMax = 31;
 
 // A table text of at most `width` bytes (a full-width field has no NUL).
 std::string_view Field(const char* text, size_t width) {
@@ -169,12 +172,10 @@ void RegRoleScene::BuildMenu() {
 
 void RegRoleScene::onRandName(eng::Ref*) {
   if (!m_pNameField || !g_pNameRandData) return;
-  char name[32] = {};
   const std::string_view surname = Field(g_pNameRandData->GetNameXByIndex(), sizeof(SNameX::m_szName));
   const std::string_view given = Field(g_pNameRandData->GetNameMByIndex(), sizeof(SNameM::m_szName));
-  std::snprintf(name, sizeof name, "%.*s%.*s", static_cast<int>(surname.size()), surname.data(),
-                static_cast<int>(given.size()), given.data());
-  m_pNameField->setInpuntText(name);
+  const std::string name = std::string(surname) + std::string(given);
+  m_pNameField->setInpuntText(std::string(eng::utf8Fit(name, kRandNameMax)));
 }
 
 void RegRoleScene::onRandDesc(eng::Ref*) {

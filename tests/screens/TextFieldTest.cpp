@@ -93,6 +93,23 @@ TEST_F(TextFieldTest, PasswordFieldShowsOneStarPerByteAndReturnsTheTypedText) {
   EXPECT_EQ(field->getDisplayedString(), "*");
 }
 
+TEST_F(TextFieldTest, BackspaceInAMaskedFieldRemovesOneWholeCharacter) {
+  // The mask shows one star per byte, so the platform asks for one byte;
+  // the field takes the whole last character of what was typed.
+  CMTextField* field = AddField(12, true);
+  Open(field);
+  Type("a");
+  Type("\xe5\xaf\x86");  // 3 bytes
+  Type("\xc3\xa9");      // 2 bytes
+  ASSERT_EQ(field->getDisplayedString(), "******");
+  Backspace();
+  EXPECT_EQ(field->getString(), "a\xe5\xaf\x86");
+  EXPECT_EQ(field->getDisplayedString(), "****");
+  Backspace();
+  EXPECT_EQ(field->getString(), "a");
+  EXPECT_EQ(field->getDisplayedString(), "*");
+}
+
 TEST_F(TextFieldTest, DeletingNeverWritesAPasswordToTheLog) {
   CMTextField* field = AddField(10, true);
   Open(field);

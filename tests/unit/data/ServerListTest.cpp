@@ -91,3 +91,15 @@ TEST_F(ServerList, AMissingOrBrokenFileIsAnEmptyListThatStillBuilds) {
   EXPECT_EQ(cut.m_nServerCount, 0);
   EXPECT_STREQ(cut.m_ServerList[0].m_szIP, "");
 }
+
+TEST_F(ServerList, ALongNameIsCutAtACharacterBoundary) {
+  // Eleven 3-byte characters do not fit 31 bytes: ten are kept, never a
+  // part of the eleventh.
+  std::string name;
+  for (int i = 0; i < 11; ++i) name += "\xe4\xb8\x9c";
+  ServerListDataLib list;
+  LoadText(list, "<s><servernumber>1</servernumber><server01_ip>1.2.3.4</server01_ip><server01_name>" + name +
+                     "</server01_name><server01_port>9</server01_port></s>");
+  ASSERT_EQ(list.m_nServerCount, 1);
+  EXPECT_EQ(std::string(list.GetServerName(0)), name.substr(0, 30));
+}

@@ -157,6 +157,24 @@ TEST_F(ChatLog, FieldsAndLinesAreCut) {
   EXPECT_EQ(std::string(log->m_ChatText[0].m_szText), std::string(127, 'c'));
 }
 
+TEST_F(ChatLog, ServerTextsReachTheLineCleanAndWhole) {
+  // A player's name with a terminal escape and a right-to-left override, a
+  // message of 3-byte characters that fills its field and the line.
+  const std::string han = "\xe4\xb8\xad";
+  std::string text;
+  for (int i = 0; i < 21; ++i) text += han;  // 63 bytes
+  Chat chat(1, 1, 0, 0);
+  chat.F("\x1b]0;x\x07Kai\xe2\x80\xae", 32).F(text + "!", 64);
+  EXPECT_EQ(std::string(Line(chat).m_szText), "[]0;xKai]:[" + text + "]");
+
+  Texts()["chat_xitong"] = std::string(60, 'x');  // the message starts at byte 93
+  Chat longLine(2, 2, 0, 0);
+  longLine.F("Lu", 32).F(text, 64);
+  const std::string line = Line(longLine).m_szText;
+  EXPECT_EQ(line.size(), 93u + 33u) << "the 12th character would pass 127 bytes";
+  EXPECT_EQ(line.substr(line.size() - 3), han) << "ends on a whole character";
+}
+
 TEST_F(ChatLog, ShortMessageGivesAnEmptyNameNotGarbage) {
   Chat cut(1, 1, 0, 0);  // the name and message fields are missing
   EXPECT_EQ(std::string(Line(cut).m_szText), "[]:[]");
