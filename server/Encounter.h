@@ -34,6 +34,7 @@ struct OpenEncounter {
   int count = 0;
   int grade = 0;   // quality colour
   int value = 0;   // main attribute of equipment
+  bool tour = false;  // the tutorial's own encounter
 
   void Close() { *this = OpenEncounter{}; }
 };

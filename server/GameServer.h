@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -158,6 +159,11 @@ class GameServer {
   void passTourMilestone(Connection& c, int resumeAt);
   // One level with its fixed gains, saved and told to the client.
   void levelUp(Connection& c);
+  // What the tour's travel (arrival) or search meets instead of a draw, or
+  // nothing outside those milestones.
+  std::optional<Encounter> tourEncounter(const Role& r, bool arrival) const;
+  // A pick-up or a won fight of the tour's own encounter.
+  void passTourEncounter(Connection& c);
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;
@@ -170,6 +176,8 @@ class GameServer {
   // The travel's answer: what the role meets on arrival, then 920134.
   void arrive(Connection& c);
   void onItemPick(Connection& c);
+  // What a search or an arrival meets: the tour's encounter or a draw.
+  void meetNext(Connection& c, bool arrival);
   // Tells the encounter: its record(s), then 920126(kind, arrival).
   void meet(Connection& c, const Encounter& e, bool arrival);
   void meetItem(Connection& c, const Encounter& e, bool arrival);

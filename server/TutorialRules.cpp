@@ -19,6 +19,9 @@ constexpr int kUseOpen = 3;
 // Where the tour resumes after each milestone.
 constexpr int kAfterItem = 7;
 constexpr int kAfterEquip = 12;
+constexpr int kAfterFight = 17;
+constexpr int kAfterSearch = 0;
+constexpr int kMedicine = 3;  // item type
 
 // The gains of one level, as the level-up notice lists them.
 void AddLevelGains(Role& r) {
@@ -34,6 +37,23 @@ void AddLevelGains(Role& r) {
 int SlotOf(const Role& r, int itemId) {
   const auto it = std::find_if(r.bag.begin(), r.bag.end(), [itemId](const BagSlot& s) { return s.itemId == itemId; });
   return it == r.bag.end() ? -1 : static_cast<int>(it - r.bag.begin());
+}
+
+// The weakest monster of the area (lowest level, then lowest id), or one of
+// anywhere.
+const MonsterRow* WeakestMonster(const StaticData& data, int mapId) {
+  const MonsterRow* best = nullptr;
+  for (const MonsterRow& m : data.monsters()) {
+    if (m.area != mapId && m.area != -1) continue;
+    if (!best || m.level < best->level || (m.level == best->level && m.id < best->id)) best = &m;
+  }
+  return best;
+}
+
+const SItemData* FirstMedicine(const StaticData& data) {
+  for (int i = 0; i < data.itemCount(); ++i)
+    if (const SItemData* d = data.itemByIndex(i); d && d->m_nType == kMedicine) return d;
+  return nullptr;
 }
 
 }  // namespace
@@ -82,6 +102,33 @@ void GameServer::onHelpEquipUse(Connection& c) {
     passTourMilestone(c, kAfterEquip);
   }
   send(c, BodyWriter(MSG_STOC_Help_Equip_Use));
+}
+
+std::optional<Encounter> GameServer::tourEncounter(const Role& r, bool arrival) const {
+  if (r.state == 1) return std::nullopt;
+  Encounter e;
+  e.planned = true;
+  if (arrival && r.helpStep == kAfterEquip) {
+    const MonsterRow* m = WeakestMonster(data_, r.mapId);
+    if (!m) return std::nullopt;
+    e.kind = Meet::Monster;  // seen first: the role strikes first
+    e.number = m->id;
+  } else if (!arrival && r.helpStep == kAfterFight) {
+    const SItemData* d = FirstMedicine(data_);
+    if (!d) return std::nullopt;
+    e.kind = Meet::Item;
+    e.number = d->m_nID;
+  } else {
+    return std::nullopt;
+  }
+  return e;
+}
+
+void GameServer::passTourEncounter(Connection& c) {
+  c.meeting.tour = false;
+  const int step = c.role->helpStep;
+  if (step == kAfterEquip) passTourMilestone(c, kAfterFight);
+  else if (step == kAfterFight) passTourMilestone(c, kAfterSearch);
 }
 
 }  // namespace srv

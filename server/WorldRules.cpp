@@ -73,7 +73,7 @@ void GameServer::onSearch(Connection& c) {
   r.tili -= cfg_.searchTiLiCost;
   store_.saveRole(r);
   send(c, out::TiLi(r));
-  meet(c, DrawEncounter(cfg_, encounterPlan_, rngOf(r)), false);
+  meetNext(c, false);
 }
 
 void GameServer::onMove(Connection& c, int mapId) {
@@ -105,10 +105,19 @@ void GameServer::onMove(Connection& c, int mapId) {
 
 void GameServer::arrive(Connection& c) {
   Role& r = *c.role;
-  meet(c, DrawEncounter(cfg_, encounterPlan_, rngOf(r)), true);
+  meetNext(c, true);
   BodyWriter w(MSG_STOC_Player_Move);
   w.i32(1).i32(r.mapId);
   send(c, w);
+}
+
+void GameServer::meetNext(Connection& c, bool arrival) {
+  if (auto tour = tourEncounter(*c.role, arrival)) {
+    meet(c, *tour, arrival);
+    c.meeting.tour = c.meeting.kind != Meet::Nothing;
+    return;
+  }
+  meet(c, DrawEncounter(cfg_, encounterPlan_, rngOf(*c.role)), arrival);
 }
 
 void GameServer::meet(Connection& c, const Encounter& e, bool arrival) {
@@ -172,6 +181,7 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
 void GameServer::onItemPick(Connection& c) {
   OpenEncounter& m = c.meeting;
   if (m.kind != Meet::Item) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+  if (m.tour) passTourEncounter(c);  // whatever the pick-up's outcome, the tour goes on
   Role& r = *c.role;
   Bag bag(r, data_);
   // The piece is made at the grade the item screen showed.

@@ -1,6 +1,7 @@
 // The tutorial on the server: a new role starts the tour, each help request
 // acts once and is answered every time, and the stored step is the one to
 // resume at after a new login.
+#include <algorithm>
 #include <thread>
 
 #include "server/StaticData.h"
@@ -157,6 +158,56 @@ TEST_F(NoTutorialServerTest, ARoleOutsideTheTourGetsOnlyTheAnswers) {
   c = Relogin(std::move(c), "Veteran", after);
   EXPECT_EQ(after.helpStep, 0);
   EXPECT_EQ(after.lv, 1);
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+class TourSearchServerTest : public TutorialServerTest {
+ protected:
+  std::string Config() const override { return "start_help_step = 17\n"; }
+};
+
+// Resumed at the search: it finds a medicine, and its pick-up ends the tour
+// with one level; the next search draws as usual.
+TEST_F(TourSearchServerTest, TheTourSearchFindsAMedicineAndItsPickUpEndsTheTour) {
+  auto c = Connect();
+  const SRoleView fresh = NewRole(*c, "Seeker");
+  ASSERT_EQ(fresh.helpStep, 17);
+  srv::StaticData data;
+  std::string error;
+  ASSERT_TRUE(data.load(LW_TEST_ASSET_DIR, error)) << error;
+
+  auto found = Ask(*c, MSG_CTOS_Map_Search, MSG_STOC_Touch_Type);
+  ASSERT_GE(found.size(), 2u);
+  const Answer& record = found[found.size() - 2];
+  ASSERT_EQ(record.id, MSG_STOC_Touch_Item);
+  auto item = record.reader();
+  EXPECT_EQ(item.i32(), 0) << "a search, not an arrival";
+  const SItemData* d = data.item(item.i32());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_nType, 3) << "a medicine";
+  EXPECT_EQ(found.back().firstInt(), 1) << "an item encounter";
+
+  auto picked = Ask(*c, MSG_CTOS_Touch_Item_Pick, MSG_STOC_Touch_Item_Pick_Result);
+  const auto ids = Ids(picked);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.back(), MSG_STOC_Touch_Item_Pick_Result);
+  EXPECT_EQ(picked.back().firstInt(), 1);
+  const auto level = std::find(ids.begin(), ids.end(), MSG_STOC_Player_LevelUP);
+  ASSERT_NE(level, ids.end());
+  EXPECT_EQ(picked[static_cast<size_t>(level - ids.begin())].firstInt(), 2);
+  EXPECT_EQ(Ids(Ask(*c, MSG_CTOS_Touch_Item_Pick, MSG_STOC_Touch_Item_Pick_Result)),
+            std::vector<uint32_t>{MSG_STOC_Touch_Item_Pick_Result})
+      << "nothing left to pick, no second level";
+
+  SRoleView after;
+  c = Relogin(std::move(c), "Seeker", after);
+  EXPECT_EQ(after.helpStep, 0) << "the tour is over";
+  EXPECT_EQ(after.lv, 2);
 }
 
 }  // namespace
