@@ -80,29 +80,31 @@ void EventLoop::runDueTimers() {
 
 bool EventLoop::run() {
   running_ = true;
-  std::vector<epoll_event> events(1024);  // a busy turn commits once for many requests
-  while (running_) {
-    const int n = epoll_wait(epfd_, events.data(), static_cast<int>(events.size()), nextTimeoutMs());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+  while (running_)
+    if (!runOnce(-1)) return false;
+  return true;
+}
+
+bool EventLoop::runOnce(int maxWaitMs) {
+  int timeout = nextTimeoutMs();
+  if (maxWaitMs >= 0 && (timeout < 0 || timeout > maxWaitMs)) timeout = maxWaitMs;
+  const int n = epoll_wait(epfd_, events_.data(), static_cast<int>(events_.size()), timeout);
+  if (n < 0) return errno == EINTR;
+  if (turnBegin_) turnBegin_();
+  for (int i = 0; i < n; ++i) {
+    const int fd = events_[static_cast<size_t>(i)].data.fd;
+    if (fd == wakeFd_) {
+      uint64_t v;
+      [[maybe_unused]] auto r = read(wakeFd_, &v, sizeof v);
+      continue;
     }
-    if (turnBegin_) turnBegin_();
-    for (int i = 0; i < n; ++i) {
-      const int fd = events[static_cast<size_t>(i)].data.fd;
-      if (fd == wakeFd_) {
-        uint64_t v;
-        [[maybe_unused]] auto r = read(wakeFd_, &v, sizeof v);
-        continue;
-      }
-      auto it = fds_.find(fd);
-      if (it == fds_.end()) continue;  // removed earlier in this turn
-      FdCallback cb = it->second;      // the callback may remove itself
-      cb(events[static_cast<size_t>(i)].events);
-    }
-    runDueTimers();
-    if (turnEnd_) turnEnd_();
+    auto it = fds_.find(fd);
+    if (it == fds_.end()) continue;  // removed earlier in this turn
+    FdCallback cb = it->second;      // the callback may remove itself
+    cb(events_[static_cast<size_t>(i)].events);
   }
+  runDueTimers();
+  if (turnEnd_) turnEnd_();
   return true;
 }
 

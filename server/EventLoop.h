@@ -38,6 +38,10 @@ class EventLoop {
 
   // Runs until stop(); returns false when epoll failed.
   bool run();
+  // One turn: waits at most `maxWaitMs` (-1: until the next timer or event),
+  // handles what is ready and the due timers. For drivers of their own (the
+  // fuzz target); false when epoll failed.
+  bool runOnce(int maxWaitMs);
   // Safe from any thread and from a signal handler's thread.
   void stop();
 
@@ -61,6 +65,7 @@ class EventLoop {
   std::unordered_map<TimerId, TimerCallback> timers_;
   TimerId nextTimer_ = 1;
   std::function<void()> turnBegin_, turnEnd_;
+  std::vector<epoll_event> events_ = std::vector<epoll_event>(1024);  // a busy turn commits once for many requests
 };
 
 }  // namespace srv
