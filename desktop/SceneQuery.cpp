@@ -69,6 +69,13 @@ eng::Vec2 centreInWorld(const eng::Node* node) {
   return node->toWorldSpace({s.width / 2, s.height / 2});
 }
 
+bool isInsideClip(const eng::Node* node) { return node->isInsideClippingAncestors(centreInWorld(node)); }
+
+eng::Rect boxInWorld(const eng::Node* node) {
+  const eng::Size s = node->getContentSize();
+  return node->nodeToWorldTransform().boundingBox(eng::Rect(0, 0, s.width, s.height));
+}
+
 eng::Node* tapTarget(eng::Node* node) {
   eng::MenuItem* item = enclosingItem(node);
   return item ? item : node;
@@ -78,7 +85,7 @@ eng::Node* topmostWithText(eng::Node* root, const std::string& text) {
   eng::Node* found = nullptr;
   visitVisible(root, [&](eng::Node* n, int) {
     const auto shown = shownText(n);
-    if (shown && *shown == text) found = n;
+    if (shown && *shown == text && isInsideClip(n)) found = n;
   });
   return found;
 }
@@ -87,7 +94,7 @@ eng::Node* topmostWithFrame(eng::Node* root, const std::string& frame) {
   eng::Node* found = nullptr;
   if (frame.empty()) return nullptr;
   visitVisible(root, [&](eng::Node* n, int) {
-    if (shownFrame(n) == frame) found = n;
+    if (shownFrame(n) == frame && isInsideClip(n)) found = n;
   });
   return found;
 }
@@ -95,7 +102,7 @@ eng::Node* topmostWithFrame(eng::Node* root, const std::string& frame) {
 std::vector<eng::EditableLabel*> visibleTextFields(eng::Node* root) {
   std::vector<eng::EditableLabel*> out;
   visitVisible(root, [&](eng::Node* n, int) {
-    if (auto* field = dynamic_cast<eng::EditableLabel*>(n)) out.push_back(field);
+    if (auto* field = dynamic_cast<eng::EditableLabel*>(n); field && isInsideClip(field)) out.push_back(field);
   });
   return out;
 }
@@ -103,7 +110,7 @@ std::vector<eng::EditableLabel*> visibleTextFields(eng::Node* root) {
 std::vector<std::string> visibleTexts(eng::Node* root) {
   std::vector<std::string> out;
   visitVisible(root, [&](eng::Node* n, int) {
-    if (auto shown = shownText(n)) out.push_back(std::move(*shown));
+    if (auto shown = shownText(n); shown && isInsideClip(n)) out.push_back(std::move(*shown));
   });
   return out;
 }
@@ -130,6 +137,7 @@ std::vector<std::string> dumpTree(eng::Node* root) {
     line += " size=(" + number(s.width) + "," + number(s.height) + ")";
     if (const std::string frame = shownFrame(n); !frame.empty()) line += " frame=" + frame;
     if (const auto text = shownText(n)) line += " text=\"" + escapeText(*text) + "\"";
+    if (!isInsideClip(n)) line += " clipped";
     out.push_back(std::move(line));
   });
   return out;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/ServerText.h"
+
 namespace desk {
 namespace {
 
@@ -47,6 +49,19 @@ std::optional<double> seconds(std::string_view w) {
 
 ParseError error(std::string reason) { return ParseError{std::move(reason)}; }
 
+std::string hexByte(char c) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const auto b = static_cast<unsigned char>(c);
+  return {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string secondsError(std::string_view command) {
   return std::string(command) + " needs SECONDS from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds));
 }
@@ -56,13 +71,17 @@ std::string secondsError(std::string_view command) {
 std::string escapeText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
     } else if (c == '\\') {
       out += "\\\\";
+    } else if (const size_t n = ControlCharLength(text, i)) {
+      for (size_t k = 0; k < n; ++k) out += hexByte(text[i + k]);
+      i += n - 1;
     } else {
       out += c;
     }
@@ -79,6 +98,11 @@ std::string unescapeText(std::string_view text) {
       if (next == 'n' || next == 'r' || next == '\\') {
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
         ++i;
+        continue;
+      }
+      if (next == 'x' && i + 3 < text.size() && hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
+        out += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+        i += 3;
         continue;
       }
     }
@@ -140,12 +164,37 @@ ParsedLine parseScriptLine(std::string_view line) {
     c.seconds = *s;
     return c;
   }
-  if (name == "tap-text") return textArg(CommandKind::TapText, "tap-text TEXT");
-  if (name == "tap-frame") return textArg(CommandKind::TapFrame, "tap-frame NAME");
+  // TEXT [SECONDS]: a last word that is a number, after at least one other,
+  // is the wait (kDefaultExpectSeconds without it).
+  const auto textAndSeconds = [&](CommandKind kind, const char* usage) -> ParsedLine {
+    if (rest.empty()) return error(std::string("usage: ") + usage);
+    c.kind = kind;
+    c.seconds = kDefaultExpectSeconds;
+    std::string_view text = trimRight(rest);
+    if (args.size() > 1) {
+      if (const auto s = number(args.back())) {
+        if (*s < 0 || *s > kMaxScriptSeconds) return error(secondsError(name));
+        c.seconds = *s;
+        text = trimRight(text.substr(0, text.size() - args.back().size()));
+      }
+    }
+    c.text = unescapeText(text);
+    return c;
+  };
+
+  // Taps wait, as expect-text does, for their target to arrive and rest.
+  if (name == "tap-text") return textAndSeconds(CommandKind::TapText, "tap-text TEXT [SECONDS]");
+  if (name == "tap-frame") return textAndSeconds(CommandKind::TapFrame, "tap-frame NAME [SECONDS]");
   if (name == "type") return textArg(CommandKind::Type, "type TEXT");
   if (name == "screenshot") return textArg(CommandKind::Screenshot, "screenshot FILE");
   if (name == "tap-field") {
-    if (auto e = needArgs(1, "tap-field N")) return *e;
+    if (args.empty() || args.size() > 2) return error("usage: tap-field N [SECONDS]");
+    c.seconds = kDefaultExpectSeconds;
+    if (args.size() == 2) {
+      const auto s = seconds(args[1]);
+      if (!s) return error(secondsError(name));
+      c.seconds = *s;
+    }
     int n = -1;
     const auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), n);
     if (ec != std::errc() || end != args[0].data() + args[0].size() || n < 0)
@@ -171,21 +220,7 @@ ParsedLine parseScriptLine(std::string_view line) {
     c.kind = CommandKind::Key;
     return c;
   }
-  if (name == "expect-text") {
-    if (rest.empty()) return error("usage: expect-text TEXT [SECONDS]");
-    c.kind = CommandKind::ExpectText;
-    c.seconds = kDefaultExpectSeconds;
-    std::string_view text = trimRight(rest);
-    if (args.size() > 1) {
-      if (const auto s = number(args.back())) {
-        if (*s < 0 || *s > kMaxScriptSeconds) return error(secondsError(name));
-        c.seconds = *s;
-        text = trimRight(text.substr(0, text.size() - args.back().size()));
-      }
-    }
-    c.text = unescapeText(text);
-    return c;
-  }
+  if (name == "expect-text") return textAndSeconds(CommandKind::ExpectText, "expect-text TEXT [SECONDS]");
   if (name == "texts" || name == "dump" || name == "quit") {
     if (!args.empty()) return error(std::string(name) + " takes no arguments");
     c.kind = name == "texts" ? CommandKind::Texts : name == "dump" ? CommandKind::Dump : CommandKind::Quit;

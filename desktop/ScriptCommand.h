@@ -11,9 +11,9 @@ enum class CommandKind {
   Wait,        // seconds
   Tap,         // a
   Drag,        // a -> b over seconds
-  TapText,     // text
-  TapFrame,    // text = frame name
-  TapField,    // index
+  TapText,     // text, seconds (the wait for it to rest)
+  TapFrame,    // text = frame name, seconds
+  TapField,    // index, seconds
   Type,        // text
   Key,         // key
   ExpectText,  // text, seconds
@@ -56,7 +56,9 @@ using ParsedLine = std::variant<SkipLine, ScriptCommand, ParseError>;
 ParsedLine parseScriptLine(std::string_view line);
 
 // A printed text on one line: a line break is written "\n", a carriage
-// return "\r", a backslash "\\".
+// return "\r", a backslash "\\", and every byte of any other control
+// character "\xNN" (two lower-case hex digits); unescapeText reads all
+// four forms back.
 std::string escapeText(std::string_view text);
 std::string unescapeText(std::string_view text);
 

@@ -20,6 +20,12 @@ size_t utf8Length(const std::string& s, size_t at) {
 
 std::string quoted(const std::string& text) { return "\"" + escapeText(text) + "\""; }
 
+std::string secondsText(double seconds) {
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%g", seconds);
+  return secs;
+}
+
 }  // namespace
 
 int ScriptDriver::framesFor(double seconds) const {
@@ -39,10 +45,32 @@ void ScriptDriver::tapAt(eng::Vec2 point) {
   frames(1);
 }
 
-std::string ScriptDriver::tapNode(eng::Node* node, const std::string& what) {
-  if (!node) return "no visible " + what;
-  tapAt(centreInWorld(tapTarget(node)));
-  return {};
+std::string ScriptDriver::tapSettled(const std::function<eng::Node*()>& find, double seconds,
+                                     const std::string& what) {
+  const int limit = framesFor(seconds);
+  const eng::Node* last = nullptr;  // compared, never followed: it may be gone
+  eng::Rect lastBox;
+  bool seen = false;
+  for (int i = 0;; ++i) {
+    eng::Director& d = game_.director();
+    eng::Node* node = d.isInTransition() ? nullptr : find();
+    if (node) {
+      seen = true;
+      eng::Node* target = tapTarget(node);
+      const eng::Rect box = boxInWorld(target);
+      if (node == last && box == lastBox && isInsideClip(target)) {
+        tapAt(centreInWorld(target));
+        return {};
+      }
+      last = node;
+      lastBox = box;
+    } else {
+      last = nullptr;
+    }
+    if (i >= limit || d.isEnded()) break;
+    game_.stepFrame();
+  }
+  return (seen ? "no resting " : "no visible ") + what + " after " + secondsText(seconds) + " s";
 }
 
 CommandResult ScriptDriver::key(ScriptKey key) {
@@ -95,9 +123,7 @@ CommandResult ScriptDriver::expectText(const ScriptCommand& c) {
     if (i >= limit || game_.director().isEnded()) break;
     game_.stepFrame();
   }
-  char secs[32];
-  std::snprintf(secs, sizeof secs, "%g", c.seconds);
-  r.error = "no visible text contains " + quoted(c.text) + " after " + secs + " s";
+  r.error = "no visible text contains " + quoted(c.text) + " after " + secondsText(c.seconds) + " s";
   return r;
 }
 
@@ -130,20 +156,25 @@ CommandResult ScriptDriver::execute(const ScriptCommand& c) {
       frames(1);
       break;
     }
+    // The scene is looked up each frame: the one that arrives is the one tapped.
     case CommandKind::TapText:
-      r.error = tapNode(topmostWithText(scene, c.text), "text " + quoted(c.text));
+      r.error = tapSettled([&] { return topmostWithText(d.getRunningScene(), c.text); }, c.seconds,
+                           "text " + quoted(c.text));
       break;
     case CommandKind::TapFrame:
-      r.error = tapNode(topmostWithFrame(scene, c.text), "sprite or menu item showing " + quoted(c.text));
+      r.error = tapSettled([&] { return topmostWithFrame(d.getRunningScene(), c.text); }, c.seconds,
+                           "sprite or menu item showing " + quoted(c.text));
       break;
     case CommandKind::TapField: {
-      const auto fields = visibleTextFields(scene);
-      if (static_cast<size_t>(c.index) >= fields.size()) {
-        r.error = "no visible text field " + std::to_string(c.index) + " (" + std::to_string(fields.size()) +
-                  " visible)";
-      } else {
-        tapAt(centreInWorld(fields[static_cast<size_t>(c.index)]));
-      }
+      size_t visible = 0;
+      r.error = tapSettled(
+          [&]() -> eng::Node* {
+            const auto fields = visibleTextFields(d.getRunningScene());
+            visible = fields.size();
+            return static_cast<size_t>(c.index) < fields.size() ? fields[static_cast<size_t>(c.index)] : nullptr;
+          },
+          c.seconds, "text field " + std::to_string(c.index));
+      if (!r.ok()) r.error += " (" + std::to_string(visible) + " visible)";
       break;
     }
     case CommandKind::Type:

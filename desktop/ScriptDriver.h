@@ -3,6 +3,7 @@
 // time: every command prints its output lines, then "ok" or "error: why".
 // The game advances only inside commands (wait, taps, expect-text), one
 // frame of 1/fps game time at a time, paced in real time by the host.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -50,7 +51,10 @@ class ScriptDriver {
   void frames(int count);
   int framesFor(double seconds) const;
   void tapAt(eng::Vec2 point);
-  std::string tapNode(eng::Node* node, const std::string& what);
+  // Waits, up to `seconds`, until `find` gives a node whose tap target is
+  // shown and kept its place and size over one frame, with no scene
+  // arriving; then taps it. An error text when none came to rest.
+  std::string tapSettled(const std::function<eng::Node*()>& find, double seconds, const std::string& what);
   CommandResult expectText(const ScriptCommand& c);
   CommandResult key(ScriptKey key);
   CommandResult type(const std::string& text);

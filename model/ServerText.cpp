@@ -9,10 +9,8 @@
 #include "net/CByteData.h"
 #include "net/FrameCodec.h"
 
-namespace {
-
-// Byte length of a control character starting at `at`, 0 for anything else.
-size_t ControlLength(std::string_view t, size_t at) {
+size_t ControlCharLength(std::string_view t, size_t at) {
+  if (at >= t.size()) return 0;
   const auto b = [&](size_t i) { return static_cast<unsigned char>(t[i]); };
   const unsigned char c = b(at);
   if ((c < 0x20 && c != '\n') || c == 0x7F) return 1;
@@ -26,13 +24,11 @@ size_t ControlLength(std::string_view t, size_t at) {
   return 0;
 }
 
-}  // namespace
-
 std::string DropControlChars(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
-    if (const size_t n = ControlLength(text, at)) {
+    if (const size_t n = ControlCharLength(text, at)) {
       at += n;
       continue;
     }

@@ -2,11 +2,17 @@
 // Texts that come from outside (server messages, what players typed) on
 // their way to a label: cut only at a character boundary, and without the
 // characters that must never be drawn.
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
 class CByteData;
+
+// Byte length of the control character that starts at `at` (C0 but the
+// line break, DEL, C1, the bidirectional embeddings, overrides and
+// isolates); 0 for any other character.
+size_t ControlCharLength(std::string_view text, size_t at);
 
 // `text` without C0 controls other than the line break, DEL, C1 controls,
 // and the bidirectional embeddings, overrides and isolates (U+202A-U+202E,

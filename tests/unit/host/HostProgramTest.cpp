@@ -188,9 +188,9 @@ TEST_F(HostProgram, TheFirstErrorEndsTheRunWithOne) {
   };
   for (const Case& c : std::vector<Case>{{"bogus 1 2", "unknown command"},
                                          {"wait forever", "SECONDS"},
-                                         {"tap-text 没有这样的文字", "没有这样的文字"},
-                                         {"tap-frame no_such_frame.png", "no_such_frame.png"},
-                                         {"tap-field 40", "text field"},
+                                         {"tap-text 没有这样的文字 0.2", "没有这样的文字"},
+                                         {"tap-frame no_such_frame.png 0.2", "no_such_frame.png"},
+                                         {"tap-field 40 0.2", "text field"},
                                          {"type 你好", "attached"},
                                          {"expect-text 不会出现的文字 0.2", "不会出现的文字"},
                                          {"screenshot /nonexistent-folder/shot.png", "shot.png"}}) {

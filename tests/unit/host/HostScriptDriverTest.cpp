@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -279,3 +280,73 @@ TEST_F(HostScriptDriver, RunAnswersEveryLineAndStopsAtTheFirstError) {
 }
 
 }  // namespace
+
+TEST_F(HostScriptDriver, TapsWaitForTheirTargetToArriveAndComeToRest) {
+  // A button that slides in from off screen over half a second, as a pop-up
+  // does: the tap lands once it has stopped, on it, once.
+  auto* item = eng::ImageMenuItem::createWithFrameNames("jue_1.png", "jue_2.png", "", [this](eng::Ref*) {
+    ++pressed_;
+  });
+  eng::Label* caption = eng::Label::create("滑入", "Helvetica", 28);
+  item->addChild(caption);
+  item->setPosition(-300, 400);
+  scene_->addChild(eng::Menu::create({item}));
+  item->runAction(eng::MoveTo::create(0.5f, {320, 400}));
+  game_.frames = 0;
+  EXPECT_TRUE(run("tap-text 滑入").ok());
+  EXPECT_GE(game_.frames, 30) << "not before it rests";
+  EXPECT_EQ(pressed_, 1);
+
+  // A label that shows up later is waited for; one that never does fails
+  // after the wait, naming it.
+  title_->runAction(eng::Sequence::create({eng::Delay::create(0.3f), eng::Call::create([this] {
+                                             title_->setString("稍后");
+                                           })}));
+  EXPECT_TRUE(run("tap-text 稍后").ok());
+  game_.frames = 0;
+  const desk::CommandResult never = run("tap-text 从不 0.5");
+  EXPECT_FALSE(never.ok());
+  EXPECT_NE(never.error.find("no visible text \"从不\" after 0.5 s"), std::string::npos) << never.error;
+  EXPECT_EQ(game_.frames, 30);
+}
+
+TEST_F(HostScriptDriver, NodesOutsideTheirClippingAncestorsAreNotShown) {
+  // A list window 300 x 100 at (0, 700): one row inside, one scrolled out.
+  auto* window = eng::Layer::create();
+  window->setContentSize({300, 100});
+  window->setPosition(0, 700);
+  window->setClipsChildren(true);
+  scene_->addChild(window);
+  eng::Label* in = eng::Label::create("窗内", "Helvetica", 24);
+  in->setPosition(150, 50);
+  window->addChild(in);
+  eng::Label* out = eng::Label::create("窗外", "Helvetica", 24);
+  out->setPosition(150, 160);
+  window->addChild(out);
+  engine_.step();
+
+  const desk::CommandResult texts = run("texts");
+  ASSERT_TRUE(texts.ok());
+  EXPECT_NE(std::find(texts.lines.begin(), texts.lines.end(), "窗内"), texts.lines.end());
+  EXPECT_EQ(std::find(texts.lines.begin(), texts.lines.end(), "窗外"), texts.lines.end());
+  EXPECT_TRUE(run("expect-text 窗内 0").ok());
+  EXPECT_FALSE(run("expect-text 窗外 0").ok());
+  EXPECT_FALSE(run("tap-text 窗外 0.1").ok());
+  bool marked = false;
+  for (const std::string& l : run("dump").lines) {
+    if (l.find("窗外") != std::string::npos) marked = l.find(" clipped") != std::string::npos;
+    if (l.find("窗内") != std::string::npos) {
+      EXPECT_EQ(l.find(" clipped"), std::string::npos) << l;
+    }
+  }
+  EXPECT_TRUE(marked) << "dump lists the clipped row and marks it";
+}
+
+TEST_F(HostScriptDriver, PrintedTextsEscapeControlCharacters) {
+  title_->setString("a\x1b[0m\x07" "b\t\xe2\x80\xae");
+  const desk::CommandResult texts = run("texts");
+  ASSERT_TRUE(texts.ok());
+  ASSERT_FALSE(texts.lines.empty());
+  EXPECT_EQ(texts.lines[0], "a\\x1b[0m\\x07b\\x09\\xe2\\x80\\xae");
+  EXPECT_TRUE(run("expect-text a\\x1b[0m\\x07b 0").ok()) << "read back as written";
+}

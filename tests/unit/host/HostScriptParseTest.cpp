@@ -49,6 +49,21 @@ TEST(HostScriptParse, ReadsEveryCommand) {
   c = parsed("tap-field 2");
   EXPECT_EQ(c.kind, CommandKind::TapField);
   EXPECT_EQ(c.index, 2);
+  EXPECT_DOUBLE_EQ(c.seconds, desk::kDefaultExpectSeconds) << "taps wait for their target";
+
+  // Taps take a wait as expect-text does: a last number after the text.
+  c = parsed("tap-text 开始 1.5");
+  EXPECT_EQ(c.text, "开始");
+  EXPECT_DOUBLE_EQ(c.seconds, 1.5);
+  c = parsed("tap-frame jue_1.png");
+  EXPECT_DOUBLE_EQ(c.seconds, desk::kDefaultExpectSeconds);
+  c = parsed("tap-field 1 0");
+  EXPECT_EQ(c.index, 1);
+  EXPECT_DOUBLE_EQ(c.seconds, 0);
+
+  // Control characters come back from the form the output writes them in.
+  c = parsed("expect-text a\\x1bb\\x7F\\xzz");
+  EXPECT_EQ(c.text, "a\x1b" "b\x7f\\xzz");
 
   c = parsed("type hello world ");
   EXPECT_EQ(c.kind, CommandKind::Type);
@@ -96,7 +111,7 @@ TEST(HostScriptParse, RefusesMalformedLinesWithAReason) {
   for (const char* line :
        {"jump 1", "wait", "wait soon", "wait -1", "wait 1e9", "wait nan", "wait 1 2", "tap 1", "tap x 2",
         "tap 1 2 3", "drag 1 2 3 4", "drag 1 2 3 4 -1", "tap-text", "tap-frame", "tap-field", "tap-field -1",
-        "tap-field 1.5", "type", "key", "key escape", "key back now", "expect-text", "expect-text a -3",
+        "tap-field 1.5", "tap-field 1 2 3", "tap-field 1 -2", "type", "key", "key escape", "key back now", "expect-text", "expect-text a -3",
         "texts all", "dump 1", "quit now", "screenshot"}) {
     const desk::ParsedLine p = desk::parseScriptLine(line);
     const auto* e = std::get_if<desk::ParseError>(&p);
