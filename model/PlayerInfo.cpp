@@ -10,6 +10,7 @@
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
 #include "screens/game/MainScene.h"
+#include "screens/social/ChatScene.h"
 
 PlayerInfo g_PlayerInfo;
 
@@ -329,8 +330,10 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
   line->m_nType = type;
   line->m_nKind = kind;
   CopyServerText(line->m_szText, text);
-  if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible()) main->ShowChat(index);
-  // else the chat screen redraws (ChatScene::ShowChat) once it exists
+  if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible())
+    main->ShowChat(index);
+  else if (ChatScene* chat = g_MainApp.m_SceneMng.m_pChatScene)
+    chat->ShowChat(index);
   return index;
 }
 

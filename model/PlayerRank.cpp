@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
+#include "screens/social/RankingListScene.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   const int count = d.GetInt();
   const bool kills = type == 0;
   int32_t& held = kills ? m_nKillCount : m_nLifeCount;
+  const int before = held;
   for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
     SRankKillList entry;
     ReadServerText(d, entry.m_szName, 32);
@@ -64,9 +66,13 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
       static_cast<SRankKillList&>(m_LifeList[static_cast<size_t>(held)]) = entry;
     ++held;
   }
-  (kills ? m_bKillEnd : m_bLifeEnd) = d.GetBool() ? 1 : 0;
+  uint8_t& end = kills ? m_bKillEnd : m_bLifeEnd;
+  end = d.GetBool() ? 1 : 0;
+  // A page that stored nothing, or a full list, ends it: asking again would
+  // get the same answer forever.
+  if (held == before || held >= MAX_RANK_LIST) end = 1;
   g_MainApp.m_SceneMng.onHideLoading();
-  // screen: RankingListScene::SetShowRank() when the rankings screen is showing
+  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->SetShowRank();
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
@@ -109,7 +115,7 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
   g_MainApp.m_SceneMng.onHideLoading();
   m_nAttackListState = msg.m_ByteData.GetInt();
-  // screen: RankingListScene::UpdataRand() when the rankings screen is showing
+  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->UpdataRand();
 }
 
 const char* PlayerRank::GetComboText(int n) {

@@ -16,6 +16,8 @@
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "screens/social/LiBaoScene.h"
+#include "screens/social/ShopScene.h"
 
 // World, encounter and combat.
 
@@ -89,6 +91,13 @@ namespace {
 using namespace session_ui;
 
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
+
+// The payment failure tip: its text followed by the code.
+void IapErrorTip(int code) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s%d", Text("tip_iap_error"), code);
+  TipText(text);
+}
 
 // "%s %d %s" of two texts around a number, as an event line of the log.
 void AddEventLine(const char* before, int value, const char* after, int kind) {
@@ -362,7 +371,7 @@ void SocketMng::Msg_STOC_Buy_Shop_Result(CBombMessage& msg) {
   HideLoading();
   if (result >= 1) {
     Tip("tip_buy_shop_suc");
-    // screen: ShopScene::SetGold() when the shop is registered
+    if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
   } else if (result == -1) {
     Tip("tip_shop_buy_gold_no");
   } else if (result == -2) {
@@ -374,18 +383,25 @@ void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const uint32_t gold = msg.m_ByteData.GetDWORD();
   HideLoading();
-  if (result <= 0) return;
+  if (result <= 0) {
+    // The money was taken at the host: a refused credit must not pass silently.
+    IapErrorTip(result);
+    return;
+  }
   Attr().m_nGold = gold;
   Tip("tip_buy_gold_suc");
-  // screen: ShopScene::SetGold() when the shop is registered
+  if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
 }
 
 void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const uint32_t gold = msg.m_ByteData.GetDWORD();
   HideLoading();
-  g_PlayerInfo.onRecGetGoldOneDay(result, gold);
-  // screen: ShopScene::SetGold() then ShopScene::SetGetGoldBtn() when granted and the shop is showing
+  if (!g_PlayerInfo.onRecGetGoldOneDay(result, gold)) return;
+  if (ShopScene* shop = Mng().m_pShopScene) {
+    shop->SetGold();
+    shop->SetGetGoldBtn();
+  }
 }
 
 void SocketMng::Msg_STOC_Help_Item_Use(CBombMessage&) {
@@ -413,9 +429,7 @@ void SocketMng::Msg_STOC_WX_Add_Gold(CBombMessage& msg) {
 void SocketMng::Msg_STOC_IAP_Error(CBombMessage& msg) {
   const int code = msg.m_ByteData.GetInt();
   HideLoading();
-  char text[128];
-  std::snprintf(text, sizeof text, "%s%d", Text("tip_iap_error"), code);
-  TipText(text);
+  IapErrorTip(code);
 }
 
 void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {
@@ -424,9 +438,9 @@ void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {
   Tip(code == -1 ? "tip_libao_bag_full" : "tip_libao_id_error");
 }
 
-void SocketMng::Msg_STOC_Libao_Suc(CBombMessage&) {
+void SocketMng::Msg_STOC_Libao_Suc(CBombMessage& msg) {
   HideLoading();
-  // screen: LiBaoScene::ShowLibaoItem(msg) reads the rest when the gift-code screen is registered
+  if (LiBaoScene* gift = Mng().m_pLiBaoScene) gift->ShowLibaoItem(msg);
 }
 
 void SocketMng::Msg_STOC_Promote_Bind_Result(CBombMessage&) { HideLoading(); }

@@ -14,6 +14,8 @@
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
+#include "screens/social/ChatScene.h"
+#include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/ChatList.h"
 #include "widgets/TipWnd.h"
@@ -229,9 +231,14 @@ void MainScene::UpdateDoctorTime() {
 void MainScene::onMove(eng::Ref*) { IsPlayerDead(); }
 void MainScene::onEquip(eng::Ref*) {}
 void MainScene::onBag(eng::Ref*) {}
-void MainScene::onLeague(eng::Ref*) {}
+void MainScene::onLeague(eng::Ref*) {
+  if (!Mng().m_pRankingListScene) eng::Director::instance()->replaceScene(RankingListScene::scene());
+}
 void MainScene::onSyn(eng::Ref*) { IsPlayerDead(); }
-void MainScene::onChat(eng::Ref*) { IsPlayerDead(); }
+void MainScene::onChat(eng::Ref*) {
+  if (IsPlayerDead()) return;
+  if (!Mng().m_pChatScene) eng::Director::instance()->replaceScene(ChatScene::scene());
+}
 
 void MainScene::onSearch(eng::Ref*) {
   if (IsPlayerDead()) return;

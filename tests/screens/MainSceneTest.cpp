@@ -9,6 +9,7 @@
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
+#include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/ChatList.h"
 #include "widgets/LoadingLayer.h"
@@ -240,7 +241,7 @@ TEST_F(MainSceneTest, DeadRoleOpensNothingThatNeedsALivingRole) {
     RunBaseScreen();
   }
   ShowMain();
-  for (const char* key : {"btn_equip", "btn_bag", "btn_league"}) {
+  for (const char* key : {"btn_equip", "btn_bag"}) {
     Press(Button(key));
     EXPECT_TRUE(NoRequest()) << key;
     EXPECT_EQ(Mng().m_pReviveScene, nullptr) << key;
@@ -253,6 +254,17 @@ TEST_F(MainSceneTest, DeadRoleOpensNothingThatNeedsALivingRole) {
   Step();
   EXPECT_NE(Mng().m_pShopScene, nullptr) << "the shop opens for a dead role too";
   EXPECT_EQ(Mng().m_pMainScene, nullptr);
+}
+
+TEST_F(MainSceneTest, DeadRoleStillSeesTheRankings) {
+  Connect();
+  g_PlayerInfo.m_Attr.m_nState = 1;
+  ShowMain();
+  Press(Button("btn_league"));
+  Step();
+  EXPECT_NE(Mng().m_pRankingListScene, nullptr);
+  EXPECT_EQ(Mng().m_pMainScene, nullptr);
+  EXPECT_EQ(NextRequest(), MSG_CTOS_Rank) << "the kill list is asked for";
 }
 
 TEST_F(MainSceneTest, BackKeyAsksToLogOutAndOKReturnsToLanding) {

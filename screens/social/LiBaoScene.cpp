@@ -1,0 +1,155 @@
+#include "screens/social/LiBaoScene.h"
+
+#include <cstdio>
+
+#include "app/CMainApp.h"
+#include "app/ScreenScene.h"
+#include "engine/Director.h"
+#include "net/CBombMessage.h"
+#include "screens/social/ShopScene.h"
+#include "widgets/CMTextField.h"
+#include "widgets/EntryBuild.h"
+#include "widgets/TipWnd.h"
+#include "widgets/UiBuild.h"
+
+namespace {
+
+SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+
+const SUiText kButtonText{kFontTitle, 40};
+
+// A sprite centred in the window.
+eng::Sprite* CentredSprite(eng::Node* parent, const char* frame) {
+  eng::Sprite* sprite = eng::Sprite::createFromFrameName(frame);
+  if (!sprite) return nullptr;
+  const eng::Size win = eng::Director::instance()->getWinSize();
+  sprite->setPosition(win.width / 2, win.height / 2);
+  parent->addChild(sprite);
+  return sprite;
+}
+
+eng::ImageMenuItem* GreenButton(eng::MenuCallback callback, const char* key) {
+  return UiBuild::CaptionButton("lvniu_1.png", "lvniu_3.png", "tanniu_0.png", std::move(callback),
+                                UiBuild::Text(key), kButtonText);
+}
+
+}  // namespace
+
+eng::Scene* LiBaoScene::scene() { return CreateScreenScene(Mng().m_pLiBaoScene); }
+
+LiBaoScene::~LiBaoScene() { UnregisterScreen(Mng().m_pLiBaoScene, this); }
+
+void LiBaoScene::Clear() {
+  m_pTextField = nullptr;
+  m_pMenu = nullptr;
+  m_pSendItem = nullptr;
+  m_pPanel = nullptr;
+  m_pGiftPanel = nullptr;
+}
+
+bool LiBaoScene::init() {
+  if (!eng::ColorLayer::init()) return false;
+  if (eng::Sprite* bk = CentredSprite(this, "denglu_beijing.png")) bk->setScale(2);
+  setKeyboardNoticesEnabled(true);
+  return true;
+}
+
+void LiBaoScene::onEntranceFinished() {
+  eng::ColorLayer::onEntranceFinished();
+  if (m_pPanel) return;
+  m_pPanel = CentredSprite(this, "tan_huang.png");
+  if (!m_pPanel) return;
+  const eng::Size panel = m_pPanel->getContentSize();
+  const float winW = eng::Director::instance()->getWinSize().width;
+  eng::Label* title = UiBuild::LabelCentredX(m_pPanel, UiBuild::Text("text_libao_ttf"), kFontTitle, 40, 0, 0);
+  if (title) {
+    title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    title->setPosition(winW / 2 - 10, 332);
+  }
+
+  eng::ImageMenuItem* send = GreenButton(eng::bindMenu(this, &LiBaoScene::onSendLibaoID), "btn_libao_get");
+  const eng::Size bs = send->getContentSize();
+  send->setPosition(bs.width / 2 + 312, bs.height / 2 + 62);
+  eng::ImageMenuItem* back = GreenButton(eng::bindMenu(this, &LiBaoScene::onBack), "btn_back");
+  back->setPosition(bs.width / 2 + 36, bs.height / 2 + 62);
+  m_pSendItem = send;
+
+  if (eng::Sprite* box = eng::Sprite::createFromFrameName("denglu_zhaomi_2.png")) {
+    box->setPosition(panel.width / 2, panel.height / 2);
+    m_pPanel->addChild(box);
+  }
+  m_pTextField = EntryBuild::FieldAt(m_pPanel, 40, eng::Size(345, 47), kFieldLimit, 118, 200);
+
+  m_pMenu = eng::Menu::create({send, back});
+  m_pMenu->setPosition(0, 0);
+  m_pPanel->addChild(m_pMenu, 1);
+}
+
+void LiBaoScene::onExit() {
+  eng::ColorLayer::onExit();
+  UnregisterScreen(Mng().m_pLiBaoScene, this);
+  Clear();
+}
+
+void LiBaoScene::onSendLibaoID(eng::Ref*) {
+  if (!m_pTextField) return;
+  const std::string code = m_pTextField->getString();
+  if (code.empty()) {
+    Mng().onShowTipWnd(UiBuild::Text("tip_libao_id_nub"), TipWnd::TIP_NOTICE);
+    return;
+  }
+  Mng().onShowLoading();
+  g_MainApp.m_SocketMng.Msg_CTOS_Libao(static_cast<int>(code.size()), code.c_str());
+}
+
+void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
+  CByteData& d = msg.m_ByteData;
+  int ids[kGiftPairs], counts[kGiftPairs];
+  for (int k = 0; k < kGiftPairs; ++k) {
+    ids[k] = d.GetInt();
+    counts[k] = d.GetInt();
+  }
+  const int gold = d.GetInt();
+  if (m_pGiftPanel || !m_pMenu) return;  // one gift per visit is shown
+
+  m_pGiftPanel = CentredSprite(this, "tanchu_bb.png");
+  if (!m_pGiftPanel) return;
+  const eng::Size win = eng::Director::instance()->getWinSize();
+  const eng::Size panel = m_pGiftPanel->getContentSize();
+  if (eng::Label* title = UiBuild::LabelAt(m_pGiftPanel, UiBuild::Text("tip_libao_item_list"), kFontTitle, 40, 0, 0)) {
+    title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    title->setPosition(panel.width / 2, win.height / 2 - 50);
+  }
+  float y = kFirstRowY;
+  char row[128];
+  for (int k = 0; k < kGiftPairs; ++k) {
+    if (ids[k] <= 0) continue;
+    const char* name = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k]);
+    std::snprintf(row, sizeof row, "[%s]x%d", name ? name : "", counts[k]);
+    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+    y -= kRowStep;
+  }
+  if (gold > 0) {
+    std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::Text("text_gold"), gold);
+    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+  }
+  eng::ImageMenuItem* ok = GreenButton(eng::bindMenu(this, &LiBaoScene::onOK), "btn_ok");
+  ok->setPosition(win.width / 2, 282);
+  m_pMenu->addChild(ok);
+  if (m_pSendItem) m_pSendItem->setVisible(false);
+}
+
+void LiBaoScene::onOK(eng::Ref*) { onBack(nullptr); }
+
+void LiBaoScene::onBack(eng::Ref*) {
+  if (Mng().m_pShopScene) return;
+  eng::Director::instance()->replaceScene(ShopScene::scene());
+}
+
+void LiBaoScene::keyboardWillShow(const eng::KeyboardNotice& notice) {
+  EntryBuild::SlideTo(this, kKeyboardLift, notice.duration);
+}
+
+void LiBaoScene::keyboardWillHide(const eng::KeyboardNotice& notice) {
+  EntryBuild::SlideTo(this, 0, notice.duration);
+}
