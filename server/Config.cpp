@@ -30,6 +30,26 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
   return true;
 }
 
+// "CODE GOLD [ITEM:COUNT ...]": a code of 1 to 32 printable bytes, gold of
+// 0 or more, up to five items with a positive count.
+bool ParseGiftCode(const std::string& value, GiftCode& gift) {
+  std::istringstream in(value);
+  std::string gold, item;
+  if (!(in >> gift.code >> gold) || gift.code.size() > GiftCode::kMaxBytes) return false;
+  for (unsigned char ch : gift.code)
+    if (ch <= ' ' || ch == 0x7f) return false;
+  if (!ParseNumber(gold, gift.gold, 0, 1000000000)) return false;
+  while (in >> item) {
+    const auto colon = item.find(':');
+    int id = 0, count = 0;
+    if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), id, 0, 1 << 30) ||
+        !ParseNumber(item.substr(colon + 1), count, 1, 1000000) || gift.items.size() >= GiftCode::kMaxItems)
+      return false;
+    gift.items.emplace_back(id, count);
+  }
+  return true;
+}
+
 using Setter = std::function<bool(ServerConfig&, const std::string&)>;
 
 template <typename T>
@@ -116,6 +136,11 @@ const std::map<std::string, Setter>& Keys() {
        }},
       {"encounter_plan", PlanKey(&ServerConfig::encounterPlan, EncounterPlanTokens)},
       {"attack_plan", PlanKey(&ServerConfig::attackPlan, AttackPlanTokens)},
+      {"rank_page", Int(&ServerConfig::rankPage, 1, 23)},
+      {"rank_max", Int(&ServerConfig::rankMax, 1, 1000)},
+      {"gold_oneday_claims", Int(&ServerConfig::goldOneDayClaims, 0, 1000)},
+      {"gold_oneday_amount", Int(&ServerConfig::goldOneDayAmount, 0, 1000000)},
+      {"buy_gold", Int(&ServerConfig::buyGold, 0, 1)},
       {"db_synchronous",
        [](ServerConfig& c, const std::string& v) {
          if (v != "full" && v != "normal") return false;
@@ -153,6 +178,21 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
         return false;
       }
       config.announcements.push_back(value);
+      continue;
+    }
+    if (key == "gift_code") {
+      GiftCode gift;
+      if (!ParseGiftCode(value, gift)) {
+        error = "line " + std::to_string(number) + ": gift_code is CODE GOLD [ITEM:COUNT ...], at most 5 items";
+        return false;
+      }
+      for (const GiftCode& other : config.giftCodes) {
+        if (other.code == gift.code) {
+          error = "line " + std::to_string(number) + ": gift code '" + gift.code + "' given twice";
+          return false;
+        }
+      }
+      config.giftCodes.push_back(std::move(gift));
       continue;
     }
     const auto it = Keys().find(key);

@@ -3,11 +3,21 @@
 // defaults. Every key is listed in docs/server.md.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/Plan.h"
 
 namespace srv {
+
+// A gift code of the config: what it gives, once per role.
+struct GiftCode {
+  static constexpr size_t kMaxBytes = 32;
+  static constexpr size_t kMaxItems = 5;
+  std::string code;
+  uint32_t gold = 0;
+  std::vector<std::pair<int, int>> items;  // item id, count
+};
 
 struct ServerConfig {
   // Connections.
@@ -90,6 +100,14 @@ struct ServerConfig {
   std::string trapSetterName = "无名猎手";  // setter of a planned trap when none lies in the area
   std::vector<PlanStep> encounterPlan;     // next outcomes of searches and arrivals, for tests
   std::vector<PlanStep> attackPlan;        // next outcomes of the player's attacks, for tests
+
+  // Rankings and commerce.
+  int rankPage = 20;                // entries per 920150 (a page must fit one frame)
+  int rankMax = 1000;               // entries of a list at most (the client holds 1000)
+  int goldOneDayClaims = 3;         // free-gold claims per day
+  int goldOneDayAmount = 50;        // gold per claim
+  int buyGold = 1;                  // 0: gold packages are refused
+  std::vector<GiftCode> giftCodes;
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

@@ -1,6 +1,7 @@
 #pragma once
 // One client connection: its socket buffers and the account and role it
 // logged in as. Owned by the GameServer, touched only by the event loop.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
 #include "server/OutQueue.h"
+#include "server/Ranking.h"
 #include "server/RoleRecord.h"
 
 namespace srv {
@@ -57,6 +59,8 @@ struct Connection {
   EventLoop::TimerId sleepTimer = 0;
   EventLoop::TimerId arrivalTimer = 0;  // a travel's answer waiting for move_answer_delay_ms
   OpenEncounter meeting;                 // what the role faces until it acts
+  // The kill and survival lists as they stood when this client started them.
+  std::array<std::vector<RankEntry>, 2> rankSnapshot;
 
   size_t pendingOut() const { return out.size(); }
   bool loggedIn() const { return accountId > 0; }

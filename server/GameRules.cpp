@@ -168,6 +168,24 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
     case MSG_CTOS_Touch_Item_Pick:
       onItemPick(c);
       return true;
+    case MSG_CTOS_Rank: {
+      const int32_t list = in.i32();
+      const int32_t held = in.i32();
+      if (!in.ok()) return false;
+      onRank(c, list, held);
+      return true;
+    }
+    case MSG_CTOS_Buy_Gold:
+    case MSG_CTOS_Libao: {
+      const auto text = in.bytes(in.i32());
+      if (!in.ok()) return false;
+      if (id == MSG_CTOS_Buy_Gold) onBuyGold(c, text);
+      else onLibao(c, text);
+      return true;
+    }
+    case MSG_CTOS_Get_Gold_OneDay:
+      onGoldOneDay(c);
+      return true;
     default:
       return refuse(c, id, in);
   }
@@ -488,7 +506,8 @@ void GameServer::onEnter(Connection& c) {
       c.sleepTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.sleepTickMs), [this, id] { sleepTick(id); });
     }
   }
-  send(c, out::PlayerInfo(r, lifeTime(c)));
+  if (renewGoldDay(r)) store_.saveRole(r);
+  send(c, out::PlayerInfo(r, lifeTime(c), rankPlace(c, kKillList), rankPlace(c, kLifeList)));
   send(c, out::AttackInfoBody(r));
   sendBag(c);
   for (int k = 0; k < kWeaponKinds; ++k) send(c, out::WeaponLevel(k, r.weapons[static_cast<size_t>(k)]));

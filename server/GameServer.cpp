@@ -49,6 +49,7 @@ GameServer::GameServer(ServerOptions options)
   std::string error;
   if (!data_.load(opt_.assetDir, error))
     eng::Log("server: static tables incomplete (%s); running with what was read", error.c_str());
+  loadShops();
   loop_.setTurnHooks(nullptr, [this] { endTurn(); });
   armLifeFlush();
   armBroadcastFlush();

@@ -20,6 +20,7 @@
 #include "server/Crypto.h"
 #include "server/Encounter.h"
 #include "server/EventLoop.h"
+#include "data/ShopDataLib.h"
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
 #include "server/PeerLimits.h"
@@ -168,6 +169,18 @@ class GameServer {
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;
   void settleLifeTime(Connection& c);
+  // Rankings and commerce (SocialRules.cpp).
+  void loadShops();
+  void onRank(Connection& c, int list, int held);
+  void onBuyGold(Connection& c, std::string_view product);
+  void onGoldOneDay(Connection& c);
+  void onLibao(Connection& c, std::string_view code);
+  // A new day renews the free-gold claims; true when it did.
+  bool renewGoldDay(Role& r);
+  // The role's 1-based place in a list.
+  int rankPlace(const Connection& c, RankList list);
+  // A list as it stands: stored values, online roles' own.
+  std::vector<RankEntry> rankSnapshot(RankList list);
   Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
 
   // Travel, search and what they meet (WorldRules.cpp).
@@ -227,6 +240,7 @@ class GameServer {
   std::vector<uint8_t> scratch_;
   std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
   uint64_t nextTicket_ = 1;
+  ShopDataLib shops_;
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };
 

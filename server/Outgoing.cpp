@@ -11,7 +11,7 @@ BodyWriter Result(uint32_t id, int32_t value) {
   return w;
 }
 
-BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
+BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime, int killPlace, int lifePlace) {
   BodyWriter w(MSG_STOC_Player_Info);
   w.u32(static_cast<uint32_t>(r.id)).fixedText(r.name, 32).i32(static_cast<int32_t>(r.accountId));
   w.u32(r.gold).u32(r.kills).u32(lifeTime).i32(r.lv);
@@ -21,7 +21,7 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime) {
   const AttackInfo a = EffectiveAttack(r);
   w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
   for (const auto& wl : r.weapons) w.i32(wl.lv).u32(wl.exp);
-  w.i32(-1).i32(-1);  // own places in the kill and survival lists: not ranked yet
+  w.i32(killPlace).i32(lifePlace);
   w.i32(r.state).i32(r.bufferTime).i32(r.bufferId).i32(r.reviveCount).i32(0);
   w.i32(r.goldOneDay).i32(r.helpStep).i32(0).i32(0).i32(0);
   w.i32(r.deadType).u32(r.deadDate).u32(r.deadTime).fixedText(r.deadBy, 32);

@@ -8,7 +8,8 @@
 namespace srv::out {
 
 BodyWriter Result(uint32_t id, int32_t value);
-BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime);
+// With the role's own places in the kill and survival lists (-1: not ranked).
+BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime, int killPlace = -1, int lifePlace = -1);
 // The effective attributes (base plus worn pieces).
 BodyWriter AttackInfoBody(const Role& r);
 // Bag slots [first, first + count) in one message; slots past the bag's end

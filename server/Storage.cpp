@@ -83,6 +83,8 @@ CREATE TABLE purchases (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   role_id INTEGER NOT NULL, product TEXT NOT NULL, gold INTEGER NOT NULL, at INTEGER NOT NULL
 );
+CREATE INDEX roles_by_kills ON roles (kills, id);
+CREATE INDEX roles_by_life ON roles (life_time, id);
 CREATE TABLE gift_redeemed (
   role_id INTEGER NOT NULL, code TEXT NOT NULL, at INTEGER NOT NULL,
   PRIMARY KEY (role_id, code)

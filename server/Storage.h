@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/Ranking.h"
 #include "server/RoleRecord.h"
 #include "server/Sql.h"
 
@@ -77,6 +78,15 @@ class Storage {
   int64_t addTrap(const TrapRow& trap, int64_t now);
   std::optional<TrapRow> oldestTrap(int mapId, int64_t notSetBy);
   void deleteTrap(int64_t id);
+
+  // Rankings and commerce (SocialStore.cpp): the first `limit` roles of a
+  // list as stored; a role's 1-based place for a value; the ledger of gold
+  // bought for money; gift codes redeemed, once per role and code.
+  std::vector<RankEntry> rankTop(RankList list, int limit);
+  int rankPlace(RankList list, int64_t roleId, uint32_t value);
+  void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
+  bool giftRedeemed(int64_t roleId, std::string_view code);
+  void addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now);
 
  private:
   void migrate();

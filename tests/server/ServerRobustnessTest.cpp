@@ -169,7 +169,7 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
       {[] { srv::BodyWriter w(MSG_CTOS_Equip_Syn); w.i32(1).i32(2); return w; }(), MSG_STOC_Equip_Syn_Result},
       {[] { srv::BodyWriter w(MSG_CTOS_Rank); w.i32(0).i32(0); return w; }(), MSG_STOC_Rank},
       {srv::BodyWriter(MSG_CTOS_Player_Dead_Forever), MSG_STOC_Player_Dead_Forever},
-      {OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"), MSG_STOC_IAP_Error},
+      {OneText(MSG_CTOS_Buy_Gold, "wpay.unknown"), MSG_STOC_IAP_Error},
       {srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay), MSG_STOC_Get_Gold_OneDay},
       {w1(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End},
       {w1(MSG_CTOS_WX_Send, 2), MSG_STOC_WX_Add_Gold},
@@ -198,7 +198,9 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
   ASSERT_TRUE(rank);
   auto r = rank->back().reader();
   EXPECT_EQ(r.i32(), 1);
-  EXPECT_EQ(r.i32(), 0) << "an empty page";
+  EXPECT_EQ(r.i32(), 1) << "the only role";
+  EXPECT_EQ(FixedText(r.bytes(32)), "Later");
+  r.i32(), r.i32();
   EXPECT_EQ(r.bytes(1)[0], 1) << "marked complete";
 }
 

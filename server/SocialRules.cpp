@@ -1,0 +1,149 @@
+// Rankings, gold bought for money, the daily free gold and gift codes.
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <unordered_map>
+
+#include "engine/Log.h"
+#include "net/MsgCatalogue.h"
+#include "server/GameServer.h"
+#include "server/Outgoing.h"
+
+namespace srv {
+namespace {
+
+struct GoldPackage {
+  std::string_view product;
+  uint32_t gold;
+};
+
+// The products the client sends after the host's payment service was paid.
+constexpr std::array<GoldPackage, 3> kGoldPackages = {{
+    {"wpay.gold1030", 1030},
+    {"wpay.gold520", 520},
+    {"wpay.gold120", 120},
+}};
+
+int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+// Today as yyyymmdd, in the server's local time.
+int Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+uint32_t AddGold(uint32_t gold, uint32_t more) { return gold > UINT32_MAX - more ? UINT32_MAX : gold + more; }
+
+BodyWriter GoldAnswer(uint32_t id, int32_t result, uint32_t gold) {
+  BodyWriter w(id);
+  w.i32(result).u32(gold);
+  return w;
+}
+
+}  // namespace
+
+void GameServer::loadShops() {
+  const std::string path = opt_.assetDir + "/ShopData.dat";
+  if (!shops_.LoadShopLibDataBin(path.c_str())) eng::Log("server: cannot read %s; the shop sells nothing", path.c_str());
+}
+
+std::vector<RankEntry> GameServer::rankSnapshot(RankList list) {
+  std::vector<RankEntry> entries = store_.rankTop(list, cfg_.rankMax);
+  std::unordered_map<int64_t, size_t> at;
+  for (size_t i = 0; i < entries.size(); ++i) at[entries[i].roleId] = i;
+  // Online roles count their survival time up to now, not as last written.
+  for (const auto& [id, conn] : conns_) {
+    const Connection& c = *conn;
+    if (!c.role || !c.entered || c.poisoned) continue;
+    RankEntry e{c.role->id, c.role->name, c.role->state == 1 ? 1 : -1,
+                list == kKillList ? c.role->kills : lifeTime(c)};
+    if (const auto it = at.find(e.roleId); it != at.end()) entries[it->second] = std::move(e);
+    else entries.push_back(std::move(e));
+  }
+  SortRanking(entries);
+  if (entries.size() > static_cast<size_t>(cfg_.rankMax)) entries.resize(static_cast<size_t>(cfg_.rankMax));
+  return entries;
+}
+
+int GameServer::rankPlace(const Connection& c, RankList list) {
+  const Role& r = *c.role;
+  return store_.rankPlace(list, r.id, list == kKillList ? r.kills : lifeTime(c));
+}
+
+void GameServer::onRank(Connection& c, int list, int held) {
+  const RankList which = list == 0 ? kKillList : kLifeList;
+  auto& snapshot = c.rankSnapshot[which];
+  // A list is read afresh when the client starts it from its top.
+  if (held <= 0 || snapshot.empty()) snapshot = rankSnapshot(which);
+  send(c, RankPage(which, snapshot, held, cfg_.rankPage));
+}
+
+void GameServer::onBuyGold(Connection& c, std::string_view product) {
+  const auto package = std::find_if(kGoldPackages.begin(), kGoldPackages.end(),
+                                    [&](const GoldPackage& p) { return p.product == product; });
+  if (!cfg_.buyGold || package == kGoldPackages.end()) {
+    send(c, out::Result(MSG_STOC_IAP_Error, -1));
+    return;
+  }
+  // The request carries no receipt: each one received is granted once, and
+  // the ledger row goes with the gold in the same savepoint.
+  Role& r = *c.role;
+  r.gold = AddGold(r.gold, package->gold);
+  store_.saveRole(r);
+  store_.addPurchase(r.id, package->product, package->gold, WallSeconds());
+  eng::Log("server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
+  send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
+}
+
+bool GameServer::renewGoldDay(Role& r) {
+  const int today = Today();
+  if (r.goldDay == today) return false;
+  r.goldDay = today;
+  r.goldOneDay = cfg_.goldOneDayClaims;
+  return true;
+}
+
+void GameServer::onGoldOneDay(Connection& c) {
+  Role& r = *c.role;
+  bool changed = renewGoldDay(r);
+  int32_t result = 0;
+  if (r.goldOneDay > 0) {
+    --r.goldOneDay;
+    r.gold = AddGold(r.gold, static_cast<uint32_t>(cfg_.goldOneDayAmount));
+    changed = true;
+    result = 1;
+  }
+  if (changed) store_.saveRole(r);
+  send(c, GoldAnswer(MSG_STOC_Get_Gold_OneDay, result, r.gold));
+}
+
+void GameServer::onLibao(Connection& c, std::string_view code) {
+  Role& r = *c.role;
+  const auto gift = std::find_if(cfg_.giftCodes.begin(), cfg_.giftCodes.end(),
+                                 [&](const GiftCode& g) { return g.code == code; });
+  if (code.empty() || code.size() > GiftCode::kMaxBytes || gift == cfg_.giftCodes.end()) {
+    send(c, out::Result(MSG_STOC_Libao_Error, -2));
+    return;
+  }
+  if (store_.giftRedeemed(r.id, gift->code)) {
+    send(c, out::Result(MSG_STOC_Libao_Error, -3));
+    return;
+  }
+  // Once per role and code: the redemption row, the gold and the items are
+  // one savepoint, so a retry after a lost answer finds the code used.
+  store_.addGiftRedeemed(r.id, gift->code, WallSeconds());
+  r.gold = AddGold(r.gold, gift->gold);
+  store_.saveRole(r);
+  if (gift->gold > 0) send(c, out::Gold(r));
+  BodyWriter w(MSG_STOC_Libao_Suc);
+  for (size_t k = 0; k < GiftCode::kMaxItems; ++k) {
+    if (k < gift->items.size()) w.i32(gift->items[k].first).i32(gift->items[k].second);
+    else w.i32(0).i32(0);
+  }
+  w.i32(static_cast<int32_t>(gift->gold));
+  send(c, w);
+}
+
+}  // namespace srv

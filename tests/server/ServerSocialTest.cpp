@@ -1,0 +1,233 @@
+// Rankings, gold bought for money, the daily free gold and gift codes against
+// the real server, with the database edited between runs where a rule needs
+// a state play cannot reach quickly (kills, survival time, yesterday's claims).
+#include "server/Sql.h"
+#include "tests/server/ServerFixture.h"
+
+namespace lwtest {
+namespace {
+
+constexpr size_t kKillPlaceOffset = 232;  // fields 37 and 38 of 920107, after the ID
+constexpr size_t kGoldOneDayOffset = 260;
+
+class SocialTest : public ServerTest {
+ protected:
+  std::string Config() const override {
+    return "rank_page = 2\ngold_oneday_claims = 3\ngold_oneday_amount = 50\nstart_gold = 100\n"
+           "gift_code = WELCOME 88\ngift_code = EMPTY 0\n";
+  }
+
+  // Runs `sql` on the stopped server's database, then starts it again.
+  void EditStopped(const std::string& sql) {
+    ASSERT_EQ(server_->Stop(), 0);
+    {
+      srv::Database db(server_->DbPath());
+      db.execFixed(sql.c_str());
+    }
+    ASSERT_TRUE(server_->Start()) << server_->LogText();
+  }
+  int64_t Count(const std::string& sql) {
+    srv::Database db(server_->DbPath());
+    srv::Statement s(db.handle(), sql.c_str());
+    return s.step() ? s.columnInt(0) : -1;
+  }
+
+  // Logs an existing account in and enters; the 920107 body.
+  std::optional<Answer> Enter(GameClient& c, const std::string& account) {
+    c.Login(account, "password");
+    if (ResultOf(c, MSG_STOC_UserLogOn_Result) <= 0) return std::nullopt;
+    c.Enter();
+    auto got = c.Until(MSG_STOC_Player_EnterGame);
+    if (!got) return std::nullopt;
+    for (const Answer& a : *got)
+      if (a.id == MSG_STOC_Player_Info) return a;
+    return std::nullopt;
+  }
+  static int32_t IntAt(const Answer& a, size_t offset) {
+    int32_t v = 0;
+    if (a.body.size() >= 4 + offset + 4) std::memcpy(&v, a.body.data() + 4 + offset, 4);
+    return v;
+  }
+
+  struct Page {
+    int type = -1;
+    std::vector<std::tuple<std::string, int, int>> rows;  // name, state, value
+    int complete = -1;
+  };
+  static std::optional<Page> RankPage(GameClient& c, int list, int held) {
+    srv::BodyWriter w(MSG_CTOS_Rank);
+    w.i32(list).i32(held);
+    c.Send(w);
+    auto got = c.Until(MSG_STOC_Rank);
+    if (!got) return std::nullopt;
+    auto r = got->back().reader();
+    Page p;
+    p.type = r.i32();
+    const int n = r.i32();
+    for (int k = 0; k < n; ++k) {
+      const std::string name = FixedText(r.bytes(32));
+      const int state = r.i32();
+      const int value = r.i32();
+      p.rows.emplace_back(name, state, value);
+    }
+    const auto flag = r.bytes(1);
+    p.complete = flag.empty() ? -1 : static_cast<uint8_t>(flag[0]);
+    if (!r.ok() || r.remaining() != 0) return std::nullopt;
+    return p;
+  }
+  static std::pair<int32_t, uint32_t> TwoResults(GameClient& c, uint32_t id) {
+    auto got = c.Until(id);
+    if (!got) return {INT32_MIN, 0};
+    auto r = got->back().reader();
+    const int32_t result = r.i32();
+    return {result, r.u32()};
+  }
+};
+
+TEST_F(SocialTest, ListsAreOrderedByValueThenAgeWithOwnPlaces) {
+  const char* names[] = {"Ash", "Birch", "Cedar", "Dune"};
+  for (const char* n : names) {
+    auto c = Connect();
+    ASSERT_GT(c->Play(std::string(n) + "_acc", "password", n), 0);
+  }
+  EditStopped(
+      "UPDATE roles SET kills = 3, life_time = 7200 WHERE name = 'Ash';"
+      "UPDATE roles SET kills = 7, life_time = 100, state = 1 WHERE name = 'Birch';"
+      "UPDATE roles SET kills = 3, life_time = 90000 WHERE name = 'Cedar';"
+      "UPDATE roles SET kills = 0, life_time = 7200 WHERE name = 'Dune';");
+
+  auto c = Connect();
+  auto info = Enter(*c, "Cedar_acc");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset), 3) << "behind Birch, and behind Ash on the same kills (older)";
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset + 4), 1);
+
+  auto first = RankPage(*c, 0, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->type, 0);
+  using Row = std::tuple<std::string, int, int>;
+  EXPECT_EQ(first->rows, (std::vector<Row>{{"Birch", 1, 7}, {"Ash", -1, 3}}));
+  EXPECT_EQ(first->complete, 0);
+  auto second = RankPage(*c, 0, 2);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->rows, (std::vector<Row>{{"Cedar", -1, 3}, {"Dune", -1, 0}}));
+  EXPECT_EQ(second->complete, 1);
+  auto past = RankPage(*c, 0, 9);
+  ASSERT_TRUE(past);
+  EXPECT_TRUE(past->rows.empty());
+  EXPECT_EQ(past->complete, 1);
+
+  auto life = RankPage(*c, 1, 0);
+  ASSERT_TRUE(life);
+  EXPECT_EQ(life->type, 1);
+  ASSERT_EQ(life->rows.size(), 2u);
+  EXPECT_EQ(std::get<0>(life->rows[0]), "Cedar");
+  EXPECT_GE(std::get<2>(life->rows[0]), 90000) << "the online role counts this session";
+  EXPECT_EQ(std::get<0>(life->rows[1]), "Ash") << "7200 each: the older role first";
+  auto anyOther = RankPage(*c, 5, 0);
+  ASSERT_TRUE(anyOther);
+  EXPECT_EQ(anyOther->type, 1) << "any list but 0 is the survival list";
+}
+
+TEST_F(SocialTest, PagesComeFromOneSnapshot) {
+  for (const char* n : {"Elm", "Fir", "Gum"}) {
+    auto c = Connect();
+    ASSERT_GT(c->Play(std::string(n) + "_acc", "password", n), 0);
+  }
+  EditStopped("UPDATE roles SET kills = 5 WHERE name = 'Elm'; UPDATE roles SET kills = 4 WHERE name = 'Fir';");
+  auto reader = Connect();
+  ASSERT_TRUE(Enter(*reader, "Gum_acc"));
+  auto first = RankPage(*reader, 0, 0);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->rows.size(), 2u);
+  EXPECT_EQ(std::get<0>(first->rows[1]), "Fir");
+  // Fir drops behind Gum meanwhile (as if Gum had killed twice): the second
+  // page still continues the first, without repeating Fir.
+  EditStopped("UPDATE roles SET kills = 9 WHERE name = 'Gum';");
+  reader = Connect();
+  ASSERT_TRUE(Enter(*reader, "Gum_acc"));
+  auto fresh = RankPage(*reader, 0, 0);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(std::get<0>(fresh->rows[0]), "Gum") << "a list started again is read afresh";
+  auto rest = RankPage(*reader, 0, 2);
+  ASSERT_TRUE(rest);
+  ASSERT_EQ(rest->rows.size(), 1u);
+  EXPECT_EQ(std::get<0>(rest->rows[0]), "Fir");
+}
+
+TEST_F(SocialTest, EveryPaidPackageIsCreditedOnceAndLedgered) {
+  auto c = Connect();
+  const int64_t role = c->Play("buyer", "password", "Buyer");
+  ASSERT_GT(role, 0);
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold520"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 620u));
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold1030"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 1650u));
+  for (const char* bad : {"wpay.gold9999", "", "wpay.gold520 "}) {
+    c->Send(OneText(MSG_CTOS_Buy_Gold, bad));
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_IAP_Error), -1) << bad;
+  }
+  const std::string of = " FROM purchases WHERE role_id = " + std::to_string(role);
+  EXPECT_EQ(Count("SELECT COUNT(*)" + of), 2);
+  EXPECT_EQ(Count("SELECT SUM(gold)" + of), 1550);
+  EXPECT_EQ(Count("SELECT COUNT(*)" + of + " AND product = 'wpay.gold520'"), 1);
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 1650);
+}
+
+TEST_F(SocialTest, FreeGoldThreeTimesADayRenewedOnANewDay) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("claimer", "password", "Claimer"), 0);
+  std::vector<std::pair<int32_t, uint32_t>> got;
+  for (int k = 0; k < 4; ++k) {
+    c->Send(srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay));
+    got.push_back(TwoResults(*c, MSG_STOC_Get_Gold_OneDay));
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<int32_t, uint32_t>>{{1, 150}, {1, 200}, {1, 250}, {0, 250}}));
+  c.reset();
+  EditStopped("UPDATE roles SET gold_day = 20000101 WHERE name = 'Claimer';");
+  c = Connect();
+  auto info = Enter(*c, "claimer");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kGoldOneDayOffset), 3) << "claims renewed before the record is sent";
+  c->Send(srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Get_Gold_OneDay), std::make_pair(1, 300u));
+}
+
+TEST_F(SocialTest, GiftCodesRedeemOncePerRole) {
+  auto c = Connect();
+  const int64_t role = c->Play("gifted", "password", "Gifted");
+  ASSERT_GT(role, 0);
+  c->Send(OneText(MSG_CTOS_Libao, "WELCOME"));
+  auto got = c->Until(MSG_STOC_Libao_Suc);
+  ASSERT_TRUE(got);
+  ASSERT_GE(got->size(), 2u);
+  const Answer& gold = (*got)[got->size() - 2];
+  ASSERT_EQ(gold.id, MSG_STOC_Player_Gold) << "the gold before the gift";
+  auto g = gold.reader();
+  g.i32();
+  EXPECT_EQ(g.u32(), 188u);
+  auto r = got->back().reader();
+  std::vector<int32_t> fields;
+  for (int k = 0; k < 11; ++k) fields.push_back(r.i32());
+  EXPECT_TRUE(r.ok() && r.remaining() == 0);
+  EXPECT_EQ(fields, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 88}));
+
+  struct Case {
+    std::string code;
+    int32_t error;
+  } cases[] = {{"WELCOME", -3}, {"welcome", -2}, {"", -2}, {std::string(40, 'W'), -2}, {"NOPE", -2}};
+  for (const Case& k : cases) {
+    c->Send(OneText(MSG_CTOS_Libao, k.code));
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), k.error) << k.code;
+  }
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 188);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE role_id = " + std::to_string(role)), 1);
+
+  auto other = Connect();
+  ASSERT_GT(other->Play("gifted2", "password", "Gifted2"), 0);
+  other->Send(OneText(MSG_CTOS_Libao, "WELCOME"));
+  EXPECT_TRUE(other->Until(MSG_STOC_Libao_Suc)) << "each role redeems a code once";
+}
+
+}  // namespace
+}  // namespace lwtest
