@@ -186,6 +186,12 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
     case MSG_CTOS_Get_Gold_OneDay:
       onGoldOneDay(c);
       return true;
+    case MSG_CTOS_Buy_Shop: {
+      const int32_t shopId = in.i32();
+      if (!in.ok()) return false;
+      onBuyShop(c, shopId);
+      return true;
+    }
     default:
       return refuse(c, id, in);
   }

@@ -172,6 +172,7 @@ class GameServer {
   // Rankings and commerce (SocialRules.cpp).
   void loadShops();
   void onRank(Connection& c, int list, int held);
+  void onBuyShop(Connection& c, int shopId);
   void onBuyGold(Connection& c, std::string_view product);
   void onGoldOneDay(Connection& c);
   void onLibao(Connection& c, std::string_view code);

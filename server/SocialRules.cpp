@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "net/MsgCatalogue.h"
+#include "server/Bag.h"
 #include "server/GameServer.h"
 #include "server/Outgoing.h"
 
@@ -97,6 +98,34 @@ void GameServer::onBuyGold(Connection& c, std::string_view product) {
   send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
 }
 
+void GameServer::onBuyShop(Connection& c, int shopId) {
+  Role& r = *c.role;
+  const SShopLib* offer = nullptr;
+  for (int i = 0; i < shops_.m_nShopCount && i < MAX_SHOP_NUB; ++i)
+    if (shops_.m_ShopData[static_cast<size_t>(i)].m_nShopID == shopId) offer = &shops_.m_ShopData[static_cast<size_t>(i)];
+  if (!offer || offer->m_nPrice < 0 || !data_.item(offer->m_nItemID)) {
+    send(c, out::Result(MSG_STOC_Buy_Shop_Result, 0));
+    return;
+  }
+  const auto price = static_cast<uint32_t>(offer->m_nPrice);
+  if (r.gold < price) {
+    send(c, out::Result(MSG_STOC_Buy_Shop_Result, -1));
+    return;
+  }
+  Bag bag(r, data_);
+  std::mt19937_64 rng = rng_;
+  if (!bag.Add(ItemGrant{offer->m_nItemID, 1, -1}, rng)) {
+    send(c, out::Result(MSG_STOC_Buy_Shop_Result, -2));
+    return;
+  }
+  rng_ = rng;
+  r.gold -= price;
+  store_.saveRole(r);
+  commitBag(c, bag.change());
+  send(c, out::Gold(r));
+  send(c, out::Result(MSG_STOC_Buy_Shop_Result, 1));
+}
+
 bool GameServer::renewGoldDay(Role& r) {
   const int today = Today();
   if (r.goldDay == today) return false;
@@ -131,11 +160,28 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
     send(c, out::Result(MSG_STOC_Libao_Error, -3));
     return;
   }
+  std::vector<ItemGrant> items;
+  for (const auto& [itemId, count] : gift->items) {
+    if (!data_.item(itemId)) {
+      eng::Log("server: gift code of the config gives item %d, which the item table lacks", itemId);
+      send(c, out::Result(MSG_STOC_Libao_Error, -2));
+      return;
+    }
+    items.push_back(ItemGrant{itemId, count, -1});
+  }
+  Bag bag(r, data_);
+  std::mt19937_64 rng = rng_;
+  if (!items.empty() && !bag.Add(items, rng)) {
+    send(c, out::Result(MSG_STOC_Libao_Error, -1));
+    return;
+  }
+  rng_ = rng;
   // Once per role and code: the redemption row, the gold and the items are
   // one savepoint, so a retry after a lost answer finds the code used.
   store_.addGiftRedeemed(r.id, gift->code, WallSeconds());
   r.gold = AddGold(r.gold, gift->gold);
   store_.saveRole(r);
+  commitBag(c, bag.change());
   if (gift->gold > 0) send(c, out::Gold(r));
   BodyWriter w(MSG_STOC_Libao_Suc);
   for (size_t k = 0; k < GiftCode::kMaxItems; ++k) {

@@ -61,7 +61,7 @@ void ChatScene::onEntranceFinished() {
     m_pTypeItem[static_cast<size_t>(tag)] = tab;
     items.push_back(tab);
   }
-  m_pTypeItem[0]->setEnabled(false);
+  UiBuild::SelectTab(m_pTypeItem, 0);
 
   eng::ImageMenuItem* send =
       UiBuild::CaptionButton("jscj_suiji_1.png", "jscj_suiji_2.png", nullptr, eng::bindMenu(this, &ChatScene::onSend),
@@ -103,8 +103,7 @@ void ChatScene::onChatType(eng::Ref* sender) {
   auto* tab = dynamic_cast<eng::MenuItem*>(sender);
   if (!tab || tab->getTag() < 0 || tab->getTag() > 2) return;
   m_nChatType = tab->getTag();
-  for (eng::ImageMenuItem* item : m_pTypeItem)
-    if (item) item->setEnabled(item != tab);
+  UiBuild::SelectTab(m_pTypeItem, m_nChatType);
   if (m_pChatList) m_pChatList->ShowChat(m_nChatType);
 }
 

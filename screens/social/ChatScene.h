@@ -42,7 +42,7 @@ class ChatScene : public eng::Layer {
   // A new log line at `index` (-1: the log moved): redrawn with the filter.
   void ShowChat(int index);
 
-  std::array<eng::ImageMenuItem*, 3> m_pTypeItem;
+  std::array<eng::MenuItem*, 3> m_pTypeItem;
   CMTextField* m_pTextField;
   eng::Menu* m_pMenu;
   ChatList* m_pChatList;

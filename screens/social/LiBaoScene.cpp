@@ -124,8 +124,8 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   char row[128];
   for (int k = 0; k < kGiftPairs; ++k) {
     if (ids[k] <= 0) continue;
-    const char* name = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k]);
-    std::snprintf(row, sizeof row, "[%s]x%d", name ? name : "", counts[k]);
+    std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k])),
+                  counts[k]);
     UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
     y -= kRowStep;
   }

@@ -103,7 +103,7 @@ void SRank::InitAttackList(int index, int x, int y) {
 
 void RankingList::Clear() {
   m_nHeight = 0;
-  for (auto& row : m_Rank) row.reset();
+  m_Rank.Release();
   m_pTipTTF = nullptr;
 }
 
@@ -113,9 +113,7 @@ void RankingList::onExit() {
 }
 
 SRank& RankingList::Row(int index) {
-  auto& row = m_Rank[static_cast<size_t>(index)];
-  if (!row) row = std::make_unique<SRank>();
-  return *row;
+  return *m_Rank.Get(static_cast<size_t>(index), [] { return std::make_unique<SRank>(); });
 }
 
 void RankingList::SetShowRank(int kind) {
@@ -147,8 +145,10 @@ void RankingList::SetShowRank(int kind) {
     }
     if (m_pTipTTF) m_pTipTTF->setVisible(false);
   }
-  for (int i = shown; i < MAX_RANK_LIST && m_Rank[static_cast<size_t>(i)]; ++i)
-    if (eng::Node* node = m_Rank[static_cast<size_t>(i)]->m_pNode) node->setVisible(false);
+  // Rows shown by the last listing beyond this one go; Init showed the rest.
+  m_Rank.ShowRange(static_cast<size_t>(shown), [](SRank& row, bool on) {
+    if (!on && row.m_pNode) row.m_pNode->setVisible(false);
+  });
 }
 
 void RankingList::SetTipTTF(bool end, int y) {
@@ -208,10 +208,11 @@ void RankingListScene::onEntranceFinished() {
                                                      UiBuild::Text(tabs[k].first), kTabText);
     const eng::Size s = tab->getContentSize();
     tab->setPosition(static_cast<float>(k) * s.width + 7 + s.width / 2, s.height / 2 + 863);
+    tab->setTag(static_cast<int>(k));
     m_pTab[k] = tab;
     menu->addChild(tab);
   }
-  m_pTab[0]->setEnabled(false);
+  UiBuild::SelectTab(m_pTab, 0);
   eng::ImageMenuItem* back = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", nullptr,
                                                     eng::bindMenu(this, &RankingListScene::onBack),
                                                     UiBuild::Text("btn_back"), kBackText, 3);
@@ -250,8 +251,7 @@ void RankingListScene::onExit() {
 }
 
 void RankingListScene::SelectKind(int kind) {
-  for (size_t k = 0; k < m_pTab.size(); ++k)
-    if (m_pTab[k]) m_pTab[k]->setEnabled(static_cast<int>(k) != kind);
+  UiBuild::SelectTab(m_pTab, kind);
   m_nKind = kind;
   SetShowRank();
   SetMyRank();

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "model/PlayerRank.h"
 #include "widgets/ListScrollView.h"
+#include "widgets/RowPool.h"
 
 // One row of the list, serving one list index in every kind.
 struct SRank {
@@ -61,7 +62,7 @@ class RankingList : public eng::Layer {
   SRank& Row(int index);
 
   int32_t m_nHeight;
-  std::array<std::unique_ptr<SRank>, MAX_RANK_LIST> m_Rank;
+  RowPool<SRank> m_Rank{MAX_RANK_LIST};
   eng::Label* m_pTipTTF;
 };
 
@@ -104,7 +105,7 @@ class RankingListScene : public eng::Layer, public ScrollViewDelegate, public Sc
 
   RankingList* m_pRankingList;
   MyScrollView* m_pScrollView;
-  std::array<eng::ImageMenuItem*, 3> m_pTab;
+  std::array<eng::MenuItem*, 3> m_pTab;
   eng::Label* m_pMyRank;
   int m_nKind;  // 0 kill list, 1 survival list, 2 attack log
   eng::Label* m_pValueHead;

@@ -61,18 +61,18 @@ void SShop::Init(ShopList& list, int x, int y, const SShopLib& row, const char* 
   }
   char price[128];
   std::snprintf(price, sizeof price, "%s %d %s", saleText, row.m_nPrice, goldText);
-  const char* name = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(row.m_nItemID);
+  const char* name = UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(row.m_nItemID));
   const std::string desc(item->m_szDesc, strnlen(item->m_szDesc, sizeof item->m_szDesc));
   if (!m_pBK) {
     Create(list, x, y, 34);
-    m_pName = UiBuild::LabelAt(m_pBK, name ? name : "", kFontHelvetica, 36, kLabelX, 196, kNameColor);
+    m_pName = UiBuild::LabelAt(m_pBK, name, kFontHelvetica, 36, kLabelX, 196, kNameColor);
     m_pDesc = eng::Label::create(desc, kFontHelvetica, 32, eng::Size(600, 80), eng::TextAlign::Left);
     m_pDesc->setAnchorPoint(eng::Vec2(0, 1));
     m_pDesc->setPosition(kLabelX, 168);
     m_pBK->addChild(m_pDesc);
     m_pPrice = UiBuild::LabelAt(m_pBK, price, kFontHelvetica, 32, kLabelX, 24);
   } else {
-    m_pName->setString(name ? name : "");
+    m_pName->setString(name);
     m_pDesc->setString(desc);
     m_pPrice->setString(price);
   }
@@ -140,7 +140,7 @@ ShopList* ShopList::create() { return eng::createAutoreleased<ShopList>(); }
 void ShopList::Clear() {
   m_pMenu = nullptr;
   m_nHeight = 0;
-  for (auto& row : m_Shop) row.reset();
+  m_Shop.Release();
 }
 
 bool ShopList::init() {
@@ -155,14 +155,7 @@ void ShopList::onExit() {
 }
 
 SShop& ShopList::Row(int position) {
-  auto& row = m_Shop[static_cast<size_t>(position)];
-  if (!row) row = std::make_unique<SShop>();
-  return *row;
-}
-
-void ShopList::HideFrom(int position) {
-  for (int i = position; i < kMaxRows; ++i)
-    if (m_Shop[static_cast<size_t>(i)]) m_Shop[static_cast<size_t>(i)]->SetHide();
+  return *m_Shop.Get(static_cast<size_t>(position), [] { return std::make_unique<SShop>(); });
 }
 
 void ShopList::LoadShop() { g_InApp.LoadShop(); }
@@ -191,7 +184,10 @@ void ShopList::ShowShop(int page) {
       ++rows;
     }
   }
-  HideFrom(rows);
+  // Rows of the last page beyond this one go; Init showed the rest.
+  m_Shop.ShowRange(static_cast<size_t>(rows), [](SShop& row, bool on) {
+    if (!on) row.SetHide();
+  });
   m_nHeight = kRowStep * rows;
   setContentSize(eng::Size(eng::Director::instance()->getWinSize().width, static_cast<float>(m_nHeight)));
 }

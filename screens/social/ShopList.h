@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "widgets/MyMenu.h"
+#include "widgets/RowPool.h"
 
 class ShopList;
 
@@ -64,9 +65,8 @@ class ShopList : public eng::Layer {
 
   MyMenu* m_pMenu;
   int m_nHeight;
-  std::array<std::unique_ptr<SShop>, kMaxRows> m_Shop;
+  RowPool<SShop> m_Shop{kMaxRows};
 
  private:
   SShop& Row(int position);
-  void HideFrom(int position);
 };

@@ -91,10 +91,11 @@ void ShopScene::onEntranceFinished() {
     const eng::Size s = tab->getContentSize();
     const float x = k < 2 ? static_cast<float>(k) * s.width + 7 + s.width / 2 : win.width - s.width / 2 - 6;
     tab->setPosition(x, s.height / 2 + 810);
+    tab->setTag(static_cast<int>(k));
     m_pTab[k] = tab;
     m_pMenu->addChild(tab);
   }
-  m_pTab[0]->setEnabled(false);
+  UiBuild::SelectTab(m_pTab, 0);
   eng::ImageMenuItem* back = UiBuild::CaptionButton("fanhui_s1.png", "fanhui_s3.png", nullptr,
                                                     eng::bindMenu(this, &ShopScene::onBack),
                                                     UiBuild::Text("btn_back"), kBackText, 3);
@@ -139,8 +140,7 @@ void ShopScene::FitList() {
 
 void ShopScene::SetBoxEnbale(int page) {
   if (!m_pShopList || page < 0 || page > 2) return;
-  for (size_t k = 0; k < m_pTab.size(); ++k)
-    if (m_pTab[k]) m_pTab[k]->setEnabled(static_cast<int>(k) != page);
+  UiBuild::SelectTab(m_pTab, page);
   if (page == 2) {
     m_pShopList->LoadShop();  // lists the packages through ShowGold
     return;

@@ -52,7 +52,7 @@ class ShopScene : public eng::Layer, public ScrollViewDelegate {
   ListScrollView* m_pScrollView;
   eng::Label* m_pGoldLabel;
   eng::Sprite* m_pGoldIcon;
-  std::array<eng::ImageMenuItem*, 3> m_pTab;
+  std::array<eng::MenuItem*, 3> m_pTab;
   eng::ImageMenuItem* m_pGetGoldItem;
   eng::Label* m_pGetGoldLabel;
   eng::Menu* m_pMenu;

@@ -60,6 +60,18 @@ TEST(ServerConfig, HashWorkersFollowTheCoresWithinTheMemory) {
   EXPECT_EQ(HashWorkerCount(c), 40) << "a configured count is kept";
 }
 
+TEST(ServerConfig, GiftCodesRepeat) {
+  ServerConfig c;
+  std::string err;
+  ASSERT_TRUE(ParseConfigText("gift_code = WELCOME 88 10302:3 10251:1\ngift_code =  GOLDONLY   5 \n", c, err)) << err;
+  ASSERT_EQ(c.giftCodes.size(), 2u);
+  EXPECT_EQ(c.giftCodes[0].code, "WELCOME");
+  EXPECT_EQ(c.giftCodes[0].gold, 88u);
+  EXPECT_EQ(c.giftCodes[0].items, (std::vector<std::pair<int, int>>{{10302, 3}, {10251, 1}}));
+  EXPECT_EQ(c.giftCodes[1].code, "GOLDONLY");
+  EXPECT_TRUE(c.giftCodes[1].items.empty());
+}
+
 TEST(ServerConfig, RefusesBadLines) {
   const char* bad[] = {
       "nonsense\n", "unknown_key = 1\n", "sleep_tick_ms = fast\n", "sleep_tick_ms = 5\n",
@@ -70,6 +82,9 @@ TEST(ServerConfig, RefusesBadLines) {
       "encounter_plan = item,,trap\n", "attack_plan = item\n", "ambush_percent = 101\n",
       "enc_nothing = 0\nenc_item = 0\nenc_trap = 0\nenc_monster = 0\nenc_player = 0\n",
       "trap_setter_name = 12345678901234567890123456789012\n",
+      "rank_page = 24\n", "buy_gold = 2\n", "gift_code = ONLY\n", "gift_code = A -5\n", "gift_code = A 5 10302\n",
+      "gift_code = A 5 10302:0\n", "gift_code = A 1 1:1 2:1 3:1 4:1 5:1 6:1\n",
+      "gift_code = A 1\ngift_code = A 2\n",
   };
   for (const char* text : bad) {
     ServerConfig c;

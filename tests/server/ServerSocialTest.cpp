@@ -14,7 +14,7 @@ class SocialTest : public ServerTest {
  protected:
   std::string Config() const override {
     return "rank_page = 2\ngold_oneday_claims = 3\ngold_oneday_amount = 50\nstart_gold = 100\n"
-           "gift_code = WELCOME 88\ngift_code = EMPTY 0\n";
+           "gift_code = WELCOME 88 10302:3 10251:1\ngift_code = ROOMY 0 10304:1\ngift_code = BADITEM 5 999999:1\n";
   }
 
   // Runs `sql` on the stopped server's database, then starts it again.
@@ -210,23 +210,82 @@ TEST_F(SocialTest, GiftCodesRedeemOncePerRole) {
   std::vector<int32_t> fields;
   for (int k = 0; k < 11; ++k) fields.push_back(r.i32());
   EXPECT_TRUE(r.ok() && r.remaining() == 0);
-  EXPECT_EQ(fields, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 88}));
+  EXPECT_EQ(fields, (std::vector<int32_t>{10302, 3, 10251, 1, 0, 0, 0, 0, 0, 0, 88}));
+  std::vector<std::pair<int32_t, int32_t>> slots;  // item, count of each 920115
+  for (const Answer& a : *got) {
+    if (a.id != MSG_STOC_Item_Set) continue;
+    auto s = a.reader();
+    s.i32();
+    const int32_t item = s.i32();
+    slots.emplace_back(item, s.i32());
+  }
+  EXPECT_EQ(slots, (std::vector<std::pair<int32_t, int32_t>>{{10302, 3}, {10251, 1}})) << "the items before the gift";
 
   struct Case {
     std::string code;
     int32_t error;
-  } cases[] = {{"WELCOME", -3}, {"welcome", -2}, {"", -2}, {std::string(40, 'W'), -2}, {"NOPE", -2}};
+  } cases[] = {{"WELCOME", -3}, {"welcome", -2}, {"", -2}, {std::string(40, 'W'), -2}, {"NOPE", -2}, {"BADITEM", -2}};
   for (const Case& k : cases) {
     c->Send(OneText(MSG_CTOS_Libao, k.code));
     EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), k.error) << k.code;
   }
   EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 188);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE role_id = " + std::to_string(role)), 1);
+  EXPECT_EQ(Count("SELECT count FROM bag_items WHERE item_id = 10302 AND role_id = " + std::to_string(role)), 3);
 
   auto other = Connect();
   ASSERT_GT(other->Play("gifted2", "password", "Gifted2"), 0);
   other->Send(OneText(MSG_CTOS_Libao, "WELCOME"));
   EXPECT_TRUE(other->Until(MSG_STOC_Libao_Suc)) << "each role redeems a code once";
+}
+
+// Fills a role's bag with single boxes of item 10251, leaving no free slot.
+std::string FillBag(const std::string& role) {
+  std::string sql = "DELETE FROM bag_items WHERE role_id = (SELECT id FROM roles WHERE name = '" + role + "');";
+  for (int slot = 0; slot < 50; ++slot)
+    sql += "INSERT INTO bag_items (role_id, slot, item_id, count, equip_index) SELECT id, " + std::to_string(slot) +
+           ", 10251, 1, -1 FROM roles WHERE name = '" + role + "';";
+  return sql;
+}
+
+TEST_F(SocialTest, ShopSellsForGoldIntoTheBag) {
+  auto c = Connect();
+  const int64_t role = c->Play("shopper", "password", "Shopper");
+  ASSERT_GT(role, 0);
+  srv::BodyWriter buy(MSG_CTOS_Buy_Shop);
+  buy.i32(1);  // 10302 for 20 gold
+  c->Send(buy);
+  auto got = c->Until(MSG_STOC_Buy_Shop_Result);
+  ASSERT_TRUE(got);
+  ASSERT_GE(got->size(), 3u);
+  EXPECT_EQ(got->back().firstInt(), 1);
+  EXPECT_EQ((*got)[got->size() - 2].id, MSG_STOC_Player_Gold) << "the gold before the result";
+  auto g = (*got)[got->size() - 2].reader();
+  g.i32();
+  EXPECT_EQ(g.u32(), 80u);
+  EXPECT_EQ((*got)[got->size() - 3].id, MSG_STOC_Item_Set);
+  EXPECT_EQ(Count("SELECT count FROM bag_items WHERE item_id = 10302 AND role_id = " + std::to_string(role)), 1);
+
+  struct Case {
+    int32_t offer;
+    int32_t result;
+  } cases[] = {{99, 0}, {0, 0}, {-1, 0}, {20, -1}};
+  for (const Case& k : cases) {
+    srv::BodyWriter w(MSG_CTOS_Buy_Shop);
+    w.i32(k.offer);
+    c->Send(w);
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_Buy_Shop_Result), k.result) << k.offer;
+  }
+  c.reset();
+  EditStopped(FillBag("Shopper"));
+  c = Connect();
+  ASSERT_TRUE(Enter(*c, "shopper"));
+  c->Send(buy);
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Buy_Shop_Result), -2) << "no room";
+  c->Send(OneText(MSG_CTOS_Libao, "ROOMY"));
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), -1) << "no room for the gift";
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 80) << "nothing taken";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE role_id = " + std::to_string(role)), 0);
 }
 
 }  // namespace

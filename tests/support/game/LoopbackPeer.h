@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in game server for tests: listens on 127.0.0.1 on an ephemeral
 // port, accepts one client, and reads and writes frames with the real codec.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,16 @@ struct Body {
   }
   Body& T(std::string_view s) {
     b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+  // A fixed-width text field: the bytes, zero-padded to `width`.
+  Body& F(std::string_view s, size_t width) {
+    T(s.substr(0, width));
+    b.resize(b.size() + (width - std::min(width, s.size())), 0);
+    return *this;
+  }
+  Body& U8(uint8_t v) {
+    b.push_back(v);
     return *this;
   }
 };
