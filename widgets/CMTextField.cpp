@@ -138,7 +138,10 @@ bool CMTextField::isInTextField(const eng::Touch* touch) const {
                         m_DesignedSize.width, m_DesignedSize.height);
     return box.containsPoint(p);
   }
-  return m_DesignedRect.containsPoint(touch->getLocation());
+  // The designed rect is in the parent's space (the screen's, while the
+  // screen stands at (0, 0)), so it follows a screen lifted for the keyboard.
+  const eng::Vec2 p = getParent() ? getParent()->convertTouchToNodeSpace(touch) : touch->getLocation();
+  return m_DesignedRect.containsPoint(p);
 }
 
 bool CMTextField::onTextFieldAttachWithIME(eng::EditableLabel*) {

@@ -326,6 +326,16 @@ TEST_F(RegRoleSceneTest, TheKeyboardLiftsTheScreenHigherForTheLastWords) {
     StepFor(Keys()->animationDuration() + 0.05f);
     EXPECT_EQ(screen->getPosition(), eng::Vec2(0, s.y));
   }
+  // Lifted for the name, the last-words field is reached where it is drawn.
+  Tap(kNameFieldPoint);
+  StepFor(Keys()->animationDuration() + 0.05f);
+  ASSERT_EQ(screen->getPosition(), eng::Vec2(0, 200));
+  Tap(kDescFieldPoint + eng::Vec2(0, 200));
+  EXPECT_EQ(Keys()->attachedClient(), screen->GetDescField());
+  StepFor(Keys()->animationDuration() + 0.05f);
+  EXPECT_EQ(screen->getPosition(), eng::Vec2(0, 400));
+  Tap(kEmptyPoint);
+  StepFor(Keys()->animationDuration() + 0.05f);
   // A button press leaves the keyboard as it was.
   Tap(kNameFieldPoint);
   Press(screen->GetWomanButton());
