@@ -5,12 +5,8 @@
 // question and a lost connection. The pictures go to $LW_SCREENSHOT_DIR
 // when it is set (for looking at them), else to a temporary folder; the
 // test checks that every one is a whole 640 × 960 PNG.
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "tests/integration/IntegrationFixture.h"
+#include "tests/integration/Screenshots.h"
 #include "tests/support/game/GameClient.h"
 
 namespace integ {
@@ -26,45 +22,15 @@ constexpr const char* kTourConfig =
     "announcement = 欢迎来到孤岛。每天中午十二点，安全区会缩小一次，请留意地图上的提示。\n"
     "announcement = 活着的人越来越少，记得留下你的遗言。\n";
 
-// Width and height from a PNG's header; {0, 0} when it is not a PNG.
-std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  static const std::string kSignature = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
-  auto be32 = [&](size_t at) {
-    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-  };
-  return {be32(16), be32(20)};
-}
-
 class TourTest : public IntegrationTest {
  protected:
   TourTest() : IntegrationTest(kTourConfig) {}
 
-  void SetUp() override {
-    IntegrationTest::SetUp();
-    const char* dir = std::getenv("LW_SCREENSHOT_DIR");
-    m_strShots = dir && *dir ? dir : m_Scratch.Path();
-  }
-  // Takes a screenshot named `name`.png after `settle` seconds, with the
-  // visible tree beside it in `name`.txt.
   ::testing::AssertionResult Shot(Player& p, const std::string& name, double settle = 0.25) {
-    if (settle > 0)
-      if (auto r = p.Do("wait " + std::to_string(settle)); !r) return r;
-    const std::string path = m_strShots + "/" + name;
-    if (auto r = p.Do("screenshot " + path + ".png"); !r) return r;
-    const lwtest::ScriptReply tree = p.C().Run("dump");
-    if (!tree.ok) return Ok(tree, p.Ptr());
-    std::ofstream(path + ".txt") << tree.Joined();
-    m_Shots.push_back(path + ".png");
-    return ::testing::AssertionSuccess();
+    return m_Shots.Shot(p, name, settle);
   }
 
-  lwtest::TempDir m_Scratch{"lw-tour"};
-  std::string m_strShots;
-  std::vector<std::string> m_Shots;
+  Screenshots m_Shots{"lw-tour"};
 };
 
 TEST_F(TourTest, EveryScreenOfASessionPhotographs) {
@@ -191,11 +157,7 @@ TEST_F(TourTest, EveryScreenOfASessionPhotographs) {
   ASSERT_TRUE(Shot(p, "27-lost-connection"));
   EXPECT_EQ(p.Quit(), 0);
 
-  for (const auto& shot : m_Shots) {
-    const auto [w, h] = PngSize(shot);
-    EXPECT_EQ(w, 640u) << shot;
-    EXPECT_EQ(h, 960u) << shot;
-  }
+  EXPECT_TRUE(m_Shots.AllWhole());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The tutorial on the real programs: a new role of a server with the tour
+// on is welcomed and led on copied buttons under a veil, the back key does
+// nothing there, and a restart of the client resumes where the server
+// stored the tour. Every hint is photographed.
+#include "tests/integration/IntegrationFixture.h"
+#include "tests/integration/Screenshots.h"
+#include "tests/integration/ServerDb.h"
+
+namespace integ {
+namespace {
+
+constexpr const char* kTutorialConfig =
+    "start_help_step = 1\n"
+    "chat_min_interval_ms = 0\n"
+    "announcement = Integration notice\n";
+
+class TutorialPlayTest : public IntegrationTest {
+ protected:
+  TutorialPlayTest() : IntegrationTest(kTutorialConfig) {}
+
+  // A new device's role, up to its first main screen (no announcements under
+  // the tour).
+  ::testing::AssertionResult NewRole(Player& p, std::string_view name) {
+    if (!p.Launch(AssetsDir())) return ::testing::AssertionFailure() << "the client did not start";
+    if (auto r = p.SkipIntro(); !r) return r;
+    if (auto r = p.DeviceLogin(); !r) return r;
+    if (auto r = p.Expect(T("role_register_pic")); !r) return r << "no role creation";
+    if (auto r = p.CreateRole(name, 1, false); !r) return r;
+    if (auto r = p.ReadStory(); !r) return r;
+    return p.Expect(name, 8);
+  }
+  // The copy under the veil with its caption; the tap goes to it, the
+  // topmost label.
+  static ::testing::AssertionResult TapCopy(Player& p, const std::string& caption) {
+    if (auto r = p.ExpectLine(caption); !r) return r;
+    return p.Do("tap-text " + caption);
+  }
+
+  Screenshots m_Shots{"lw-tutorial"};
+};
+
+TEST_F(TutorialPlayTest, WelcomeThenTheBagCopyAndTheBackKeyDoesNothing) {
+  Player p("tutorial-device-1");
+  ASSERT_TRUE(NewRole(p, "Novice"));
+  ASSERT_TRUE(p.Expect(T("help_1")));
+  EXPECT_FALSE(p.Shows(kAnnouncement)) << "no announcements under the tour";
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-01-welcome", 0.4));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_next")));
+  ASSERT_TRUE(p.ExpectLine(T("btn_bag")));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-02-bag-copy", 0.5));
+
+  // The back key under the veil: no log-out question.
+  ASSERT_TRUE(p.Do("key back"));
+  ASSERT_TRUE(p.Do("wait 0.4"));
+  EXPECT_FALSE(p.Shows(T("tip_logout")));
+  // A tap beside the copy: nothing happens (the search button is under the veil).
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_search")));
+  ASSERT_TRUE(p.Do("wait 0.3"));
+  EXPECT_TRUE(p.Shows(T("btn_bag")));
+
+  // A restart before any milestone: the tour starts again at the welcome.
+  ASSERT_TRUE(p.Launch(AssetsDir()));
+  ASSERT_TRUE(p.SkipIntro());
+  ASSERT_TRUE(p.DeviceLogin());
+  ASSERT_TRUE(p.Expect(T("help_1"), 8));
+  EXPECT_EQ(p.Quit(), 0);
+  EXPECT_TRUE(m_Shots.AllWhole());
+}
+
+}  // namespace
+}  // namespace integ
