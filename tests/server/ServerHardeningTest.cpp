@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/Log.h"
+#include "server/GameServer.h"
 #include "tests/server/ServerFixture.h"
 
 namespace lwtest {
@@ -121,6 +124,36 @@ TEST_F(HardeningTest, IdleConnectionsHaveKeepaliveWithTheConfiguredIdleTime) {
   const long hz = sysconf(_SC_CLK_TCK);
   EXPECT_GT(ticks, 1000 * hz);  // the configured 1234 s, not the system's 7200 s
   EXPECT_LE(ticks, 1234 * hz);
+}
+
+TEST(DescriptorLimitTest, MaxConnectionsIsLoweredToWhatTheHardLimitAllows) {
+  // In a child: a hard limit can be lowered but not raised again.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit low{200, 200};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(3);
+    bool logged = false;
+    eng::SetLogSink([&](std::string_view line) {
+      logged = logged || line.find("max_connections lowered from 4096 to 168") != std::string_view::npos;
+    });
+    char dir[] = "/tmp/lw-fdlimit-XXXXXX";
+    if (!mkdtemp(dir)) _exit(4);
+    srv::ServerOptions o;
+    o.dbPath = std::string(dir) + "/server.db";
+    o.assetDir = LW_TEST_ASSET_DIR;
+    int code = 0;
+    {
+      srv::GameServer server(o);
+      code = logged ? 0 : 1;
+    }
+    std::filesystem::remove_all(dir);
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no log line, 3/4: the child could not set up";
 }
 
 long CpuTicks(pid_t pid) {
@@ -265,6 +298,10 @@ TEST_F(GuessingTest, WrongPasswordsFromOneAddressSlowItsNextForAnyAccount) {
   EXPECT_EQ(third.first, -2);
   EXPECT_GE(third.second, milliseconds(350));
   EXPECT_EQ(Guess(kHonest, "third", "password").first, -4);
+}
+
+TEST_F(GuessingTest, AnEmptyPasswordIsAWrongOne) {
+  EXPECT_EQ(Guess(kAttacker, "victim", "").first, -2);
 }
 
 TEST_F(GuessingTest, ParallelGuessesWaitForTheirTurn) {
