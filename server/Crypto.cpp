@@ -3,6 +3,10 @@
 #include <sodium.h>
 
 namespace srv {
+namespace {
+// An empty view may carry a null pointer, which libsodium does not accept.
+const char* Bytes(std::string_view text) { return text.empty() ? "" : text.data(); }
+}  // namespace
 
 namespace {
 
