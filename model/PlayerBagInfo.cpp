@@ -93,12 +93,14 @@ SBagItem* PlayerBagInfo::GetBagItemByIndex(int slot) {
 }
 
 SBagItem* PlayerBagInfo::GetBagItemByEquipID(int index) {
+  if (index < 0) return nullptr;  // -1 is "no record", not a record to find
   for (auto& s : m_BagItem)
     if (s.m_nEquipID == index) return &s;
   return nullptr;
 }
 
 SPlayerEquipData* PlayerBagInfo::GetBagEquip(int id) {
+  if (id < 0) return nullptr;  // would find the first free record
   for (auto& e : m_EquipData)
     if (e.m_nEquipID == id) return &e;
   return nullptr;

@@ -45,6 +45,8 @@ void PlayerInfo::Clear() {
   for (auto& c : m_ChatText) c.Clear();
   m_nDoctorTime = 0;
   m_nDelBagIndex = -1;
+  m_nDelItemID = -1;
+  m_nDelEquipID = -1;
   m_bServerGGShown = 0;
 }
 

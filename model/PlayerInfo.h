@@ -88,6 +88,9 @@ class PlayerInfo {
   int32_t m_nDoctorTime = 0;
   std::array<int32_t, MAX_SCENE_NUB> m_nScenePlayerNub{};
   int32_t m_nDelBagIndex = -1;
+  // What the drop confirmation was asked about: the slot's item and record.
+  int32_t m_nDelItemID = -1;
+  int32_t m_nDelEquipID = -1;
   std::array<std::array<SServerGG, MAX_GG_LINE>, MAX_GG_PAGE> m_ServerGG;
   int32_t m_bServerGGShown = 0;
 };

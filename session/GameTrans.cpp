@@ -16,8 +16,13 @@
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "screens/inventory/BagList.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipScene.h"
+#include "screens/inventory/EquipSynScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
+#include "widgets/UiBuild.h"
 
 // World, encounter and combat.
 
@@ -296,7 +301,7 @@ void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) { g_PlayerInfo.m_Ran
 void SocketMng::Msg_STOC_Kill_Nub(CBombMessage& msg) {
   Attr().m_nKillNub = msg.m_ByteData.GetDWORD();
   if (MainScene* main = Mng().m_pMainScene) main->SetKillNub();
-  // else EquipScene::SetKillNub() once the equipment screen exists
+  else if (EquipScene* equip = Mng().m_pEquipScene) equip->SetKillNub();
 }
 
 // Item, shop and social answers.
@@ -306,28 +311,58 @@ void SocketMng::Msg_STOC_Player_BagEquip(CBombMessage& msg) { g_PlayerInfo.m_Bag
 void SocketMng::Msg_STOC_Player_Equip(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecPlayerEquip(msg); }
 void SocketMng::Msg_STOC_Item_Set(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.onRecItemSet(msg); }
 
+// The bag changed under the screens: their rows would name moved slots.
+static void RedrawBag() {
+  if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
+  if (BagList* list = Mng().m_pBagList) list->UpdataItem();
+  if (EquipScene* equip = Mng().m_pEquipScene) equip->SetEquip();
+}
+
 void SocketMng::Msg_STOC_Item_Del(CBombMessage& msg) {
   const int index = msg.m_ByteData.GetInt();
   HideLoading();
   g_PlayerInfo.m_BagInfo.DelItem(index);
+  RedrawBag();
 }
 
 void SocketMng::Msg_STOC_Item_Del_Error(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
   if (result <= 0) Tip("tip_item_del_error");
-  // screen: above 0, BagScene::SetBagNub(), BagList::UpdataItem(), EquipScene::SetEquip() where registered
+  else RedrawBag();
 }
 
 void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
+  const int item = msg.m_ByteData.GetInt();
+  const int remaining = msg.m_ByteData.GetInt();
+  const int equip = msg.m_ByteData.GetInt();
   if (result == -2) {
     Tip("tip_bag_full_item_user");
-  } else if (result <= 0) {
-    Tip("tip_item_use_error");
+    return;
   }
-  // screen: above 0, the bag list / bag screen / equipment screen updates and their toast or tip
+  if (result <= 0) {
+    Tip("tip_item_use_error");
+    return;
+  }
+  const char* equipKey = equip >= 1 ? "tip_item_use_suc_equip" : "tip_item_use_suc_equip_no";
+  if (BagList* list = Mng().m_pBagList) {
+    list->UpdataItem();
+    if (remaining <= 0)
+      if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
+    if (!Mng().m_pEquipScene) {
+      const bool equipment = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemType(item) == 1;
+      Mng().onShowTipLayer(Text(equipment ? equipKey : "tip_item_use_suc"));
+    }
+  }
+  if (EquipScene* screen = Mng().m_pEquipScene) {
+    screen->SetHideEquipList();
+    const std::string text = UiBuild::FormatFit(
+        64, "%s %s", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(item)), Text(equipKey));
+    TipText(text.c_str());
+    screen->SetEquip();
+  }
 }
 
 void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
@@ -337,8 +372,14 @@ void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
     Tip("tip_equip_culture_no_gold");
   } else if (result == 0) {
     Tip("tip_server_error");
+  } else if (result >= 1) {
+    if (BagList* list = Mng().m_pBagList) {
+      list->SetItemInfo();
+      const std::string text = UiBuild::FormatFit(64, "%s%u%s", Text("tip_equip_text"), list->CultureCost(),
+                                                  Text("tip_equip_culture_ok"));
+      Mng().onShowTipLayer(text.c_str());
+    }
   }
-  // screen: 1 or more, BagList::SetItemInfo() and the culture toast when the item list is registered
 }
 
 void SocketMng::Msg_STOC_Equip_Set(CBombMessage& msg) {
@@ -354,8 +395,8 @@ void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
     Tip("tip_syn_error");
     return;
   }
-  if (Mng().m_pEquipSynScene) {
-    // screen: EquipSynScene::SetEquipSyn()
+  if (EquipSynScene* screen = Mng().m_pEquipSynScene) {
+    screen->SetEquipSyn();
     Mng().onShowTipLayer(Text("tip_syn_suc"));
     return;
   }
@@ -451,7 +492,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   if (result == 1) {
     Tip("tip_addBagnub_suc");
     if (Attr().m_nBagAddNub < INT32_MAX) ++Attr().m_nBagAddNub;
-    // screen: BagScene::SetBagNub() when the bag screen is registered
+    if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);
   }

@@ -14,6 +14,7 @@
 #include "screens/entry/StoryScene.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/MainScene.h"
+#include "screens/inventory/EquipScene.h"
 
 using namespace session_ui;
 
@@ -285,7 +286,9 @@ void SocketMng::Msg_STOC_Player_Info(CBombMessage& msg) { g_PlayerInfo.onRecPlay
 
 void SocketMng::Msg_STOC_Player_AttackInfo(CBombMessage& msg) {
   g_PlayerInfo.onRecPlayerAttackInfo(msg);
-  // screen: EquipScene::SetAttackInfo() when the running scene has a child tagged 11
+  eng::Scene* running = eng::Director::instance()->getRunningScene();
+  if (auto* equip = running ? dynamic_cast<EquipScene*>(running->getChildByTag(EquipScene::kTag)) : nullptr)
+    equip->SetAttackInfo();
 }
 
 void SocketMng::Msg_STOC_Player_EnterGame(CBombMessage&) {

@@ -214,6 +214,8 @@ void TipWnd::DoItemDelOK() {
   }
   const SBagItem* item = g_PlayerInfo.m_BagInfo.GetBagItemByIndex(index);
   if (!item || item->m_nItemID < 0) return;
+  // The slots may have moved while the tip was open: drop only what was confirmed.
+  if (item->m_nItemID != g_PlayerInfo.m_nDelItemID || item->m_nEquipID != g_PlayerInfo.m_nDelEquipID) return;
   Mng().onShowLoading();
   g_MainApp.m_SocketMng.Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
 }

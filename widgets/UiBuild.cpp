@@ -1,8 +1,12 @@
 #include "widgets/UiBuild.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
 
 #include "app/CMainApp.h"
+#include "engine/Utf8.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 
@@ -18,6 +22,16 @@ std::string FrameName(const char* name) { return name ? name : ""; }
 namespace UiBuild {
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+
+std::string FormatFit(size_t cap, const char* format, ...) {
+  std::array<char, 1024> buffer{};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  if (cap == 0) return {};
+  return std::string(eng::utf8Fit(buffer.data(), cap - 1));
+}
 
 eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,
                             eng::MenuCallback callback) {

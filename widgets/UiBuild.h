@@ -37,6 +37,9 @@ namespace UiBuild {
 
 // The text of a key in the text table; "" when absent.
 const char* Text(const char* key);
+// printf into a text of at most cap - 1 bytes (a fixed buffer of `cap`),
+// cut at the last whole character.
+std::string FormatFit(size_t cap, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A lookup that may fail ("no such item, kind or slot") as a printable text.
 inline const char* OrEmpty(const char* text) { return text ? text : ""; }
 

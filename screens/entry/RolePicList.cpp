@@ -7,17 +7,6 @@
 #include "screens/entry/RegRoleScene.h"
 #include "widgets/UiBuild.h"
 
-void RolePicMenu::onTouchMoved(eng::Touch* touch) {
-  if (isTracking()) {
-    const eng::Vec2 from = touch->getStartLocation(), to = touch->getLocation();
-    if (std::abs(to.x - from.x) > kDragSlop || std::abs(to.y - from.y) > kDragSlop) {
-      ClearSel();
-      return;
-    }
-  }
-  MyMenu::onTouchMoved(touch);
-}
-
 void RolePicList::Clear() {
   m_pMenu = nullptr;
   m_fHeight = 0;
@@ -43,7 +32,7 @@ eng::Vec2 RolePicList::PicPosition(int i) {
 
 void RolePicList::InitPic() {
   if (m_pMenu) return;
-  m_pMenu = RolePicMenu::create();
+  m_pMenu = MyMenu::create();  // a press that turns into a drag picks nothing
   m_pMenu->setPosition(0, 0);
   for (int i = 0; i < RegRoleScene::kPortraitCount; ++i) {
     char frame[32];

@@ -4,15 +4,6 @@
 #include "engine/Layer.h"
 #include "widgets/MyMenu.h"
 
-// The grid's menu: a press that turns into a drag of the list is dropped,
-// so scrolling never picks the portrait the finger started on.
-class RolePicMenu : public MyMenu {
- public:
-  static constexpr float kDragSlop = 20;
-  static RolePicMenu* create() { return eng::createAutoreleased<RolePicMenu>(); }
-  void onTouchMoved(eng::Touch* touch) override;
-};
-
 class RolePicList : public eng::Layer {
  public:
   static constexpr int kColumns = 3;

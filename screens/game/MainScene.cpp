@@ -14,6 +14,9 @@
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipScene.h"
+#include "screens/inventory/EquipSynScene.h"
 #include "screens/social/ChatScene.h"
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
@@ -229,12 +232,14 @@ void MainScene::UpdateDoctorTime() {
 // here once they exist; until then their buttons do nothing past the dead
 // check.
 void MainScene::onMove(eng::Ref*) { IsPlayerDead(); }
-void MainScene::onEquip(eng::Ref*) {}
-void MainScene::onBag(eng::Ref*) {}
+void MainScene::onEquip(eng::Ref*) { ShowScreen(Mng().m_pEquipScene); }
+void MainScene::onBag(eng::Ref*) { ShowScreen(Mng().m_pBagScene); }
 void MainScene::onLeague(eng::Ref*) {
   if (!Mng().m_pRankingListScene) eng::Director::instance()->replaceScene(RankingListScene::scene());
 }
-void MainScene::onSyn(eng::Ref*) { IsPlayerDead(); }
+void MainScene::onSyn(eng::Ref*) {
+  if (!IsPlayerDead()) ShowScreen(Mng().m_pEquipSynScene);
+}
 void MainScene::onChat(eng::Ref*) {
   if (IsPlayerDead()) return;
   if (!Mng().m_pChatScene) eng::Director::instance()->replaceScene(ChatScene::scene());

@@ -241,11 +241,6 @@ TEST_F(MainSceneTest, DeadRoleOpensNothingThatNeedsALivingRole) {
     RunBaseScreen();
   }
   ShowMain();
-  for (const char* key : {"btn_equip", "btn_bag"}) {
-    Press(Button(key));
-    EXPECT_TRUE(NoRequest()) << key;
-    EXPECT_EQ(Mng().m_pReviveScene, nullptr) << key;
-  }
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 1);
   EXPECT_EQ(g_PlayerInfo.m_nDoctorTime, 0);
   EXPECT_EQ(g_PlayerInfo.m_ChatText[0].m_nType, -1) << "no sleep line";
@@ -254,6 +249,16 @@ TEST_F(MainSceneTest, DeadRoleOpensNothingThatNeedsALivingRole) {
   Step();
   EXPECT_NE(Mng().m_pShopScene, nullptr) << "the shop opens for a dead role too";
   EXPECT_EQ(Mng().m_pMainScene, nullptr);
+
+  // So do the bag and the equipment.
+  for (const char* key : {"btn_bag", "btn_equip"}) {
+    ShowMain();
+    Press(Button(key));
+    Step();
+    EXPECT_EQ(Mng().m_pMainScene, nullptr) << key;
+    EXPECT_EQ(Mng().m_pReviveScene, nullptr) << key;
+  }
+  EXPECT_NE(Mng().m_pEquipScene, nullptr);
 }
 
 TEST_F(MainSceneTest, DeadRoleStillSeesTheRankings) {

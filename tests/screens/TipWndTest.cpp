@@ -340,8 +340,19 @@ TEST_F(TipWndTest, DroppingAnItemChecksTheStoredSlot) {
   PressOK(Show(TipWnd::TIP_ITEM_DEL));
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
 
+  // The slot now holds another item than the one confirmed: nothing is sent.
   g_PlayerInfo.m_BagInfo.m_BagItem[3].m_nItemID = 12;
   g_PlayerInfo.m_BagInfo.m_BagItem[3].m_nCount = 1;
+  g_PlayerInfo.m_nDelItemID = 13;
+  g_PlayerInfo.m_nDelEquipID = -1;
+  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
+  g_PlayerInfo.m_nDelItemID = 12;
+  g_PlayerInfo.m_nDelEquipID = 4;
+  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  EXPECT_EQ(Mng().m_pLoadingLayer, nullptr) << "same item, another record";
+
+  g_PlayerInfo.m_nDelEquipID = -1;
   PressOK(Show(TipWnd::TIP_ITEM_DEL));
   EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
   EXPECT_EQ(m_pBox->shown().size(), 2u);
