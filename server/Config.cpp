@@ -77,6 +77,7 @@ const std::map<std::string, Setter>& Keys() {
       {"keepalive_count", Int(&ServerConfig::keepaliveCount, 1, 30)},
       {"accept_backoff_ms", Int(&ServerConfig::acceptBackoffMs, 10, 10000)},
       {"log_lines_per_min", Int(&ServerConfig::logLinesPerMin, 1, 1000000)},
+      {"anonymous_log_lines_per_min", Int(&ServerConfig::anonymousLogLinesPerMin, 1, 1000000)},
       {"unusable_requests_per_min", Int(&ServerConfig::unusableRequestsPerMin, 1, 1000000)},
       {"new_accounts_per_address_per_hour", Int(&ServerConfig::newAccountsPerAddressPerHour, 1, 1000000)},
       {"login_delay_after_fails", Int(&ServerConfig::loginDelayAfterFails, 1, 1000000)},

@@ -32,6 +32,7 @@ struct ServerConfig {
   int keepaliveCount = 6;
   int acceptBackoffMs = 250;        // out of descriptors: the listener rests this long
   int logLinesPerMin = 20;          // log lines about one connection per minute
+  int anonymousLogLinesPerMin = 600;  // about all connections not logged in, together
   int unusableRequestsPerMin = 30;  // unknown or refused-before-login requests before the connection is closed
 
   // Guessing and mass sign-up, counted per address and per account across connections.

@@ -395,17 +395,26 @@ void GameServer::writeTo(Connection& c) {
 void GameServer::drop(Connection& c, const char* reason) {
   if (c.closing) return;
   c.closing = true;
+  closing_.push_back(c.id);
   const unsigned long long held = c.log.takeSuppressed();
+  if (!anonymousLogAllowed(c)) return;
   if (held > 0)
     eng::Log("server: connection %llu (%s) closed: %s (%llu log lines about it suppressed)",
              static_cast<unsigned long long>(c.id), c.peer.c_str(), reason, held);
   else
     eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
-  closing_.push_back(c.id);
+}
+
+bool GameServer::anonymousLogAllowed(const Connection& c) {
+  if (c.loggedIn()) return true;
+  if (!anonLog_.allow(Clock::now(), cfg_.anonymousLogLinesPerMin)) return false;
+  if (const unsigned long long held = anonLog_.takeSuppressed(); held > 0)
+    eng::Log("server: %llu log lines about connections not logged in suppressed", held);
+  return true;
 }
 
 void GameServer::connLog(Connection& c, const char* format, ...) {
-  if (!c.log.allow(Clock::now(), cfg_.logLinesPerMin)) return;
+  if (!c.log.allow(Clock::now(), cfg_.logLinesPerMin) || !anonymousLogAllowed(c)) return;
   if (const unsigned long long held = c.log.takeSuppressed(); held > 0)
     eng::Log("server: connection %llu: %llu log lines suppressed", static_cast<unsigned long long>(c.id), held);
   std::array<char, 1024> line{};

@@ -71,6 +71,9 @@ class GameServer {
   // A log line about `c`, at most log_lines_per_min a minute; the close line
   // says how many were held back.
   void connLog(Connection& c, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // False when a line about a connection that has not logged in would pass
+  // anonymous_log_lines_per_min (a connect-and-close flood).
+  bool anonymousLogAllowed(const Connection& c);
   // Counts a request the server cannot use; too many close the connection.
   void noteUnusable(Connection& c);
   void onEvent(uint64_t connId, uint32_t events);
@@ -217,6 +220,7 @@ class GameServer {
   const ServerConfig& cfg_;
   PeerLimits peers_;
   LogLimiter acceptLog_;
+  LogLimiter anonLog_;
   bool acceptPaused_ = false;
   bool storeFailed_ = false;
   EventLoop loop_;

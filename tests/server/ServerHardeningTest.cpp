@@ -156,6 +156,12 @@ TEST(DescriptorLimitTest, MaxConnectionsIsLoweredToWhatTheHardLimitAllows) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no log line, 3/4: the child could not set up";
 }
 
+size_t OpenDescriptors(pid_t pid) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) (void)e, ++n;
+  return n;
+}
+
 long CpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string s((std::istreambuf_iterator<char>(in)), {});
@@ -175,8 +181,7 @@ TEST_F(HardeningTest, OutOfDescriptorsTheListenerRestsAndServesAgain) {
   ASSERT_TRUE(Served(*honest));
   // Leave the running server five spare descriptors.
   const pid_t pid = server_->Pid();
-  size_t open = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) (void)e, ++open;
+  const size_t open = OpenDescriptors(pid);
   const rlimit tight{open + 5, open + 5};
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
 
@@ -231,6 +236,27 @@ TEST_F(HardeningTest, UnusableRequestsAreLoggedSparinglyAndCloseTheConnection) {
   EXPECT_TRUE(server_->WaitForLog("log lines about it suppressed"));
   honest->Chat("still here");
   EXPECT_TRUE(honest->Until(MSG_STOC_Player_Gold));
+}
+
+TEST_F(HardeningTest, ConnectAndCloseFloodsShareOneLogBudget) {
+  Start("anonymous_log_lines_per_min = 5\n");
+  auto honest = From(kHonest);
+  ASSERT_GT(honest->Play("honest", "password", "Honest"), 0);
+  const size_t idle = OpenDescriptors(server_->Pid());
+  for (int i = 0; i < 100; ++i) {
+    auto c = From(kAttacker);
+    ASSERT_TRUE(Served(*c));
+  }
+  // Every flood connection has been closed by the server once its descriptors are back.
+  for (int i = 0; i < 500 && OpenDescriptors(server_->Pid()) > idle; ++i) usleep(10000);
+  ASSERT_LE(OpenDescriptors(server_->Pid()), idle);
+  const size_t closes = LogCount("closed: peer closed");
+  EXPECT_LE(closes, 5u);
+  honest->Chat("still here");
+  EXPECT_TRUE(honest->Until(MSG_STOC_Player_Gold));
+  honest.reset();  // a player's close line is not held back
+  for (int i = 0; i < 500 && LogCount("closed: peer closed") == closes; ++i) usleep(10000);
+  EXPECT_EQ(LogCount("closed: peer closed"), closes + 1);
 }
 
 TEST_F(HardeningTest, NewAccountsPerAddressAreRationed) {
