@@ -8,13 +8,6 @@ namespace {
 const char* Bytes(std::string_view text) { return text.empty() ? "" : text.data(); }
 }  // namespace
 
-namespace {
-
-// libsodium wants a real pointer even for zero bytes; an empty view may hold none.
-const char* Bytes(std::string_view s) { return s.empty() ? "" : s.data(); }
-
-}  // namespace
-
 bool InitCrypto() { return sodium_init() >= 0; }
 
 PasswordHasher::PasswordHasher(unsigned long long opsLimit, std::size_t memLimit)
