@@ -28,10 +28,11 @@ struct SSlot {
 
 class InventoryTest : public GameScreenTest {
  protected:
-  // Slots 0.. as given, the rest empty.
+  // Slots 0.. as given, the rest empty, nothing worn; records are kept.
   static void SetBag(const std::vector<SSlot>& slots) {
     PlayerBagInfo& bag = g_PlayerInfo.m_BagInfo;
-    bag.Clear();
+    for (auto& s : bag.m_BagItem) s.Clear();
+    bag.m_nEquip.fill(-1);
     for (size_t i = 0; i < slots.size(); ++i) {
       bag.m_BagItem[i].m_nItemID = slots[i].item;
       bag.m_BagItem[i].m_nCount = slots[i].count;
