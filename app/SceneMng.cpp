@@ -15,6 +15,8 @@
 #include "screens/game/ServerGGLayer.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipScene.h"
 #include "widgets/LoadingLayer.h"
 #include "widgets/TipLayer.h"
 #include "widgets/TipWnd.h"
@@ -223,6 +225,8 @@ void SceneMng::SetShowHelp() {
     case 7:
     case 12:
     case 17: AddHelpTo(*this, m_pMainScene, step); break;
+    case 3: AddHelpTo(*this, m_pBagScene, step); break;
+    case 8: AddHelpTo(*this, m_pEquipScene, step); break;
     case 5:
     case 10:
     case 15:

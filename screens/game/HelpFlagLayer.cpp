@@ -10,6 +10,9 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipListLayer.h"
+#include "screens/inventory/EquipScene.h"
 #include "session/SessionUi.h"
 #include "widgets/HandMenu.h"
 #include "widgets/TipWnd.h"
@@ -157,7 +160,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
   switch (m_nStep) {
     case 2:
       attr.m_nHelpStep = 3;
-      // The bag screen opens here once it exists.
+      ShowScreen(Mng().m_pBagScene);
       break;
     case 3:
       m_nStep = 4;
@@ -170,6 +173,9 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
       const int next = m_nStep + 1;
       HideLevelUP();
       SetBtn(next);
+      // The weapon just put on shows in its slot.
+      if (next == 11)
+        if (EquipScene* equip = Mng().m_pEquipScene) equip->SetEquip();
       break;
     }
     case 6:
@@ -181,7 +187,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
       break;
     case 7:
       attr.m_nHelpStep = 8;
-      // The equipment screen opens here once it exists.
+      ShowScreen(Mng().m_pEquipScene);
       break;
     case 8:
       m_nStep = 9;
@@ -295,6 +301,11 @@ void HelpFlagLayer::ShowItemInfo() {
 
 void HelpFlagLayer::ShowEquipLayer() {
   Menu();
+  if (!m_pEquipList) {
+    m_pEquipList = EquipListLayer::create();
+    m_pEquipList->setPosition(0, 0);
+    addChild(m_pEquipList, -1);
+  }
   eng::ImageMenuItem* item = UiBuild::Button("geng_t.png", "geng_t2.png", nullptr,
                                              eng::bindMenu(this, &HelpFlagLayer::onBtn));
   item->setAnchorPoint(eng::Vec2(0, 0));

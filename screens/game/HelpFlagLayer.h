@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "widgets/ModalLayer.h"
 
+class EquipListLayer;
 class LevelUPLayer;
 
 class HelpFlagLayer : public ModalLayer {
@@ -45,7 +46,7 @@ class HelpFlagLayer : public ModalLayer {
   int m_nStep;
   eng::Sprite* m_pArrow;
   LevelUPLayer* m_pLevelUP;
-  eng::Node* m_pEquipList;
+  EquipListLayer* m_pEquipList;
 
  private:
   HandMenu* Menu();

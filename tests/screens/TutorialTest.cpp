@@ -7,6 +7,9 @@
 #include "engine/Actions.h"
 #include "screens/game/HelpFlagLayer.h"
 #include "screens/game/LevelUPLayer.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipListLayer.h"
+#include "screens/inventory/EquipScene.h"
 #include "widgets/HandMenu.h"
 #include "widgets/TipLayer.h"
 #include "widgets/TipWnd.h"
@@ -388,6 +391,61 @@ TEST_F(TutorialTest, BackKeyOnTheMainScreenIsIgnoredUnderTheVeil) {
   ASSERT_NE(Tip(), nullptr);
   EXPECT_EQ(Tip()->getType(), TipWnd::TIP_LOGOUT);
   Mng().onHideTipWnd();
+}
+
+// The hints on the real bag and equipment screens: the copies lead there,
+// the hint shows on entrance, the equipment list opens inside the veil, and
+// the weapon put on shows in its slot once the level-up is closed.
+TEST_F(TutorialTest, BagAndEquipmentScreensCarryTheirHints) {
+  Connect();
+  WeaponInFirstSlot();
+  g_PlayerInfo.m_BagInfo.m_BagItem[1].m_nItemID = 10260;
+  g_PlayerInfo.m_BagInfo.m_BagItem[1].m_nCount = 1;
+  HelpStep() = 2;
+  ShowMain();
+  m_Engine.tapNode(Copy(Held()));
+  Step();
+  EXPECT_EQ(HelpStep(), 3);
+  ASSERT_NE(Mng().m_pBagScene, nullptr) << "the bag copy opens the bag screen";
+  ASSERT_NE(Held(), nullptr);
+  EXPECT_EQ(Held()->getParent(), Mng().m_pBagScene);
+  EXPECT_EQ(Copy(Held())->getTag(), HelpFlagLayer::kItemTag);
+  m_Engine.backKey();
+  EXPECT_NE(Mng().m_pBagScene, nullptr) << "the back key does nothing under the veil";
+
+  HelpStep() = 7;
+  ShowMain();
+  m_Engine.tapNode(Copy(Held()));
+  Step();
+  EXPECT_EQ(HelpStep(), 8);
+  EquipScene* equip = Mng().m_pEquipScene;
+  ASSERT_NE(equip, nullptr) << "the equipment copy opens the equipment screen";
+  HelpFlagLayer* layer = Held();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getParent(), equip);
+  EXPECT_EQ(UiBuild::CaptionOf(Copy(layer))->getString(), Text("text_full"));
+  m_Engine.backKey();
+  EXPECT_EQ(Mng().m_pEquipScene, equip);
+
+  m_Engine.tapNode(Copy(layer));
+  ASSERT_NE(layer->m_pEquipList, nullptr);
+  EXPECT_EQ(layer->m_pEquipList->getParent(), layer) << "the list opens inside the veil";
+  EXPECT_EQ(layer->m_pEquipList->getZOrder(), -1);
+  m_Engine.tapNode(Copy(layer));
+  m_Engine.tapNode(Copy(layer, 1));
+  EXPECT_EQ(NextRequest(), MSG_CTOS_Help_Equip_Use);
+
+  const std::string before = UiBuild::CaptionOf(equip->m_pSlotBtn[0])->getString();
+  Deliver({Body(MSG_STOC_Equip_Set, {0, 4}), Body(MSG_STOC_Help_Equip_Use)});
+  EXPECT_EQ(HelpStep(), 10);
+  EXPECT_EQ(UiBuild::CaptionOf(equip->m_pSlotBtn[0])->getString(), before) << "redrawn only once OK is pressed";
+  m_Engine.tapNode(Copy(layer));
+  EXPECT_NE(UiBuild::CaptionOf(equip->m_pSlotBtn[0])->getString(), before);
+  EXPECT_EQ(UiBuild::CaptionOf(Copy(layer))->getString(), Text("btn_back"));
+  m_Engine.tapNode(Copy(layer));
+  Step();
+  EXPECT_EQ(HelpStep(), 12);
+  EXPECT_NE(Mng().m_pMainScene, nullptr);
 }
 
 }  // namespace
