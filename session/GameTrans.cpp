@@ -12,6 +12,7 @@
 #include "screens/entry/RegRoleScene.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/MoveScene.h"
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
@@ -123,7 +124,8 @@ void SocketMng::Msg_STOC_Touch_Type(CBombMessage& msg) {
   const int kind = msg.m_ByteData.GetInt();
   const int arrival = msg.m_ByteData.GetInt();
   if (arrival == 1 && Mng().m_pMoveScene) {
-    // screen: MoveScene::setMoveType(kind); the travel opens the encounter
+    // The travel opens the encounter when it ends.
+    Mng().m_pMoveScene->setMoveType(kind);
     return;
   }
   HideLoading();
@@ -171,12 +173,16 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const int mapID = msg.m_ByteData.GetInt();
   HideLoading();
-  if (result == -1) {
-    Tip("tip_move_error");
+  // An area the map does not have is a refusal too: it would index the
+  // area tables of every screen.
+  if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
+    // On the travel screen (which has no way back) the tip's buttons lead
+    // to the main screen.
+    Tip("tip_move_error", Mng().m_pMoveScene ? 3 : 0);
     return;
   }
   Attr().m_nMapID = mapID;
-  // screen: MoveScene::setMove() when the travel screen is registered
+  if (MoveScene* move = Mng().m_pMoveScene) move->setMove();
 }
 
 void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
@@ -501,8 +507,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Msg_Info(CBombMessage& msg) {
   const int type = msg.m_ByteData.GetInt();
   const int mapID = msg.m_ByteData.GetInt();
-  const char* area = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
   char line[128];
-  FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), area ? area : "", Text("text_mag_info"));
+  FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), UiBuild::AreaName(mapID), Text("text_mag_info"));
   g_PlayerInfo.AddChat(type, 10, line);
 }

@@ -7,6 +7,7 @@
 
 #include "app/CMainApp.h"
 #include "engine/Utf8.h"
+#include "model/PlayerInfo.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 
@@ -31,6 +32,26 @@ std::string FormatFit(size_t cap, const char* format, ...) {
   va_end(args);
   if (cap == 0) return {};
   return std::string(eng::utf8Fit(buffer.data(), cap - 1));
+}
+
+const char* AreaName(int mapID) { return OrEmpty(g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID)); }
+
+void EncounterHeader(eng::Node* parent, const char* key, eng::Color3B color) {
+  const float middle = eng::Director::instance()->getWinSize().width / 2;
+  if (eng::Sprite* header = eng::Sprite::createFromFrameName("denglu_hao.png")) {
+    header->setAnchorPoint(eng::Vec2(0.5f, 0));
+    header->setPosition(middle, 863);
+    parent->addChild(header);
+  }
+  LabelCentredX(parent, Text(key), kFontTitle, 44, middle, 874, color);
+}
+
+std::string ArrivalText() {
+  const int mapID = g_PlayerInfo.m_Attr.m_nMapID;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %s(%d%s)", Text("attack_move"), AreaName(mapID),
+                g_PlayerInfo.ScenePlayerNubAt(mapID), Text("text_ren"));
+  return text;
 }
 
 eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,

@@ -42,6 +42,12 @@ const char* Text(const char* key);
 std::string FormatFit(size_t cap, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A lookup that may fail ("no such item, kind or slot") as a printable text.
 inline const char* OrEmpty(const char* text) { return text ? text : ""; }
+// The name of map area `mapID`; "" for an id the map does not have (the
+// server's numbers may be anything).
+const char* AreaName(int mapID);
+// The arrival line of the encounter screens, "%s %s(%d%s)": the text for
+// "attack_move", the name of the role's area, its player count, "text_ren".
+std::string ArrivalText();
 
 // A menu item from two or three frame names ("" or null for none).
 eng::ImageMenuItem* Button(const char* normal, const char* selected, const char* disabled,
@@ -76,6 +82,10 @@ void SelectTab(std::span<eng::MenuItem* const> group, int chosenTag);
 // A bar sprite (made on the first call, at its lower-left corner (x, y))
 // filled to value / max: empty when the maximum is 0 or the value below 0.
 void ShowBar(eng::Sprite*& bar, eng::Node* parent, const char* frame, float x, float y, double value, double max);
+
+// The header of the encounter screens: "denglu_hao.png" centred on x with
+// its bottom at y 863, and the text of `key` (title font 44, bottom at 874).
+void EncounterHeader(eng::Node* parent, const char* key, eng::Color3B color);
 
 // A window-sized black veil at (0, 0) with the given opacity.
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z = 0);

@@ -31,8 +31,7 @@ void ServerSelLayer::Clear() {
   m_pOldMenu = nullptr;
   m_pServerListLayer = nullptr;
   m_pScrollView = nullptr;
-  m_bMenuTook = false;
-  m_bMoved = false;
+  m_TapOrDrag.Clear();
 }
 
 bool ServerSelLayer::init() { return eng::ColorLayer::initWithColor(eng::Color4B{0, 0, 0, 130}); }
@@ -103,30 +102,10 @@ void ServerSelLayer::onOldSel(eng::Ref*) {
 }
 
 bool ServerSelLayer::onTouchBegan(eng::Touch* touch) {
-  if (m_pServerListLayer && m_pServerListLayer->m_pMenu)
-    m_bMenuTook = m_pServerListLayer->m_pMenu->onTouchBegan(touch);
+  m_TapOrDrag.Began(m_pServerListLayer ? m_pServerListLayer->m_pMenu : nullptr, touch);
   return true;
 }
 
-void ServerSelLayer::onTouchMoved(eng::Touch*) { m_bMoved = true; }
-
-void ServerSelLayer::onTouchEnded(eng::Touch* touch) {
-  // The menu's button may close this overlay: hold on to the menu.
-  eng::RefPtr<MyMenu> menu(m_pServerListLayer ? m_pServerListLayer->m_pMenu : nullptr);
-  const bool took = m_bMenuTook;
-  m_bMenuTook = false;
-  if (took && menu) {
-    if (!m_bMoved)
-      menu->onTouchEnded(touch);
-    else
-      menu->ClearSel();
-  }
-  m_bMoved = false;
-}
-
-void ServerSelLayer::onTouchCancelled(eng::Touch*) {
-  // A cancelled press must not leave the list's menu holding a touch.
-  if (m_bMenuTook && m_pServerListLayer && m_pServerListLayer->m_pMenu) m_pServerListLayer->m_pMenu->ClearSel();
-  m_bMenuTook = false;
-  m_bMoved = false;
-}
+void ServerSelLayer::onTouchMoved(eng::Touch* touch) { m_TapOrDrag.Moved(touch); }
+void ServerSelLayer::onTouchEnded(eng::Touch* touch) { m_TapOrDrag.Ended(touch); }
+void ServerSelLayer::onTouchCancelled(eng::Touch*) { m_TapOrDrag.Cancelled(); }

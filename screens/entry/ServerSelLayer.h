@@ -5,6 +5,7 @@
 // press that turns into a drag scroll the list instead of choosing.
 #include "engine/Layer.h"
 #include "widgets/ListScrollView.h"
+#include "widgets/TapOrDrag.h"
 
 namespace eng {
 class Menu;
@@ -42,8 +43,7 @@ class ServerSelLayer : public eng::ColorLayer, public ScrollViewDelegate {
   eng::Menu* m_pOldMenu;
   ServerListLayer* m_pServerListLayer;
   ListScrollView* m_pScrollView;
-  bool m_bMenuTook;
-  bool m_bMoved;
+  TapOrDrag m_TapOrDrag;
 
  private:
   void BuildOldServer();

@@ -11,6 +11,7 @@
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
+#include "screens/game/MapScene.h"
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/game/ServerGGLayer.h"
@@ -137,11 +138,9 @@ void MainScene::BuildButtons() {
 
 void MainScene::SetScene() {
   const int mapID = Attr().m_nMapID;
-  const char* name = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
-  const int players = mapID >= 0 && mapID < MAX_SCENE_NUB ? g_PlayerInfo.m_nScenePlayerNub[static_cast<size_t>(mapID)] : 0;
   char text[160];
-  std::snprintf(text, sizeof text, "%s%s(%d%s)", UiBuild::Text("desc_area"), name ? name : "", players,
-                UiBuild::Text("text_ren"));
+  std::snprintf(text, sizeof text, "%s%s(%d%s)", UiBuild::Text("desc_area"), UiBuild::AreaName(mapID),
+                g_PlayerInfo.ScenePlayerNubAt(mapID), UiBuild::Text("text_ren"));
   if (m_pSceneLabel)
     m_pSceneLabel->setString(text);
   else
@@ -231,7 +230,10 @@ void MainScene::UpdateDoctorTime() {
 // The map, equipment, bag, rankings, synthesis and chat screens open from
 // here once they exist; until then their buttons do nothing past the dead
 // check.
-void MainScene::onMove(eng::Ref*) { IsPlayerDead(); }
+void MainScene::onMove(eng::Ref*) {
+  if (IsPlayerDead()) return;
+  ShowScreen<MapScene>(Mng().m_pMapScene);
+}
 void MainScene::onEquip(eng::Ref*) { ShowScreen(Mng().m_pEquipScene); }
 void MainScene::onBag(eng::Ref*) { ShowScreen(Mng().m_pBagScene); }
 void MainScene::onLeague(eng::Ref*) {

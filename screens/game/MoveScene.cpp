@@ -1,14 +1,112 @@
 #include "screens/game/MoveScene.h"
 
+#include <cstdio>
+
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
+#include "engine/Director.h"
+#include "model/PlayerInfo.h"
+#include "screens/game/MainScene.h"
+#include "screens/game/TouchItemScene.h"
+#include "screens/game/TouchMonsterScene.h"
+#include "screens/game/TouchTrapScene.h"
+#include "widgets/UiBuild.h"
 
-eng::Scene* MoveScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pMoveScene); }
+namespace {
 
-MoveScene::~MoveScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pMoveScene, this); }
+SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+
+// Both the countdown's end and the server's confirmation.
+constexpr int kArrivalConditions = 2;
+
+}  // namespace
+
+eng::Scene* MoveScene::scene() { return CreateScreenScene(Mng().m_pMoveScene); }
+
+MoveScene::~MoveScene() { UnregisterScreen(Mng().m_pMoveScene, this); }
+
+void MoveScene::Clear() {
+  m_pTimeLabel = nullptr;
+  m_nTime = kTravelSeconds;
+  m_nMoveType = -1;
+  m_nMoveNub = 0;
+}
+
+bool MoveScene::init() {
+  if (!eng::Layer::init()) return false;
+  const eng::Size win = eng::Director::instance()->getWinSize();
+  const eng::Vec2 picture(win.width / 2, 672);
+  UiBuild::Background(this, "paihang_di.png");
+  UiBuild::Veil(this, 125);
+  char frame[32];
+  std::snprintf(frame, sizeof frame, "map_%d.png", g_PlayerInfo.m_nMoveMapID + 1);
+  eng::Sprite* map = eng::Sprite::createFromFrameName(frame);
+  map->setScale(2);
+  map->setPosition(picture);
+  addChild(map);
+  eng::Sprite* pin = eng::Sprite::createFromFrameName("yidong_dao.png");
+  pin->setPosition(picture);
+  addChild(pin);
+  SetMoveTTF();
+  UpdataTime(0);
+  schedule(&MoveScene::UpdataTime, 1.0f);
+  return true;
+}
+
+void MoveScene::SetMoveTTF() {
+  const float middle = eng::Director::instance()->getWinSize().width / 2;
+  UiBuild::LabelAt(this, UiBuild::Text("text_move_now"), kFontTitle, 40, 80, 332);
+  UiBuild::LabelAt(this, UiBuild::AreaName(g_PlayerInfo.m_nMoveMapID), kFontTitle, 48, 300, 330, {255, 204, 102});
+  eng::Label* wait = UiBuild::LabelAt(this, UiBuild::Text("text_move_time"), kFontTitle, 40, middle, 254, {255, 102, 0});
+  wait->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  UiBuild::LabelAt(this, UiBuild::Text("text_buffer_sec"), kFontTitle, 40, middle, 158, {255, 255, 51});
+}
 
 void MoveScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pMoveScene, this);
+  UnregisterScreen(Mng().m_pMoveScene, this);
   Clear();
+}
+
+void MoveScene::setMoveType(int kind) { m_nMoveType = kind; }
+
+void MoveScene::setMove() { Arrived(); }
+
+void MoveScene::UpdataTime(float) {
+  if (m_nTime >= 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", m_nTime);
+    if (!m_pTimeLabel) {
+      // The number ends just left of the middle, so "5 seconds" reads as one line.
+      const float middle = eng::Director::instance()->getWinSize().width / 2;
+      m_pTimeLabel = UiBuild::LabelAt(this, text, kFontHelvetica, 40, middle - 4, 158, {255, 255, 51});
+      m_pTimeLabel->setAnchorPoint(eng::Vec2(1, 0));
+    } else {
+      m_pTimeLabel->setString(text);
+    }
+    --m_nTime;
+    return;
+  }
+  unschedule(&MoveScene::UpdataTime);
+  Arrived();
+}
+
+void MoveScene::Arrived() {
+  // Exactly at the second condition: a repeated confirmation opens nothing more.
+  if (++m_nMoveNub == kArrivalConditions) ChangeScene();
+}
+
+void MoveScene::ChangeScene() {
+  switch (m_nMoveType) {
+    case 1:
+      return ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
+    case 2:
+      return ShowScreen<TouchTrapScene>(Mng().m_pTouchTrapScene);
+    case 3:
+      ShowScreen<MainScene>(Mng().m_pMainScene);
+      g_PlayerInfo.AddChat(2, 1, UiBuild::Text("tip_move_nothing"));
+      return;
+    default:
+      return ShowScreen<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+  }
 }

@@ -1,16 +1,144 @@
 #include "screens/game/TouchItemScene.h"
 
+#include <cstdio>
+
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
+#include "engine/Director.h"
+#include "model/PlayerInfo.h"
+#include "screens/game/MainScene.h"
+#include "widgets/AssertBox.h"
+#include "widgets/UiBuild.h"
 
-eng::Scene* TouchItemScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pTouchItemScene); }
+namespace {
 
-TouchItemScene::~TouchItemScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pTouchItemScene, this); }
+SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+const STouchItemData& Found() { return g_PlayerInfo.m_TouchItem; }
+const SItemData* FoundData() { return g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(Found().m_nItemID); }
+
+constexpr int kEquipment = 1;
+constexpr int kJewelry = 4;  // its value is a damage bonus in percent
+
+}  // namespace
+
+eng::Scene* TouchItemScene::scene() { return CreateScreenScene(Mng().m_pTouchItemScene); }
+
+TouchItemScene::~TouchItemScene() { UnregisterScreen(Mng().m_pTouchItemScene, this); }
+
+void TouchItemScene::Clear() {
+  m_pNameLabel = nullptr;
+  m_pDescLabel = nullptr;
+  m_pTypeLabel = nullptr;
+  m_pMenu = nullptr;
+}
+
+bool TouchItemScene::init() {
+  if (!eng::Layer::init()) return false;
+  UiBuild::Background(this, "paihang_di.png");
+  UiBuild::Veil(this, 125);
+  setKeypadEnabled(true);
+  return true;
+}
+
+std::string TouchItemScene::ItemNameText() {
+  const SItemData* d = FoundData();
+  const char* name = d ? d->m_szName : "";
+  if (Found().m_nCount < 2) return name;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s(%d)", name, Found().m_nCount);
+  return text;
+}
+
+std::string TouchItemScene::ItemDescText() {
+  const SItemData* d = FoundData();
+  if (!d) return UiBuild::Text("text_xiaoguo");
+  char text[320];
+  if (d->m_nType != kEquipment) {
+    std::snprintf(text, sizeof text, "%s%s", UiBuild::Text("text_xiaoguo"), d->m_szDesc);
+    return text;
+  }
+  const int durability = d->m_nValue2[0];
+  if (d->m_nEquipPos == kJewelry) {
+    std::snprintf(text, sizeof text, "%s: %d%%  %s%d\r\n%s", UiBuild::Text("text_attack_add"), Found().m_nValue,
+                  UiBuild::Text("text_naijiu"), durability, d->m_szDesc);
+  } else {
+    const char* caption = UiBuild::Text(d->m_nEquipPos == 0 ? "attrib_attack" : "attrib_fanyu");
+    std::snprintf(text, sizeof text, "%s: %d  %s%d\r\n%s", caption, Found().m_nValue, UiBuild::Text("text_naijiu"),
+                  durability, d->m_szDesc);
+  }
+  return text;
+}
+
+std::string TouchItemScene::SituationText() {
+  char text[320];
+  if (Found().m_nMove != 0)
+    std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s", UiBuild::ArrivalText().c_str(), UiBuild::Text("attack_touch_item"),
+                  UiBuild::Text("attack_you_do"));
+  else
+    std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s", UiBuild::Text("attack_search"), UiBuild::Text("attack_touch_item"),
+                  UiBuild::Text("attack_you_do"));
+  return text;
+}
+
+void TouchItemScene::onEntranceFinished() {
+  eng::Layer::onEntranceFinished();
+  if (m_pMenu) return;
+  const float middle = eng::Director::instance()->getWinSize().width / 2;
+  UiBuild::EncounterHeader(this, "text_touch_item", {85, 255, 1});
+  if (!FoundData()) ShowAssertBox("screens/game/TouchItemScene", "onEntranceFinished", __LINE__);
+
+  eng::Sprite* picture = eng::Sprite::createFromFrameName("r_0.PNG");
+  picture->setPosition(middle, 704);
+  addChild(picture);
+  m_pNameLabel = UiBuild::LabelCentredX(this, ItemNameText(), kFontHelvetica, 44, middle, 632);
+  Mng().SetTTFColor(m_pNameLabel, Found().m_nColor);
+  m_pDescLabel = eng::Label::create(ItemDescText(), kFontHelvetica, 34, {512, 220}, eng::TextAlign::Left);
+  m_pDescLabel->setAnchorPoint(eng::Vec2(0, 1));
+  m_pDescLabel->setPosition(62, 612);
+  addChild(m_pDescLabel);
+
+  const SUiText look{kFontTitle, 40};
+  eng::ImageMenuItem* pick = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
+                                                    eng::bindMenu(this, &TouchItemScene::onPick),
+                                                    UiBuild::Text("btn_pick"), look);
+  pick->setAnchorPoint(eng::Vec2(0.5f, 0));
+  pick->setPosition(middle, 162);
+  eng::ImageMenuItem* back = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
+                                                    eng::bindMenu(this, &TouchItemScene::onBack),
+                                                    UiBuild::Text("btn_back"), look);
+  back->setAnchorPoint(eng::Vec2(0, 0));
+  back->setPosition(36, 52);
+  m_pMenu = eng::Menu::create({pick, back});
+  m_pMenu->setPosition(0, 0);
+  addChild(m_pMenu);
+  InitType();
+  if (Mng().IsShowHelp() > 0) m_pMenu->setEnabled(false);
+}
+
+void TouchItemScene::InitType() {
+  m_pTypeLabel = eng::Label::create(SituationText(), kFontHelvetica, 36, {546, 220}, eng::TextAlign::Left);
+  m_pTypeLabel->setAnchorPoint(eng::Vec2(0, 0));
+  m_pTypeLabel->setPosition(36, 276);
+  addChild(m_pTypeLabel);
+}
 
 void TouchItemScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pTouchItemScene, this);
+  UnregisterScreen(Mng().m_pTouchItemScene, this);
   // A tutorial layer goes with the screen it was added to.
-  g_MainApp.m_SceneMng.m_pHelpFlagLayer = nullptr;
+  Mng().m_pHelpFlagLayer = nullptr;
   Clear();
+}
+
+void TouchItemScene::onPick(eng::Ref*) {
+  Mng().onShowLoading();
+  g_MainApp.m_SocketMng.Msg_CTOS_Touch_Item_Pick();
+}
+
+void TouchItemScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }
+
+void TouchItemScene::keyBackClicked() {
+  // Only when the back button could be pressed: not under the tutorial's
+  // veil, the loading layer or a tip.
+  if (m_pMenu && m_pMenu->isEnabled() && !Mng().IsModalShown()) onBack(nullptr);
 }

@@ -214,8 +214,8 @@ TEST_F(LandingSceneTest, ADragThatStartsOnAButtonScrollsAndChoosesNothing) {
   EXPECT_FLOAT_EQ(first->getScale(), 1.0f);
   EXPECT_EQ(landing->m_pServerSelLayer, overlay);
   EXPECT_EQ(ServerId(), -100);
-  EXPECT_FALSE(overlay->m_bMenuTook);
-  EXPECT_FALSE(overlay->m_bMoved);
+  EXPECT_FALSE(overlay->m_TapOrDrag.MenuTook());
+  EXPECT_FALSE(overlay->m_TapOrDrag.IsMoved());
   EXPECT_TRUE(m_pBox->shown().empty());
 
   // A press the system cancels leaves the menu free for the next tap.
