@@ -160,7 +160,9 @@ TEST_F(EncounterScreensTest, PickSendsAndTheAnswerDecides) {
     const char* tip;  // null: back on the main screen
   } cases[] = {{-1, "tip_bag_full"}, {0, "tip_pick_error"}, {1, nullptr}};
   for (const auto& k : cases) {
-    if (!Mng().m_pTouchItemScene) ASSERT_NE(Open(Mng().m_pTouchItemScene), nullptr);
+    if (!Mng().m_pTouchItemScene) {
+      ASSERT_NE(Open(Mng().m_pTouchItemScene), nullptr);
+    }
     Press(Text("btn_pick"));
     EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
     ASSERT_EQ(NextRequest(), MSG_CTOS_Touch_Item_Pick);
