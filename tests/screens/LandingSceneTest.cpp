@@ -215,7 +215,7 @@ TEST_F(LandingSceneTest, ADragThatStartsOnAButtonScrollsAndChoosesNothing) {
   EXPECT_EQ(landing->m_pServerSelLayer, overlay);
   EXPECT_EQ(ServerId(), -100);
   EXPECT_FALSE(overlay->m_TapOrDrag.MenuTook());
-  EXPECT_FALSE(overlay->m_TapOrDrag.IsMoved());
+  EXPECT_FALSE(overlay->m_TapOrDrag.IsTap());
   EXPECT_TRUE(m_pBox->shown().empty());
 
   // A press the system cancels leaves the menu free for the next tap.

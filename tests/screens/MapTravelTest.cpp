@@ -157,7 +157,7 @@ TEST_F(MapTravelTest, AFingerThatTravelsScrollsAndChoosesNothing) {
   m_Engine.touchMove(from + eng::Vec2(0, 60), 1);
   m_Engine.touchUp(from + eng::Vec2(0, 60), 1);
   StepFor(0.5f);
-  EXPECT_EQ(Tip(), nullptr) << "a drag chooses nothing";
+  EXPECT_EQ(Tip(), nullptr) << "a drag chooses nothing: " << TipString();
   EXPECT_FALSE(row->isSelected());
   EXPECT_NE(map->m_pScrollView->getContentOffset().y, before) << "it scrolled";
   EXPECT_TRUE(NoRequest());
