@@ -116,6 +116,7 @@ const std::map<std::string, Setter>& Keys() {
       {"bag_add_cost", Int(&ServerConfig::bagAddCost, 0, 1000000)},
       {"bag_add_max", Int(&ServerConfig::bagAddMax, 0, 10)},
       {"syn_broadcast", Int(&ServerConfig::synBroadcast, 0, 1)},
+      {"revive_limit", Int(&ServerConfig::reviveLimit, 0, 1000000)},
       {"chat_min_interval_ms", Int(&ServerConfig::chatMinIntervalMs, 0, 86400000)},
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},

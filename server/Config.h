@@ -110,6 +110,9 @@ struct ServerConfig {
   int buyGold = 1;                  // 0: gold packages are refused
   std::vector<GiftCode> giftCodes;
 
+  // Death and revival.
+  int reviveLimit = 20;             // revivals a role may have (the client offers 20)
+
   // Storage.
   std::string dbSynchronous = "full";  // full | normal
 

@@ -192,6 +192,18 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
       onBuyShop(c, shopId);
       return true;
     }
+    case MSG_CTOS_Revive:
+      onRevive(c);
+      return true;
+    case MSG_CTOS_Player_Dead_Forever:
+      onDeadForever(c);
+      return true;
+    case MSG_CTOS_Attack_List: {
+      const int32_t cursor = in.i32();
+      if (!in.ok()) return false;
+      onAttackList(c, cursor);
+      return true;
+    }
     default:
       return refuse(c, id, in);
   }

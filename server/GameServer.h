@@ -168,6 +168,14 @@ class GameServer {
   std::optional<Encounter> tourEncounter(const Role& r, bool arrival) const;
   // A pick-up or a won fight of the tour's own encounter.
   void passTourEncounter(Connection& c);
+  // Combat, death and revival (CombatRules.cpp).
+  void onRevive(Connection& c);
+  void onDeadForever(Connection& c);
+  // The attack log from `cursor` on, then 920175 with the next cursor.
+  void onAttackList(Connection& c, int cursor);
+  // A line of the attack log, as a death by a player or a monster writes it.
+  void logAttack(const Role& killer, std::string_view weapon, int colour, const Role& victim);
+  void logMonsterKill(std::string_view monster, std::string_view weapon, const Role& victim);
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/Ranking.h"
 #include "server/RoleRecord.h"
@@ -25,6 +26,16 @@ struct TrapRow {
   int damage = 0;
   int64_t setterRoleId = -1;
   std::string setterName;
+};
+
+// One line of the attack log: a death by a player or a monster.
+struct AttackLogRow {
+  int64_t id = -1;
+  uint32_t atHhmmss = 0;  // local time of the fight
+  int mapId = 0;
+  std::string attacker, weapon, attacked;  // weapon "" when none
+  int colour = 0;                          // the killer's weapon grade
+  int streak = 1;                          // the killer's kills since its last death
 };
 
 struct AccountRow {
@@ -87,6 +98,14 @@ class Storage {
   void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
   bool giftRedeemed(int64_t roleId, std::string_view code);
   void addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now);
+
+  // Combat (CombatStore.cpp). The new line's id.
+  int64_t addAttackLog(const AttackLogRow& row, int64_t now);
+  // The newest `max` lines with an id of `from` or more, oldest first.
+  std::vector<AttackLogRow> attackLogFrom(int64_t from, int max);
+  // Death for good: a grave row, then the role, its bag and equipment go;
+  // the account and the name are free again.
+  void buryRole(const Role& role, int64_t now);
 
  private:
   void migrate();

@@ -1,6 +1,5 @@
 #include "screens/game/ReviveScene.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/CMainApp.h"
@@ -28,10 +27,6 @@ eng::Label* TextBox(eng::Node* parent, const std::string& text, eng::Size box) {
 }  // namespace
 
 eng::Scene* ReviveScene::scene() { return CreateScreenScene(Mng().m_pReviveScene); }
-
-int32_t ReviveScene::GetRevivePrice(int count) {
-  return nResiveGold[static_cast<size_t>(std::clamp(count, 0, static_cast<int>(nResiveGold.size()) - 1))];
-}
 
 ReviveScene::~ReviveScene() { UnregisterScreen(Mng().m_pReviveScene, this); }
 
@@ -62,7 +57,7 @@ void ReviveScene::onEntranceFinished() {
   char price[256];
   std::snprintf(price, sizeof price, "%s %lld %s\r\n%s %d %s", UiBuild::Text("text_live_you"),
                 static_cast<long long>(count) + 1, UiBuild::Text("text_live_nub"), UiBuild::Text("text_live_gold"),
-                GetRevivePrice(count), UiBuild::Text("text_gold"));
+                RevivePrice(count), UiBuild::Text("text_gold"));
   m_pPriceLabel = TextBox(this, price, eng::Size(490, 110));
   m_pPriceLabel->setAnchorPoint(eng::Vec2(0, 0));
   m_pPriceLabel->setPosition(74, 470);

@@ -1,27 +1,21 @@
 #pragma once
 // The revival screen: revive for gold (the price grows with each revival, at
 // most 20 of them), buy gold in the shop, or die for good and start over with
-// a new role. No back key.
-#include <array>
-#include <cstdint>
-
+// a new role. No back key. The prices shown are RevivePrice's.
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "net/RevivePrice.h"
 
 class ReviveScene : public eng::ColorLayer {
  public:
-  // The prices shown, by revivals so far (the last for 8 and more).
-  static constexpr std::array<int32_t, 9> nResiveGold = {10, 20, 40, 80, 160, 320, 640, 1280, 2560};
   // Revivals beyond this count are not offered.
   static constexpr int kReviveCountMax = 19;
 
   ENG_CREATE_FUNC(ReviveScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
-  // The price shown for the next revival after `count` of them.
-  static int32_t GetRevivePrice(int count);
 
   ReviveScene() { Clear(); }
   ~ReviveScene() override;
