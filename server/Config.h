@@ -112,6 +112,10 @@ struct ServerConfig {
 
   // Death and revival.
   int reviveLimit = 20;             // revivals a role may have (the client offers 20)
+  int winDrops = -1;                // items a beaten monster leaves (-1: 0..2 drawn)
+  int deathDrops = 0;               // unworn bag items a death by a monster takes (> 0: death kind 2)
+  int pvpLoot = 2;                  // unworn bag items a role killed by a player leaves its killer
+  int levelUpDelayMs = 300;         // an ambush's level-up group comes this much after its screen opens
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

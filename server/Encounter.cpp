@@ -1,5 +1,7 @@
 #include "server/Encounter.h"
 
+#include "net/MsgCatalogue.h"
+
 namespace srv {
 namespace {
 
@@ -44,6 +46,12 @@ Encounter DrawEncounter(const ServerConfig& cfg, Plan& plan, Rng& rng) {
   }
   if (e.kind == Meet::Monster) e.ambush = Draw(rng, 100) < cfg.ambushPercent;
   return e;
+}
+
+BodyWriter TouchType(Meet kind, bool arrival) {
+  BodyWriter w(MSG_STOC_Touch_Type);
+  w.i32(static_cast<int32_t>(kind)).i32(arrival ? 1 : 0);
+  return w;
 }
 
 }  // namespace srv

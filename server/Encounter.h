@@ -2,12 +2,18 @@
 // What a search or an arrival meets, and what stays open until the role acts
 // on it. The kinds carry their 920126 values.
 #include <string>
+#include <vector>
 
 #include "server/Config.h"
 #include "server/Plan.h"
 #include "server/RoleRng.h"
+#include "server/Wire.h"
+
+struct SItemData;
 
 namespace srv {
+
+class StaticData;
 
 enum class Meet : int { Item = 1, Trap = 2, Nothing = 3, Monster = 4, Player = 5 };
 
@@ -25,9 +31,25 @@ struct Encounter {
 // monster a second draw of 100 against ambush_percent.
 Encounter DrawEncounter(const ServerConfig& cfg, Plan& plan, Rng& rng);
 
-// What a role faces until it acts: an item it may pick up (the combat
-// rules keep their opponent here too). Per connection, never stored: a
-// new search, a move or a logout abandons it.
+// 920126 {kind, arrival}: which encounter screen opens.
+BodyWriter TouchType(Meet kind, bool arrival);
+
+// An item for a role of level `lv` (weighted by the table's weight, up to
+// two levels above it); null when nothing can be found. One draw.
+const SItemData* DrawFind(const StaticData& data, int lv, Rng& rng);
+
+// One item a won fight left, as the spoils screen lists it.
+struct Spoil {
+  int itemId = -1;
+  int count = 1;
+  int grade = 0;       // quality colour; equipment is made at it
+  int durability = 0;  // shown for equipment
+  bool taken = false;
+};
+
+// What a role faces until it acts: an item it may pick up, or an opponent
+// to attack once and the spoils of beating it. Per connection, never
+// stored: a new search, a move or a logout abandons it.
 struct OpenEncounter {
   Meet kind = Meet::Nothing;  // Nothing: none open
   int itemId = -1;
@@ -35,6 +57,11 @@ struct OpenEncounter {
   int grade = 0;   // quality colour
   int value = 0;   // main attribute of equipment
   bool tour = false;  // the tutorial's own encounter
+  int monsterId = -1;          // the monster met
+  int64_t opponentRoleId = -1; // or the other role
+  int hp = 0;                  // the monster's hit points left
+  bool attacked = false;       // the one exchange is over: no attack any more
+  std::vector<Spoil> spoils;   // a won fight's, until the encounter is abandoned
 
   void Close() { *this = OpenEncounter{}; }
 };

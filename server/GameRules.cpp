@@ -195,6 +195,18 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
     case MSG_CTOS_Revive:
       onRevive(c);
       return true;
+    case MSG_CTOS_Touch_Attack:
+      onAttack(c);
+      return true;
+    case MSG_CTOS_Cancel_Attack:
+      onCancelAttack(c);
+      return true;
+    case MSG_CTOS_Drop_Item_Pick: {
+      const int32_t index = in.i32();
+      if (!in.ok()) return false;
+      onDropPick(c, index);
+      return true;
+    }
     case MSG_CTOS_Player_Dead_Forever:
       onDeadForever(c);
       return true;

@@ -176,6 +176,24 @@ class GameServer {
   // A line of the attack log, as a death by a player or a monster writes it.
   void logAttack(const Role& killer, std::string_view weapon, int colour, const Role& victim);
   void logMonsterKill(std::string_view monster, std::string_view weapon, const Role& victim);
+  // Fights (Fight.cpp): the one attack of an encounter, leaving it, the spoils.
+  void onAttack(Connection& c);
+  void onCancelAttack(Connection& c);
+  void onDropPick(Connection& c, int index);
+  // A monster's death blow: the items death_drops takes, the death record,
+  // the attack log.
+  void dieToMonster(Connection& c, const MonsterRow& monster);
+  // A won fight: kills and streak (920181), the spoils (920139, always),
+  // the monster's gold (920136).
+  void sendWin(Connection& c, int gold);
+  // The connection whose role this is, in the world; null when offline.
+  Connection* findRole(int64_t roleId);
+  // Experience (Levels.cpp): adds `exp` and as many levels as it pays for,
+  // each with its gains; saves the role and returns what tells the client
+  // (920137, 920138, 920108, 920135, 920142 per level; 920138 alone without).
+  std::vector<BodyWriter> grantExp(Role& r, uint32_t exp);
+  // Sends `bodies` `ms` milliseconds from now, if the connection is still there.
+  void sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms);
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;
@@ -207,8 +225,8 @@ class GameServer {
   void meet(Connection& c, const Encounter& e, bool arrival);
   void meetItem(Connection& c, const Encounter& e, bool arrival);
   void meetTrap(Connection& c, const Encounter& e, bool arrival);
-  // A monster or another player (MeetOpponent.cpp until the combat rules
-  // take it over): records, effects of an ambush, then 920126.
+  // A monster or another player (Fight.cpp): records, the exchange of an
+  // ambush and its effects, then 920126.
   void meetOpponent(Connection& c, const Encounter& e, bool arrival);
   // A sleeping role that searches or travels is awake: no 920153, the
   // client sends its own 920152(0).

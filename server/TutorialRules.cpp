@@ -8,6 +8,7 @@
 
 #include "net/MsgCatalogue.h"
 #include "server/GameServer.h"
+#include "server/Levels.h"
 #include "server/Outgoing.h"
 
 namespace srv {
@@ -22,17 +23,6 @@ constexpr int kAfterEquip = 12;
 constexpr int kAfterFight = 17;
 constexpr int kAfterSearch = 0;
 constexpr int kMedicine = 3;  // item type
-
-// The gains of one level, as the level-up notice lists them.
-void AddLevelGains(Role& r) {
-  r.lv += 1;
-  r.attack.maxHp += 20;
-  r.tiliMax += 5;
-  r.attack.attack += 10;
-  r.attack.defence += 5;
-  r.attack.hit += 5;
-  r.attack.miss += 2;
-}
 
 int SlotOf(const Role& r, int itemId) {
   const auto it = std::find_if(r.bag.begin(), r.bag.end(), [itemId](const BagSlot& s) { return s.itemId == itemId; });
@@ -64,13 +54,9 @@ void GameServer::levelUp(Connection& c) {
   Role& r = *c.role;
   AddLevelGains(r);
   store_.saveRole(r);
-  send(c, out::Result(MSG_STOC_Player_LevelUP, r.lv));
-  BodyWriter exp(MSG_STOC_Player_Exp);
-  exp.i32(0).u32(r.exp);
-  send(c, exp);
-  send(c, out::AttackInfoBody(r));
-  send(c, out::TiLi(r));
-  send(c, out::Result(MSG_STOC_Player_HP, r.hp));
+  std::vector<BodyWriter> bodies;
+  LevelUpBodies(r, bodies);
+  for (const BodyWriter& w : bodies) send(c, w);
 }
 
 void GameServer::passTourMilestone(Connection& c, int resumeAt) {

@@ -27,13 +27,14 @@ constexpr int kUseTrap = 4;
 // Finds suit the role: items up to this many levels above it.
 constexpr int kFindLevelsAbove = 2;
 
-BodyWriter TouchType(Meet kind, bool arrival) {
-  BodyWriter w(MSG_STOC_Touch_Type);
-  w.i32(static_cast<int32_t>(kind)).i32(arrival ? 1 : 0);
-  return w;
+const SItemData* FirstTrapItem(const StaticData& data) {
+  for (int i = 0; i < data.itemCount(); ++i)
+    if (const SItemData* d = data.itemByIndex(i); d && item::Use(*d) == kUseTrap) return d;
+  return nullptr;
 }
 
-// A find for a role of level `lv`, weighted; null when nothing can be found.
+}  // namespace
+
 const SItemData* DrawFind(const StaticData& data, int lv, Rng& rng) {
   int total = 0;
   for (int i = 0; i < data.itemCount(); ++i)
@@ -49,14 +50,6 @@ const SItemData* DrawFind(const StaticData& data, int lv, Rng& rng) {
   }
   return nullptr;
 }
-
-const SItemData* FirstTrapItem(const StaticData& data) {
-  for (int i = 0; i < data.itemCount(); ++i)
-    if (const SItemData* d = data.itemByIndex(i); d && item::Use(*d) == kUseTrap) return d;
-  return nullptr;
-}
-
-}  // namespace
 
 void GameServer::wakeSilently(Connection& c) {
   if (c.role->state != 2) return;

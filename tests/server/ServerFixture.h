@@ -7,13 +7,47 @@
 #include <string_view>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "net/MsgCatalogue.h"
+#include "server/StaticData.h"
 #include "tests/support/game/GameClient.h"
 #include "tests/support/game/ServerProcess.h"
 
 namespace lwtest {
 
+// One answer as the test checks it: the ID and the leading int32 fields.
+struct Want {
+  uint32_t id;
+  std::vector<int32_t> ints = {};
+};
+
+// The answers are exactly these, in this order, with these leading fields.
+inline ::testing::AssertionResult Matches(const std::vector<Answer>& got, const std::vector<Want>& want) {
+  std::string seen;
+  for (const auto& a : got) seen += std::to_string(a.id) + " ";
+  if (got.size() != want.size()) return ::testing::AssertionFailure() << "answers: " << seen;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (got[i].id != want[i].id) return ::testing::AssertionFailure() << "answer " << i << " of: " << seen;
+    auto r = got[i].reader();
+    for (size_t k = 0; k < want[i].ints.size(); ++k)
+      if (const int32_t v = r.i32(); v != want[i].ints[k])
+        return ::testing::AssertionFailure() << "answer " << i << " (" << got[i].id << ") field " << k << " = " << v
+                                             << ", want " << want[i].ints[k];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The packaged tables, as the server reads them.
+inline const srv::StaticData& Tables() {
+  static const auto data = [] {
+    auto d = std::make_unique<srv::StaticData>();
+    std::string error;
+    EXPECT_TRUE(d->load(LW_TEST_ASSET_DIR, error)) << error;
+    return d;
+  }();
+  return *data;
+}
 
 class ServerTest : public ::testing::Test {
  protected:

@@ -162,8 +162,8 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
     uint32_t refusal;  // 0: none expected
   } cases[] = {
       {srv::BodyWriter(MSG_CTOS_Touch_Item_Pick), MSG_STOC_Touch_Item_Pick_Result},
-      {srv::BodyWriter(MSG_CTOS_Touch_Attack), 0},
-      {srv::BodyWriter(MSG_CTOS_Revive), 0},
+      {srv::BodyWriter(MSG_CTOS_Touch_Attack), MSG_STOC_Attack_Player_Error},
+      {srv::BodyWriter(MSG_CTOS_Revive), MSG_STOC_Revive_Result},
       {[] { srv::BodyWriter w(MSG_CTOS_Item_Del); w.i32(0).i32(1).i32(1); return w; }(), MSG_STOC_Item_Del_Error},
       {w1(MSG_CTOS_Equip_Culture, 0), MSG_STOC_Equip_Culture},
       {[] { srv::BodyWriter w(MSG_CTOS_Equip_Syn); w.i32(1).i32(2); return w; }(), MSG_STOC_Equip_Syn_Result},

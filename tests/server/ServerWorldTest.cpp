@@ -10,37 +10,6 @@
 namespace lwtest {
 namespace {
 
-// One answer as the test checks it: the ID and the leading int32 fields.
-struct Want {
-  uint32_t id;
-  std::vector<int32_t> ints = {};
-};
-
-::testing::AssertionResult Matches(const std::vector<Answer>& got, const std::vector<Want>& want) {
-  std::string seen;
-  for (const auto& a : got) seen += std::to_string(a.id) + " ";
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "answers: " << seen;
-  for (size_t i = 0; i < want.size(); ++i) {
-    if (got[i].id != want[i].id) return ::testing::AssertionFailure() << "answer " << i << " of: " << seen;
-    auto r = got[i].reader();
-    for (size_t k = 0; k < want[i].ints.size(); ++k)
-      if (const int32_t v = r.i32(); v != want[i].ints[k])
-        return ::testing::AssertionFailure() << "answer " << i << " (" << got[i].id << ") field " << k << " = " << v
-                                             << ", want " << want[i].ints[k];
-  }
-  return ::testing::AssertionSuccess();
-}
-
-const srv::StaticData& Tables() {
-  static const auto data = [] {
-    auto d = std::make_unique<srv::StaticData>();
-    std::string error;
-    EXPECT_TRUE(d->load(LW_TEST_ASSET_DIR, error)) << error;
-    return d;
-  }();
-  return *data;
-}
-
 const SItemData& FirstItem(bool (*pred)(const SItemData&)) {
   for (int i = 0; i < Tables().itemCount(); ++i)
     if (pred(*Tables().itemByIndex(i))) return *Tables().itemByIndex(i);
@@ -265,9 +234,10 @@ TEST_F(LyingTrapTest, TheOldestForeignTrapCatchesOnce) {
 }
 
 // Two servers with one seed: a role's answers are the same bytes, whatever
-// another role does in between; another seed changes them.
+// another role does in between; another seed changes them. (No meetings of
+// players: the other role's presence would be one.)
 class DrawTest : public WorldTest {
-  std::string Extra() const override { return "start_tili = 100\nenc_item = 60\nenc_trap = 0\n"; }
+  std::string Extra() const override { return "start_tili = 100\nenc_item = 60\nenc_trap = 0\nenc_player = 0\n"; }
 };
 
 std::vector<std::vector<uint8_t>> TenSearches(GameClient& c, GameClient* other) {
