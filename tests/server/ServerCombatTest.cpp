@@ -162,7 +162,9 @@ TEST_F(AmbushPlanTest, EachPlannedAmbushIsToldBeforeTheScreenOpens) {
     if (p == "counter_kill") want.push_back({MSG_STOC_Player_Exp, {0, m->exp}});  // after the encounter's type
     EXPECT_EQ(OpponentHp(got[1]), monsterHp) << "the record has the hit points after the exchange";
     EXPECT_TRUE(Matches({got.begin() + 2, got.end()}, want));
-    if (p != "kill") EXPECT_TRUE(Matches(Attack(*c), {{MSG_STOC_Attack_Player_Error, {-5}}})) << "no attack after it";
+    if (p != "kill") {
+      EXPECT_TRUE(Matches(Attack(*c), {{MSG_STOC_Attack_Player_Error, {-5}}})) << "no attack after it";
+    }
   }
 }
 
@@ -225,10 +227,13 @@ TEST_F(ReviveTest, RevivalCostsTheShownPriceUpToTheLimit) {
   ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
   EXPECT_TRUE(Matches(revive(), {{MSG_STOC_Revive_Result, {0}}})) << "the limit";
 
-  // The record is kept: logging in again shows the role dead, the death record in place.
+  // Still dead after logging in again.
   c.reset();
   auto again = Rejoin("phoenix", "password");
   ASSERT_NE(again, nullptr);
+  again->Until(MSG_STOC_Player_EnterGame);
+  EXPECT_TRUE(Matches(Ask(*again, srv::BodyWriter(MSG_CTOS_Map_Search), MSG_STOC_Map_Search_Error),
+                      {{MSG_STOC_Map_Search_Error, {-2}}}));
 }
 
 class ReviveGoldTest : public CombatTest {
@@ -299,7 +304,9 @@ TEST_F(PlayerFightTest, OneRoleAttacksAnotherWhoIsToldAtOnce) {
     const auto got = Search(*a);
     EXPECT_TRUE(Matches(got, {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Monster, {0, 1, 0, 1}},
                               {MSG_STOC_Touch_Type, {5, 0}}}));
-    if (got.size() > 1) EXPECT_EQ(OpponentName(got[1]), "Beta");
+    if (got.size() > 1) {
+      EXPECT_EQ(OpponentName(got[1]), "Beta");
+    }
   };
   auto move = [&](int area) { return Ask(*b, With(MSG_CTOS_Move, area), MSG_STOC_Player_Move); };
 
@@ -398,6 +405,39 @@ TEST_F(DrawnFightTest, FightsRepeatByTheSeed) {
   ASSERT_TRUE(c3.Connect(other.Port()));
   ASSERT_GT(c3.Play("drawn", "password", "Drawn"), 0);
   EXPECT_NE(fights(c3), first);
+}
+
+// The tutorial's fight: the tour's travel meets the area's weakest monster
+// seen first, the attack wins at one blow, and the tour goes on at step 17.
+class TourFightTest : public CombatTest {
+  std::string Extra() const override { return "start_help_step = 12\nattack_plan = miss_noback\n"; }
+};
+
+TEST_F(TourFightTest, TheToursFightIsWonAndTheTourGoesOn) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("pupil", "password", "Pupil"), 0);
+  const auto arrived = Ask(*c, With(MSG_CTOS_Move, 0), MSG_STOC_Player_Move);
+  const int met = Find(arrived, MSG_STOC_Touch_Monster);
+  ASSERT_GE(met, 0);
+  EXPECT_TRUE(Matches({arrived[static_cast<size_t>(met)]}, {{MSG_STOC_Touch_Monster, {1, 0, 0}}})) << "seen first";
+  const auto won = Attack(*c);
+  const int exchange = Find(won, MSG_STOC_Touch_Attack);
+  ASSERT_GE(exchange, 0);
+  auto x = won[static_cast<size_t>(exchange)].reader();
+  x.i32();
+  EXPECT_GT(x.i32(), 0);
+  EXPECT_EQ(x.i32(), 1) << "a kill, whatever the attack plan says";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(x.i32(), 0) << "nothing struck back";
+  EXPECT_GT(x.i32(), 0) << "experience";
+  EXPECT_GT(Find({won.begin() + exchange, won.end()}, MSG_STOC_Player_LevelUP), 0) << "the milestone's level";
+  c.reset();
+  auto again = Rejoin("pupil", "password");
+  ASSERT_NE(again, nullptr);
+  const auto entered = again->Until(MSG_STOC_Player_EnterGame);
+  ASSERT_TRUE(entered);
+  auto info = entered->front().reader();
+  info.bytes(264);
+  EXPECT_EQ(info.i32(), 17) << "resumes at the search";
 }
 
 TEST_F(CombatTest, AnAttackWithNothingOpenIsRefused) {
