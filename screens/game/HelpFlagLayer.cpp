@@ -1,5 +1,6 @@
 #include "screens/game/HelpFlagLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -272,11 +273,19 @@ void HelpFlagLayer::ShowInfoPanel(eng::Sprite* panel, float panelY, const char* 
                                   float buttonY, void (HelpFlagLayer::*handler)(eng::Ref*)) {
   const eng::Size win = WinSize();
   panel->setPosition(win.width / 2, panelY);
-  constexpr float kDescLeft = 100, kDescTop = 424;
+  constexpr float kDescLeft = 100, kDescTop = 424, kBelowButton = 8;
   const eng::Size box(480, 88);
+  // The item or weapon button stands on the panel; the description starts
+  // below it where its usual place would lie under the button.
+  float top = kDescTop;
+  if (eng::Node* item = m_pMenu ? m_pMenu->getChildByTag(kItemTag) : nullptr) {
+    const eng::Rect b = item->getBoundingBox();
+    const float bottom = panel->toNodeSpace(item->getParent()->toWorldSpace({b.getMidX(), b.getMinY()})).y;
+    top = std::min(top, bottom - kBelowButton);
+  }
   eng::Label* text = eng::Label::create(desc, kFontHelvetica, 32, box, eng::TextAlign::Left);
   text->setAnchorPoint(eng::Vec2(0, 0));
-  text->setPosition(kDescLeft, kDescTop - box.height);
+  text->setPosition(kDescLeft, top - box.height);
   text->setColor(eng::kBlack);
   panel->addChild(text);
 

@@ -42,7 +42,8 @@ std::string Column(sqlite3_stmt* s, int i) {
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name) {
   Db db = Open(dbPath, SQLITE_OPEN_READONLY);
   Stmt s = Prepare(db.get(),
-                   "SELECT name, pic, sex, last_words, hp, max_hp, tili, gold FROM roles WHERE name = ?1");
+                   "SELECT name, pic, sex, last_words, hp, max_hp, tili, gold, lv, kills, map_id, state, help_step "
+                   "FROM roles WHERE name = ?1");
   if (!s) return std::nullopt;
   sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
@@ -55,6 +56,11 @@ std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& na
   row.maxHp = sqlite3_column_int(s.get(), 5);
   row.tili = sqlite3_column_int(s.get(), 6);
   row.gold = sqlite3_column_int(s.get(), 7);
+  row.lv = sqlite3_column_int(s.get(), 8);
+  row.kills = sqlite3_column_int(s.get(), 9);
+  row.mapId = sqlite3_column_int(s.get(), 10);
+  row.state = sqlite3_column_int(s.get(), 11);
+  row.helpStep = sqlite3_column_int(s.get(), 12);
   return row;
 }
 

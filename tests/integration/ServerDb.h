@@ -16,6 +16,11 @@ struct RoleRow {
   int maxHp = 0;
   int tili = 0;
   int gold = 0;
+  int lv = 0;
+  int kills = 0;
+  int mapId = 0;
+  int state = 0;
+  int helpStep = 0;
 };
 
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name);

@@ -67,5 +67,69 @@ TEST_F(TutorialPlayTest, WelcomeThenTheBagCopyAndTheBackKeyDoesNothing) {
   EXPECT_TRUE(m_Shots.AllWhole());
 }
 
+// Steps 1 to 12: the bag and its tutorial item, the equipment screen and its
+// weapon, each with its level-up inside the veil; a restart then resumes at
+// the travel copy, which is what the server stored.
+TEST_F(TutorialPlayTest, BagAndEquipmentStepsThenAResumeAtTheTravelCopy) {
+  Player p("tutorial-device-2");
+  ASSERT_TRUE(NewRole(p, "Learner"));
+  ASSERT_TRUE(p.Expect(T("help_1")));
+  ASSERT_TRUE(p.Do("wait 0.4"));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_next")));
+  ASSERT_TRUE(TapCopy(p, T("btn_bag")));
+
+  // The bag screen: the tutorial item, then its panel and use button.
+  const std::string pack = "求生补给包";
+  ASSERT_TRUE(p.ExpectLine(pack, 3));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-03-bag-item", 0.5));
+  ASSERT_TRUE(p.Do("key back"));
+  ASSERT_TRUE(p.Do("wait 0.3"));
+  ASSERT_TRUE(p.Shows(pack)) << "the back key leaves no hinted screen";
+  ASSERT_TRUE(p.Do("tap-text " + pack));
+  ASSERT_TRUE(p.Expect("新人的求生补给"));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-04-item-panel", 0.5));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_use")));
+  ASSERT_TRUE(p.Expect(T("text_level_up")));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-05-level-up", 0.5));
+  ASSERT_TRUE(TapCopy(p, T("btn_ok")));
+  ASSERT_TRUE(p.Do("wait 0.2"));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-06-bag-back", 0.3));
+  ASSERT_TRUE(TapCopy(p, T("btn_back")));
+
+  // The equipment screen: the weapon slot, the list with the weapon, its panel.
+  ASSERT_TRUE(TapCopy(p, T("btn_equip")));
+  ASSERT_TRUE(p.ExpectLine(T("text_full"), 3));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-08-weapon-slot", 0.5));
+  ASSERT_TRUE(p.Do("tap-text " + T("text_full")));
+  ASSERT_TRUE(p.Expect(T("text_nai")));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-09-weapon-button", 0.5));
+  ASSERT_TRUE(p.Do("tap 320 680"));
+  ASSERT_TRUE(p.Expect("随手捡来的粗木棍"));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-10-weapon-panel", 0.5));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_equip")));
+  ASSERT_TRUE(p.Expect(T("text_level_up")));
+  ASSERT_TRUE(TapCopy(p, T("btn_ok")));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-11-equipment-back", 0.5));
+  ASSERT_TRUE(TapCopy(p, T("btn_back")));
+  ASSERT_TRUE(p.ExpectLine(T("btn_move"), 3));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-12-travel-copy", 0.5));
+
+  // What the server stored: two levels, the pack's gold, the weapon on, step 12.
+  auto row = ReadRole(m_Server.DbPath(), "Learner");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->lv, 3);
+  EXPECT_EQ(row->gold, 150);
+  EXPECT_EQ(row->helpStep, 12);
+
+  ASSERT_TRUE(p.Launch(AssetsDir()));
+  ASSERT_TRUE(p.SkipIntro());
+  ASSERT_TRUE(p.DeviceLogin());
+  ASSERT_TRUE(p.Expect("Learner", 8));
+  ASSERT_TRUE(p.ExpectLine(T("btn_move"), 3)) << "the tour resumes at the travel copy";
+  EXPECT_FALSE(p.Shows(T("help_1")));
+  EXPECT_EQ(p.Quit(), 0);
+  EXPECT_TRUE(m_Shots.AllWhole());
+}
+
 }  // namespace
 }  // namespace integ

@@ -4,6 +4,8 @@
 // even the back key) works under it.
 #include "tests/screens/MainScreenFixture.h"
 
+#include <algorithm>
+
 #include "engine/Actions.h"
 #include "screens/game/HelpFlagLayer.h"
 #include "screens/game/LevelUPLayer.h"
@@ -236,7 +238,10 @@ TEST_F(TutorialTest, ItemPanelUseAndLevelUpThroughToTheEquipmentCopy) {
   ASSERT_NE(desc, nullptr);
   EXPECT_EQ(desc->getBoxSize(), eng::Size(480, 88));
   EXPECT_EQ(desc->getColor(), eng::kBlack);
-  EXPECT_FLOAT_EQ(desc->toWorldSpace({0, 88}).y, panel->toWorldSpace({0, 424}).y);
+  // Its place on the panel, unless that lies under the item button: then just below it.
+  const float descTop = desc->toWorldSpace({0, 88}).y;
+  EXPECT_FLOAT_EQ(descTop, std::min(panel->toWorldSpace({0, 424}).y, WorldBox(item).getMinY() - 8));
+  EXPECT_FLOAT_EQ(desc->toWorldSpace({0, 0}).x, panel->toWorldSpace({100, 0}).x);
   eng::ImageMenuItem* use = Copy(layer, 1);
   ASSERT_NE(use, nullptr);
   EXPECT_EQ(WorldOf(use), eng::Vec2(420, 460));
@@ -309,7 +314,9 @@ TEST_F(TutorialTest, WeaponPanelAndEquip) {
   ASSERT_NE(panel, nullptr);
   const float panelY = 960 - panel->getContentSize().height + weapon->getContentSize().height / 2;
   EXPECT_FLOAT_EQ(WorldOf(panel).y, panelY);
-  EXPECT_NE(m_Engine.findLabel(stick.m_szDesc, panel), nullptr);
+  eng::Label* desc = m_Engine.findLabel(stick.m_szDesc, panel);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_LE(desc->toWorldSpace({0, 88}).y, WorldBox(weapon).getMinY() - 8) << "clear of the weapon button";
   eng::ImageMenuItem* equip = Copy(layer, 1);
   ASSERT_NE(equip, nullptr);
   EXPECT_EQ(WorldOf(equip), eng::Vec2(420, panelY - 180));
