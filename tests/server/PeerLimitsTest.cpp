@@ -85,6 +85,37 @@ TEST_F(PeerLimitsTest, FailuresGrowTheWaitUpToItsMaximumAndAreForgotten) {
   EXPECT_EQ(limits_.trackedAccounts(), 0u);
 }
 
+TEST(PeerLimitsConfig, KeysParseWithinTheirRanges) {
+  struct Case {
+    const char* key;
+    int ServerConfig::*field;
+    int good, tooLow, tooHigh;
+  } cases[] = {
+      {"max_connections_per_address", &ServerConfig::maxConnectionsPerAddress, 5, 0, 100001},
+      {"keepalive_idle_s", &ServerConfig::keepaliveIdleS, 30, 0, 7201},
+      {"keepalive_interval_s", &ServerConfig::keepaliveIntervalS, 5, 0, 601},
+      {"keepalive_count", &ServerConfig::keepaliveCount, 3, 0, 31},
+      {"accept_backoff_ms", &ServerConfig::acceptBackoffMs, 50, 9, 10001},
+      {"log_lines_per_min", &ServerConfig::logLinesPerMin, 7, 0, 1000001},
+      {"anonymous_log_lines_per_min", &ServerConfig::anonymousLogLinesPerMin, 7, 0, 1000001},
+      {"unusable_requests_per_min", &ServerConfig::unusableRequestsPerMin, 7, 0, 1000001},
+      {"new_accounts_per_address_per_hour", &ServerConfig::newAccountsPerAddressPerHour, 2, 0, 1000001},
+      {"login_delay_after_fails", &ServerConfig::loginDelayAfterFails, 4, 0, 1000001},
+      {"login_delay_base_ms", &ServerConfig::loginDelayBaseMs, 0, -1, 60001},
+      {"login_delay_max_ms", &ServerConfig::loginDelayMaxMs, 500, -1, 600001},
+      {"login_fail_window_s", &ServerConfig::loginFailWindowS, 60, 0, 86401},
+      {"pwhash_queue_per_address", &ServerConfig::pwhashQueuePerAddress, 2, 0, 100001},
+  };
+  for (const auto& k : cases) {
+    ServerConfig c;
+    std::string err;
+    ASSERT_TRUE(ParseConfigText(std::string(k.key) + " = " + std::to_string(k.good) + "\n", c, err)) << err;
+    EXPECT_EQ(c.*k.field, k.good) << k.key;
+    for (int bad : {k.tooLow, k.tooHigh})
+      EXPECT_FALSE(ParseConfigText(std::string(k.key) + " = " + std::to_string(bad) + "\n", c, err)) << k.key << bad;
+  }
+}
+
 TEST(DescriptorsTest, ConnectionsFitBesideTheReserve) {
   EXPECT_EQ(ConnectionsWithin(4096, 1048576), 4096);
   EXPECT_EQ(ConnectionsWithin(4096, 1024), 1024 - kReservedDescriptors);
