@@ -12,6 +12,7 @@
 #include "screens/game/BufferLayer.h"
 #include "screens/game/HelpFlagLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/MapScene.h"
 #include "screens/game/ServerGGLayer.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
@@ -227,6 +228,7 @@ void SceneMng::SetShowHelp() {
     case 17: AddHelpTo(*this, m_pMainScene, step); break;
     case 3: AddHelpTo(*this, m_pBagScene, step); break;
     case 8: AddHelpTo(*this, m_pEquipScene, step); break;
+    case 13: AddHelpTo(*this, m_pMapScene, step); break;
     case 5:
     case 10:
     case 15:

@@ -11,6 +11,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/MapScene.h"
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
@@ -201,7 +202,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
       break;
     case 12:
       attr.m_nHelpStep = 13;
-      // The map screen opens here once it exists.
+      ShowScreen(Mng().m_pMapScene);
       break;
     case 13:
       if (m_pArrow) {

@@ -9,6 +9,10 @@
 #include "engine/Actions.h"
 #include "screens/game/HelpFlagLayer.h"
 #include "screens/game/LevelUPLayer.h"
+#include "screens/game/MapScene.h"
+#include "screens/game/MoveScene.h"
+#include "screens/game/TouchItemScene.h"
+#include "screens/game/TouchMonsterScene.h"
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
@@ -453,6 +457,108 @@ TEST_F(TutorialTest, BagAndEquipmentScreensCarryTheirHints) {
   Step();
   EXPECT_EQ(HelpStep(), 12);
   EXPECT_NE(Mng().m_pMainScene, nullptr);
+}
+
+// Steps 12 to 0: the travel copy to the map, area 0 with its travel window,
+// the attack on the combat screen and its level-up, back to the search copy,
+// the pick-up on the item screen and its level-up, the closing window.
+TEST_F(TutorialTest, TravelFightSearchAndPickUpToTheEnd) {
+  Connect();
+  HelpStep() = 12;
+  ShowMain();
+  m_Engine.tapNode(Copy(Held()));
+  Step();
+  EXPECT_EQ(HelpStep(), 13);
+  ASSERT_NE(Mng().m_pMapScene, nullptr) << "the travel copy opens the map";
+  ASSERT_NE(Held(), nullptr);
+  EXPECT_EQ(Held()->getParent(), Mng().m_pMapScene);
+  m_Engine.backKey();
+  EXPECT_NE(Mng().m_pMapScene, nullptr) << "the back key does nothing under the veil";
+  HelpFlagLayer* layer = Held();
+  m_Engine.tapNode(Copy(layer));
+  EXPECT_FALSE(layer->m_pArrow->isVisible());
+  ASSERT_NE(Tip(), nullptr);
+  EXPECT_EQ(Tip()->getType(), TipWnd::TIP_HELP_MOVE);
+  EXPECT_EQ(Tip()->m_pTextLabel->getString(), Text("tip_move_ok"));
+  StepFor(0.4f);
+  m_Engine.tapNode(Tip()->m_pOKLabel);
+  Step();
+  EXPECT_EQ(HelpStep(), 14);
+  ASSERT_EQ(NextRequest(), MSG_CTOS_Move);
+  EXPECT_EQ(RequestInt(0), 0) << "to area 0";
+  EXPECT_NE(Mng().m_pMoveScene, nullptr);
+
+  // The arrival's monster: the combat screen shows the attack copy.
+  STouchMonster& mon = g_PlayerInfo.m_TouchMonster;
+  mon.Clear();
+  mon.m_nMove = 1;
+  mon.m_nPlayer = 0;
+  mon.m_nAmbush = 0;
+  mon.m_nHP = mon.m_nMaxHP = 20;
+  mon.m_nLV = 1;
+  std::snprintf(mon.m_szName, sizeof mon.m_szName, "Crab");
+  Director()->replaceScene(TouchMonsterScene::scene());
+  Step();
+  TouchMonsterScene* combat = Mng().m_pTouchMonsterScene;
+  ASSERT_NE(combat, nullptr);
+  layer = Held();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getParent(), combat);
+  EXPECT_EQ(UiBuild::CaptionOf(Copy(layer))->getString(), Text("btn_attack"));
+  m_Engine.tapNode(Copy(layer));
+  EXPECT_EQ(HelpStep(), 15);
+  EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
+  EXPECT_EQ(NextRequest(), MSG_CTOS_Touch_Attack);
+  Deliver(Body(MSG_STOC_Touch_Attack, {-1, 20, 1, 0, 0, 0, 0, 15}));
+  ASSERT_EQ(Held(), layer);
+  ASSERT_NE(layer->m_pLevelUP, nullptr) << "the won fight's level-up inside the veil";
+  EXPECT_EQ(layer->m_pMenu->getChildrenCount(), 1u) << "the attack copy made way";
+  m_Engine.tapNode(Copy(layer));
+  eng::ImageMenuItem* back = Copy(layer);
+  EXPECT_EQ(WorldBox(back).origin, eng::Vec2(36, 22));
+  m_Engine.tapNode(back);
+  Step();
+  EXPECT_EQ(HelpStep(), 17);
+  EXPECT_TRUE(NoRequest()) << "leaving the fight sends nothing";
+  ASSERT_NE(Mng().m_pMainScene, nullptr);
+
+  // The search copy, the item screen's pick-up copy, its level-up.
+  ASSERT_NE(Held(), nullptr);
+  m_Engine.tapNode(Copy(Held()));
+  EXPECT_EQ(HelpStep(), 18);
+  EXPECT_EQ(NextRequest(), MSG_CTOS_Map_Search);
+  STouchItemData& item = g_PlayerInfo.m_TouchItem;
+  item.Clear();
+  item.m_nMove = 0;
+  item.m_nItemID = 10302;
+  item.m_nCount = 1;
+  Director()->replaceScene(TouchItemScene::scene());
+  Step();
+  ASSERT_NE(Mng().m_pTouchItemScene, nullptr);
+  layer = Held();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getParent(), Mng().m_pTouchItemScene);
+  EXPECT_EQ(UiBuild::CaptionOf(Copy(layer))->getString(), Text("btn_pick"));
+  m_Engine.backKey();
+  EXPECT_NE(Mng().m_pTouchItemScene, nullptr) << "the back key does nothing under the veil";
+  m_Engine.tapNode(Copy(layer));
+  EXPECT_EQ(HelpStep(), 19);
+  EXPECT_EQ(NextRequest(), MSG_CTOS_Touch_Item_Pick);
+  Deliver(Body(MSG_STOC_Touch_Item_Pick_Result, {1}));
+  EXPECT_NE(Mng().m_pTouchItemScene, nullptr) << "the tour stays on the item screen";
+  ASSERT_NE(layer->m_pLevelUP, nullptr);
+  m_Engine.tapNode(Copy(layer));
+  back = Copy(layer);
+  EXPECT_EQ(WorldBox(back).origin, eng::Vec2(36, 52));
+  m_Engine.tapNode(back);
+  Step();
+  EXPECT_EQ(HelpStep(), 21);
+  ASSERT_NE(Mng().m_pMainScene, nullptr);
+  ASSERT_NE(Tip(), nullptr);
+  EXPECT_EQ(Tip()->m_pTextLabel->getString(), Text("help_2"));
+  Tip()->onOK(nullptr);
+  Step();
+  EXPECT_EQ(HelpStep(), 0) << "the tour is over";
 }
 
 }  // namespace
