@@ -165,6 +165,34 @@ TEST_F(AcountSceneTest, LoginSendsTheTypedTextsAndFollowsEachResult) {
   EXPECT_EQ(m_pCredentials->get("pass"), "");
 }
 
+TEST_F(AcountSceneTest, AServerClosingAfterAWrongPasswordLeavesThePlayerTypingHere) {
+  // The answer and the close come together: the answer is shown, the screen
+  // and its texts stay, and the next login connects again.
+  AcountScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  Fill(kAcountPoint, "kai@mail");
+  Fill(kPassPoint, "wrong1");
+  Tap(kLoginPoint);
+  ASSERT_TRUE(NextRequest());
+  ASSERT_TRUE(m_Peer.SendBody(lwtest::LoopbackPeer::MakeBody(MSG_STOC_UserLogOn_Result, {-2})));
+  m_Peer.CloseClient();
+  for (int i = 0; i < 200 && g_MainApp.m_SocketMng.IsBuild(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    StepFor(0.1f);
+  }
+  Step(2);
+  EXPECT_FALSE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_EQ(Mng().m_pAccountScene, screen) << "still here";
+  EXPECT_EQ(TipText(), T("tip_pass_error"));
+  CloseTip();
+  EXPECT_EQ(screen->GetAcountField()->getString(), "kai@mail");
+  EXPECT_EQ(screen->GetPassField()->getString(), "wrong1");
+  Tap(kLoginPoint);
+  std::optional<WireReader> again = NextRequest();
+  ASSERT_TRUE(again) << "a new connection carries the next login";
+  EXPECT_EQ(again->Id(), MSG_CTOS_UserLogOn);
+}
+
 TEST_F(AcountSceneTest, AnUnreachableServerShowsItsTipAndLiftsTheOverlay) {
   lwtest::ScopedLoopbackServer::Point(DeadPort());
   AcountScene* screen = Open();
