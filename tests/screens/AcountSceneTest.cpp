@@ -176,11 +176,7 @@ TEST_F(AcountSceneTest, AServerClosingAfterAWrongPasswordLeavesThePlayerTypingHe
   ASSERT_TRUE(NextRequest());
   ASSERT_TRUE(m_Peer.SendBody(lwtest::LoopbackPeer::MakeBody(MSG_STOC_UserLogOn_Result, {-2})));
   m_Peer.CloseClient();
-  for (int i = 0; i < 200 && g_MainApp.m_SocketMng.IsBuild(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    StepFor(0.1f);
-  }
-  Step(2);
+  WaitForLoss();
   EXPECT_FALSE(g_MainApp.m_SocketMng.IsBuild());
   EXPECT_EQ(Mng().m_pAccountScene, screen) << "still here";
   EXPECT_EQ(TipText(), T("tip_pass_error"));

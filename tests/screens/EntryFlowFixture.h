@@ -107,6 +107,15 @@ class EntryScreenTest : public AppScreenTest {
   }
   void DeliverResult(uint32_t id, int32_t result) { Deliver({lwtest::LoopbackPeer::MakeBody(id, {result})}); }
 
+  // Steps the pump until the session has noticed the peer went away.
+  void WaitForLoss() {
+    for (int i = 0; i < 200 && g_MainApp.m_SocketMng.IsBuild(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      StepFor(0.1f);
+    }
+    Step(2);
+  }
+
   // Opens the session as a device login would, and takes that request.
   void OpenSession() {
     ASSERT_EQ(g_MainApp.m_SocketMng.Msg_CTOS_MacAddr_UserLogOn(4, "abcd"), 1);

@@ -59,14 +59,6 @@ class LandingSceneTest : public EntryScreenTest {
     return landing->m_pServerSelLayer;
   }
   int ServerId() const { return m_pSettings->getInt("ServerID", -100); }
-  // Steps the pump until the session has noticed the peer went away.
-  void WaitForLoss() {
-    for (int i = 0; i < 200 && g_MainApp.m_SocketMng.IsBuild(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      StepFor(0.1f);
-    }
-    Step(2);
-  }
 };
 
 TEST_F(LandingSceneTest, LayoutOfTheLandingScreen) {
