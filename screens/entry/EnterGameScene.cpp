@@ -24,7 +24,10 @@ bool EnterGameScene::init() {
 void EnterGameScene::onEnter() {
   eng::ColorLayer::onEnter();
   g_MainApp.m_SocketMng.Msg_CTOS_Player_Info();
+  scheduleOnce(&EnterGameScene::onDeadline, SocketMng::GetRequestTimeout());
 }
+
+void EnterGameScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
 
 void EnterGameScene::onExit() {
   eng::ColorLayer::onExit();

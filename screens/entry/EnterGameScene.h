@@ -15,8 +15,10 @@ class EnterGameScene : public eng::ColorLayer {
   ~EnterGameScene() override;
   void Clear() { m_pLabel = nullptr; }
   bool init() override;
-  // Asks for the player's data.
+  // Asks for the player's data, with the deadline of a request behind the
+  // loading layer: a server that never sends it ends the session.
   void onEnter() override;
+  void onDeadline(float);
   // Stops the intro's music unless the player switched music off.
   void onExit() override;
 

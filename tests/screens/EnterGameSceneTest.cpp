@@ -30,6 +30,22 @@ TEST_F(EnterGameSceneTest, ShowsTheWaitingTextAndAsksForThePlayerData) {
   EXPECT_TRUE(req->AtEnd()) << "the request has no payload";
 }
 
+TEST_F(EnterGameSceneTest, AServerThatNeverSendsThePlayerEndsTheSessionAtTheDeadline) {
+  m_pSettings->setInt("RequestTimeout", 4);
+  OpenSession();
+  DeliverResult(MSG_STOC_UserLogOn_Result, 1);
+  ASSERT_NE(Mng().m_pEnterGameScene, nullptr);
+  ASSERT_TRUE(NextRequest());
+  StepFor(3.5f);
+  EXPECT_NE(Mng().m_pEnterGameScene, nullptr) << "still waiting";
+  StepFor(1.0f);
+  Step(2);
+  EXPECT_FALSE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_NE(Mng().m_pLandingScene, nullptr);
+  EXPECT_EQ(TipText(), T("tip_server_del"));
+  EXPECT_EQ(TipType(), TipWnd::TIP_LINK_LOST);
+}
+
 TEST_F(EnterGameSceneTest, LeavingStopsTheMusicOnlyWhenMusicIsOn) {
   for (int music : {1, 0}) {
     SCOPED_TRACE(music);
