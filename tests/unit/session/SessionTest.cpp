@@ -337,6 +337,7 @@ TEST_F(SessionPump, OnceLoggedOnAnIdleLossGoesBackToLanding) {
 TEST_F(SessionPump, AnUnansweredRequestEndsTheSessionAtItsDeadline) {
   eng::Services::settings().setInt("RequestTimeout", 3);
   LogOn();
+  engine.runScene();  // off the enter-game screen, whose wait has a deadline of its own
   scenes.onShowLoading();
   ASSERT_EQ(mng.Msg_CTOS_Player_Info(), 1);
   ASSERT_TRUE(peer.NextBody());
@@ -358,6 +359,7 @@ TEST_F(SessionPump, AnUnansweredRequestEndsTheSessionAtItsDeadline) {
 TEST_F(SessionPump, AnswersInTimeStopTheDeadline) {
   eng::Services::settings().setInt("RequestTimeout", 3);
   LogOn();
+  engine.runScene();  // off the enter-game screen, whose wait has a deadline of its own
   scenes.onShowLoading();
   engine.stepSeconds(2.0f);
   Deliver(Body(MSG_STOC_Player_Gold).I(0).I(10).b);
