@@ -42,7 +42,8 @@ std::string Column(sqlite3_stmt* s, int i) {
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name) {
   Db db = Open(dbPath, SQLITE_OPEN_READONLY);
   Stmt s = Prepare(db.get(),
-                   "SELECT name, pic, sex, last_words, hp, max_hp, tili, gold, lv, kills, map_id, state, help_step "
+                   "SELECT name, pic, sex, last_words, hp, max_hp, tili, gold, lv, kills, map_id, state, help_step, "
+                   "dead_type, dead_by "
                    "FROM roles WHERE name = ?1");
   if (!s) return std::nullopt;
   sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
@@ -61,6 +62,8 @@ std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& na
   row.mapId = sqlite3_column_int(s.get(), 10);
   row.state = sqlite3_column_int(s.get(), 11);
   row.helpStep = sqlite3_column_int(s.get(), 12);
+  row.deadType = sqlite3_column_int(s.get(), 13);
+  row.deadBy = Column(s.get(), 14);
   return row;
 }
 
@@ -71,6 +74,18 @@ bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp) {
   sqlite3_bind_int(s.get(), 1, hp);
   sqlite3_bind_text(s.get(), 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
+std::vector<int> BagItems(const std::string& dbPath, const std::string& name) {
+  Db db = Open(dbPath, SQLITE_OPEN_READONLY);
+  Stmt s = Prepare(db.get(),
+                   "SELECT b.item_id FROM bag_items b JOIN roles r ON r.id = b.role_id WHERE r.name = ?1 "
+                   "ORDER BY b.slot");
+  std::vector<int> items;
+  if (!s) return items;
+  sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(s.get()) == SQLITE_ROW) items.push_back(sqlite3_column_int(s.get(), 0));
+  return items;
 }
 
 }  // namespace integ

@@ -4,6 +4,7 @@
 // a role in a state the rules of this slice cannot reach (a wounded role).
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace integ {
 
@@ -21,10 +22,14 @@ struct RoleRow {
   int mapId = 0;
   int state = 0;
   int helpStep = 0;
+  int deadType = -1;
+  std::string deadBy;
 };
 
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name);
 // Sets the role's hit points; false when no role has that name.
 bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp);
+// The item ids in the role's bag, by slot.
+std::vector<int> BagItems(const std::string& dbPath, const std::string& name);
 
 }  // namespace integ
