@@ -4,6 +4,9 @@
 // test sets its own limits (the test default lifts them) and checks that an
 // honest player at another address is still served.
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -160,6 +163,54 @@ size_t OpenDescriptors(pid_t pid) {
   size_t n = 0;
   for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) (void)e, ++n;
   return n;
+}
+
+// Brings this network namespace's loopback up or down.
+bool SetLoopback(bool up) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq ifr{};
+  std::snprintf(ifr.ifr_name, sizeof ifr.ifr_name, "lo");
+  bool ok = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
+  if (ok) {
+    ifr.ifr_flags = static_cast<short>(up ? (ifr.ifr_flags | IFF_UP) : (ifr.ifr_flags & ~IFF_UP));
+    ok = ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
+  }
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// In a network namespace of its own: a logged-in peer whose packets stop
+// (loopback down) is found by keepalive, and its account may log in again.
+int VanishedPeerChild() {
+  if (unshare(CLONE_NEWNET) != 0) return 77;
+  if (!SetLoopback(true)) return 2;
+  ServerProcess server("keepalive_idle_s = 1\nkeepalive_interval_s = 1\nkeepalive_count = 2\n");
+  if (!server.Start()) return 3;
+  GameClient phone;
+  if (!phone.Connect(server.Port())) return 4;
+  phone.DeviceLogin("phone");
+  auto first = phone.Until(MSG_STOC_UserLogOn_Result);
+  if (!first || first->back().firstInt() != -4) return 5;
+  if (!SetLoopback(false)) return 6;
+  const bool found = server.WaitForLog("closed: socket error", std::chrono::seconds(15));
+  SetLoopback(true);
+  if (!found) return 7;
+  GameClient again;
+  if (!again.Connect(server.Port())) return 8;
+  again.DeviceLogin("phone");
+  auto second = again.Until(MSG_STOC_UserLogOn_Result);
+  return second && second->back().firstInt() == -4 ? 0 : 9;  // -3 would be "online elsewhere"
+}
+
+TEST(KeepaliveTest, AVanishedPeerIsClosedAndItsAccountFreed) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(VanishedPeerChild());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace for this user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see VanishedPeerChild for the step";
 }
 
 long CpuTicks(pid_t pid) {
