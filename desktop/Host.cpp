@@ -14,6 +14,7 @@
 #include "engine/Credentials.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
+#include "engine/Keyboard.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/MusicPlayer.h"
@@ -81,6 +82,9 @@ void Host::installServices() {
   } else {
     eng::Services::setMusic(std::make_shared<eng::SilentMusicPlayer>());
   }
+  // A desktop keyboard covers nothing, so no field lifts the screen; a
+  // phone's keeps the engine's rectangle.
+  if (!options_.phoneKeyboard) director().getKeyboard()->setKeyboardRect({0, 0, eng::Director::kDesignSize.width, 0});
   IMG_Init(IMG_INIT_PNG);
   fonts_ = std::make_shared<eng::FontLibrary>();
   if (!fonts_->available()) eng::Log("host: no font could be opened; texts will not show");
@@ -143,13 +147,19 @@ void Host::pumpEvents() {
         break;
       case HostEvent::Restored:
         lifecycle_.enterForeground();
+        director().invalidateFrame();
         break;
       case HostEvent::Resized:
         updateGeometry();
+        director().invalidateFrame();
+        break;
+      case HostEvent::Exposed:
+        director().invalidateFrame();
         break;
       case HostEvent::DeviceReset:
         // Every texture is gone, those made from text as well.
         drawer_->reloadTextures();
+        director().invalidateFrame();
         break;
       case HostEvent::None:
         break;
@@ -172,7 +182,8 @@ void Host::stepFrame() {
     const float dt = static_cast<float>(frameSeconds());
     director().step(dt);
     gameTime_ += dt;
-    if (window_) SDL_RenderPresent(sdlRenderer_);
+    // A still frame is not drawn again (the window keeps showing it).
+    if (window_ && director().drewLastFrame()) SDL_RenderPresent(sdlRenderer_);
   }
   if (window_) input_.syncTextInput(director(), geometry_);
   pace();
@@ -222,6 +233,7 @@ int Host::run() {
   if (window_) {
     updateGeometry();  // the launch set the frame size too; keep the window's
     director().setRenderer(drawer_.get());
+    director().setDrawOnlyChanges(true);
   }
   // One frame so the first scene is running before any command.
   stepFrame();

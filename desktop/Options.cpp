@@ -34,6 +34,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--phone-keyboard") {
+      o.phoneKeyboard = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -71,7 +73,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
 std::string usageLine() {
   return "usage: lastwords [--headless] [--script FILE|-] [--assets DIR] [--data-dir DIR] "
-         "[--device-id TEXT] [--payment approve|decline|pending] [--fps N] [--help]";
+         "[--device-id TEXT] [--payment approve|decline|pending] [--fps N] [--phone-keyboard] [--help]";
 }
 
 std::string helpText() {
@@ -84,6 +86,7 @@ std::string helpText() {
          "  --device-id TEXT     use TEXT as the device identifier\n"
          "  --payment MODE       simulated payment: approve (default), decline, pending\n"
          "  --fps N              frames a second (default 60)\n"
+         "  --phone-keyboard     fields lift the screen as for a phone's on-screen keyboard\n"
          "  --help               this text\n";
 }
 

@@ -17,6 +17,9 @@ struct Options {
   std::optional<std::string> deviceId;
   PaymentMode payment = PaymentMode::Approve;
   int fps = 60;
+  // A phone's on-screen keyboard (fields lift the screen to make room), in
+  // place of a desktop keyboard that covers nothing.
+  bool phoneKeyboard = false;
 };
 
 struct ParsedOptions {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "desktop/DesktopGestures.h"
 #include "engine/Director.h"
 #include "engine/Keyboard.h"
 #include "engine/Node.h"
@@ -40,6 +41,8 @@ HostEvent WindowInput::handle(const SDL_Event& e, eng::Director& director, const
           return HostEvent::Restored;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           return HostEvent::Resized;
+        case SDL_WINDOWEVENT_EXPOSED:
+          return HostEvent::Exposed;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           cancelTouch(director);
           return HostEvent::None;
@@ -70,8 +73,18 @@ HostEvent WindowInput::handle(const SDL_Event& e, eng::Director& director, const
         director.queueTouch(eng::TouchPhase::Ended, kMouseTouchId, lastPoint_);
       }
       return HostEvent::None;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      if (!mouseDown_) scrollWheelAt(director, windowToDesign(director, g, static_cast<float>(x), static_cast<float>(y)), notches);
+      return HostEvent::None;
+    }
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
+        case SDLK_TAB:
+          if (!mouseDown_) focusNextField(director, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+          break;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
           if (!e.key.repeat) director.queueKey(eng::KeypadKey::Back);

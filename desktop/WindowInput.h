@@ -2,8 +2,10 @@
 // Turns SDL window, mouse and keyboard events into the engine's input: the
 // left mouse button is a single touch, Escape the back key, the menu key (or
 // F1) the menu key, typed text (an input method's committed text included),
-// Backspace and Enter go to the keyboard callbacks. Window pixels reach the
-// design area through the director's show-all viewport.
+// Backspace and Enter go to the keyboard callbacks; the wheel scrolls the
+// scroll view under the pointer and Tab (Shift+Tab) moves to the next
+// (previous) text field. Window pixels reach the design area through the
+// director's show-all viewport.
 #include <SDL.h>
 
 #include "engine/Geometry.h"
@@ -26,7 +28,7 @@ struct WindowGeometry {
 // the borders land outside 0..640 x 0..960.
 eng::Vec2 windowToDesign(const eng::Director& director, const WindowGeometry& geometry, float x, float y);
 
-enum class HostEvent { None, Quit, Minimized, Restored, Resized, DeviceReset };
+enum class HostEvent { None, Quit, Minimized, Restored, Resized, Exposed, DeviceReset };
 
 class WindowInput {
  public:

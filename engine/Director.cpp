@@ -152,18 +152,36 @@ void Director::step(float dt) {
     if (transition_) transition_->advance(dt);
     actions_.update(dt);
   }
-  if (renderer_) drawScene();
+  drewLast_ = false;
+  if (renderer_) drawIfChanged();
   AutoreleasePool::instance().drain();
+}
+
+void Director::drawIfChanged() {
+  if (drawOnlyChanges_) {
+    // A visit without pixels is cheap next to a frame drawn in software.
+    visitScene(signature_);
+    if (!redraw_ && signature_.value() == drawnSignature_) return;
+    drawnSignature_ = signature_.value();
+  }
+  redraw_ = false;
+  drawScene();
+}
+
+void Director::visitScene(Renderer& renderer) {
+  renderer.beginFrame();
+  if (transition_)
+    transition_->visit(renderer, AffineTransform::identity());
+  else if (running_)
+    running_->visit(renderer, AffineTransform::identity());
+  renderer.endFrame();
 }
 
 void Director::drawScene() {
   if (!renderer_) return;
-  renderer_->beginFrame();
-  if (transition_)
-    transition_->visit(*renderer_, AffineTransform::identity());
-  else if (running_)
-    running_->visit(*renderer_, AffineTransform::identity());
-  renderer_->endFrame();
+  visitScene(*renderer_);
+  ++drawn_;
+  drewLast_ = true;
 }
 
 void Director::setTextRenderer(std::shared_ptr<TextRenderer> renderer) {

@@ -24,6 +24,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/FrameCache.h"
+#include "engine/FrameSignature.h"
 #include "engine/TextRenderer.h"
 #include "engine/TouchDispatcher.h"
 
@@ -106,10 +107,27 @@ class Director {
   void setTextRenderer(std::shared_ptr<TextRenderer> renderer);
   RenderedTextExtent& renderedTextExtent() { return extent_; }
   // Not owned; null detaches (nothing is drawn).
-  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  void setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    redraw_ = true;
+  }
   Renderer* getRenderer() const { return renderer_; }
   // Draws the running scene (and a running transition) now.
   void drawScene();
+
+  // --- drawing only frames that changed ---
+  // On: a step draws only when its frame would differ from the last one
+  // drawn (nothing moved, faded, blinked, changed text, came or went) or a
+  // redraw was asked for. Off (the default): every step draws.
+  void setDrawOnlyChanges(bool on) {
+    drawOnlyChanges_ = on;
+    redraw_ = true;
+  }
+  // The next step draws whatever it shows (the window was exposed or resized,
+  // the textures were lost).
+  void invalidateFrame() { redraw_ = true; }
+  bool drewLastFrame() const { return drewLast_; }
+  unsigned long getDrawnFrameCount() const { return drawn_; }
 
  private:
   struct InputEvent {
@@ -123,6 +141,8 @@ class Director {
     std::string text;
   };
 
+  void drawIfChanged();
+  void visitScene(Renderer& renderer);
   void applySceneChange();
   void finishTransition();
   void dispatchInput();
@@ -146,6 +166,12 @@ class Director {
   Size frameSize_ = kDesignSize;
   Viewport viewport_;
   unsigned long frames_ = 0;
+  FrameSignature signature_;
+  uint64_t drawnSignature_ = 0;
+  unsigned long drawn_ = 0;
+  bool drawOnlyChanges_ = false;
+  bool redraw_ = true;
+  bool drewLast_ = false;
   bool paused_ = false;
   bool ended_ = false;
 };

@@ -54,6 +54,7 @@ eng::MenuItem* ItemCentredX(eng::MenuItem* item, float x, float y) {
 
 void SlideTo(eng::Node* layer, float y, float duration) {
   if (!layer) return;
+  if (eng::Director::instance()->getKeyboard()->keyboardRect().size.height <= 0) y = 0;
   layer->stopActionByTag(kSlideActionTag);
   eng::Action* move = eng::MoveTo::create(duration, eng::Vec2(0, y));
   move->setTag(kSlideActionTag);

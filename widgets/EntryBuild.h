@@ -32,6 +32,8 @@ eng::MenuItem* ItemAt(eng::MenuItem* item, float x, float y);
 // Centred on x, bottom edge at y.
 eng::MenuItem* ItemCentredX(eng::MenuItem* item, float x, float y);
 // Moves `layer` to (0, y) over `duration`, replacing a slide still running.
+// A lift (y above 0) makes room for an on-screen keyboard: where the keyboard
+// covers nothing (a desktop's, of zero height) the layer stays at 0.
 void SlideTo(eng::Node* layer, float y, float duration);
 
 }  // namespace EntryBuild

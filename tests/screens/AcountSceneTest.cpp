@@ -219,6 +219,19 @@ TEST_F(AcountSceneTest, TheKeyboardLiftsTheScreenAndLowersItAgain) {
   EXPECT_EQ(screen->getPosition(), eng::Vec2(0, 0));
 }
 
+TEST_F(AcountSceneTest, AKeyboardThatCoversNothingLiftsNothing) {
+  AcountScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  Keys()->setKeyboardRect({0, 0, 640, 0});  // the desktop host's keyboard
+  Tap(kAcountPoint);
+  ASSERT_EQ(Keys()->attachedClient(), screen->GetAcountField());
+  StepFor(Keys()->animationDuration() + 0.05f);
+  EXPECT_EQ(screen->getPosition(), eng::Vec2(0, 0));
+  Tap(kEmptyPoint);
+  StepFor(Keys()->animationDuration() + 0.05f);
+  EXPECT_EQ(screen->getPosition(), eng::Vec2(0, 0));
+}
+
 TEST_F(AcountSceneTest, RegisterOpensRegistrationBackAndTheBackKeyOpenTheLanding) {
   Open();
   Tap(kRegisterPoint);
