@@ -250,6 +250,7 @@ void Host::shutdown() {
   // destruction, the application object would reach a director already gone.
   g_MainApp.Release();
   eng::Director& d = director();
+  if (window_) eng::Log("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
   d.setRenderer(nullptr);
   eng::Director::resetInstance();
   canvas_.reset();
