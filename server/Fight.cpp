@@ -199,7 +199,7 @@ void GameServer::onAttack(Connection& c) {
   Rng& rng = rngOf(r);
   const Fighter target = foe ? RoleFighter(*foe->role) : MonsterFighter(*mon, m.hp);
   // The tour's fight is won at one blow, nothing struck back.
-  const auto plan = m.tour ? std::optional<PlanStep>(PlanStep{"kill"}) : attackPlan_.take();
+  const auto plan = m.tour ? std::optional<PlanStep>(PlanStep{"kill", "", -1}) : attackPlan_.take();
   Exchange x = Strike(RoleFighter(r), target, Counter::Attack, plan ? plan->name : "", rng);
   r.hp = std::max(0, r.hp - x.backDamage);
   const int targetHp = std::max(0, target.hp - x.damage);

@@ -112,6 +112,7 @@ TEST_F(MapTravelTest, StaminaDecidesBetweenConfirmationAndRefusal) {
     ASSERT_NE(map, nullptr);
     eng::ImageMenuItem* row = VisibleOtherRow(map);
     ASSERT_NE(row, nullptr);
+    const int area = row->getTag();  // the row goes with the map screen when the tip closes
     Tap(Centre(row));
     ASSERT_NE(Tip(), nullptr) << tili;
     if (tili == 9) {
@@ -124,10 +125,10 @@ TEST_F(MapTravelTest, StaminaDecidesBetweenConfirmationAndRefusal) {
     } else {
       EXPECT_EQ(Tip()->getType(), TipWnd::TIP_MOVE);
       EXPECT_EQ(TipString(), Text("tip_move_ok"));
-      EXPECT_EQ(g_PlayerInfo.m_nMoveMapID, row->getTag());
+      EXPECT_EQ(g_PlayerInfo.m_nMoveMapID, area);
       CloseTip();
       ASSERT_EQ(NextRequest(), MSG_CTOS_Move);
-      EXPECT_EQ(RequestInt(0), row->getTag());
+      EXPECT_EQ(RequestInt(0), area);
       EXPECT_NE(Mng().m_pMoveScene, nullptr);
     }
   }

@@ -61,7 +61,9 @@ TEST(BagModel, DelItemCompactsAndFreesTheRecord) {
     const int equip = c.slot >= 0 && c.slot < MAX_BAG_ITEM ? bag.m_BagItem[static_cast<size_t>(c.slot)].m_nEquipID : -1;
     bag.DelItem(c.slot);
     EXPECT_EQ(Items(bag), c.after);
-    if (equip >= 0) EXPECT_EQ(bag.m_EquipData[static_cast<size_t>(equip)].m_nEquipID, -1);
+    if (equip >= 0) {
+      EXPECT_EQ(bag.m_EquipData[static_cast<size_t>(equip)].m_nEquipID, -1);
+    }
     EXPECT_EQ(bag.GetItemNub(), static_cast<int>(c.after.size()));
   }
 }
