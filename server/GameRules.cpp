@@ -461,8 +461,8 @@ void GameServer::onGetPass(Connection& c, std::string_view account) {
   if (!account.empty() && static_cast<int>(account.size()) <= cfg_.accountMaxBytes)
     row = store_.findAccountByName(account);
   // No mail leaves this server: the request is only recorded.
-  if (row) eng::Log("server: password recovery requested for account %lld", static_cast<long long>(row->id));
-  else eng::Log("server: password recovery requested for an unknown account");
+  if (row) connLog(c, "server: password recovery requested for account %lld", static_cast<long long>(row->id));
+  else connLog(c, "server: password recovery requested for an unknown account");
   send(c, out::Result(MSG_STOC_Get_Pass_Result, row ? 1 : 0));
 }
 

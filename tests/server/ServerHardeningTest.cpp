@@ -285,6 +285,14 @@ TEST_F(HardeningTest, UnusableRequestsAreLoggedSparinglyAndCloseTheConnection) {
     EXPECT_LE(LogCount("unknown message") - before, 5u) << k.what;
   }
   EXPECT_TRUE(server_->WaitForLog("log lines about it suppressed"));
+
+  // Requests it may send, sent without end, are still logged sparingly.
+  auto asker = From(kAttacker);
+  for (int i = 0; i < 50; ++i) {
+    asker->Send(OneText(MSG_CTOS_Get_Pass, "nobody"));
+    ASSERT_EQ(ResultOf(*asker, MSG_STOC_Get_Pass_Result), 0);
+  }
+  EXPECT_LE(LogCount("password recovery requested"), 5u);
   honest->Chat("still here");
   EXPECT_TRUE(honest->Until(MSG_STOC_Player_Gold));
 }
