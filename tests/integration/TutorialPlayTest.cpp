@@ -67,10 +67,11 @@ TEST_F(TutorialPlayTest, WelcomeThenTheBagCopyAndTheBackKeyDoesNothing) {
   EXPECT_TRUE(m_Shots.AllWhole());
 }
 
-// Steps 1 to 12: the bag and its tutorial item, the equipment screen and its
-// weapon, each with its level-up inside the veil; a restart then resumes at
-// the travel copy, which is what the server stored.
-TEST_F(TutorialPlayTest, BagAndEquipmentStepsThenAResumeAtTheTravelCopy) {
+// The whole tour: the bag and its tutorial item, the equipment screen and
+// its weapon, each with its level-up inside the veil; a restart resumes at
+// the travel copy, as the server stored; then the travel to area 0, the
+// fight, the search and the pick-up, and the closing window.
+TEST_F(TutorialPlayTest, TheWholeTourWithAResumeHalfway) {
   Player p("tutorial-device-2");
   ASSERT_TRUE(NewRole(p, "Learner"));
   ASSERT_TRUE(p.Expect(T("help_1")));
@@ -127,6 +128,45 @@ TEST_F(TutorialPlayTest, BagAndEquipmentStepsThenAResumeAtTheTravelCopy) {
   ASSERT_TRUE(p.Expect("Learner", 8));
   ASSERT_TRUE(p.ExpectLine(T("btn_move"), 3)) << "the tour resumes at the travel copy";
   EXPECT_FALSE(p.Shows(T("help_1")));
+
+  // The map: area 0's copy and its travel window; the journey ends in a fight.
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_move")));
+  const std::string area0 = "登陆海滩";
+  ASSERT_TRUE(p.ExpectLine(area0, 3));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-13-area-copy", 0.5));
+  ASSERT_TRUE(p.Do("key back"));
+  ASSERT_TRUE(p.Do("tap-text " + area0));
+  ASSERT_TRUE(p.CloseTip(T("tip_move_ok")));
+  ASSERT_TRUE(p.ExpectLine(T("btn_attack"), 20)) << "the tour's travel meets a monster";
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-14-attack-copy", 0.5));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_attack")));
+  ASSERT_TRUE(p.Expect(T("text_level_up"), 10));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-15-fight-level-up", 0.5));
+  ASSERT_TRUE(TapCopy(p, T("btn_ok")));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-16-fight-back", 0.5));
+  ASSERT_TRUE(TapCopy(p, T("btn_back")));
+
+  // The search finds an item; its pick-up ends the tour.
+  ASSERT_TRUE(TapCopy(p, T("btn_search")));
+  ASSERT_TRUE(p.ExpectLine(T("btn_pick"), 10));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-18-pick-copy", 0.5));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_pick")));
+  ASSERT_TRUE(p.Expect(T("text_level_up"), 5));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-19-pick-level-up", 0.5));
+  ASSERT_TRUE(TapCopy(p, T("btn_ok")));
+  ASSERT_TRUE(TapCopy(p, T("btn_back")));
+  ASSERT_TRUE(p.Expect(T("help_2"), 5));
+  ASSERT_TRUE(m_Shots.Shot(p, "tutorial-21-closing", 0.4));
+  ASSERT_TRUE(p.CloseTip(T("help_2")));
+
+  // Over: the main screen's own buttons work again (the log-out question).
+  ASSERT_TRUE(p.Do("key back"));
+  ASSERT_TRUE(p.Expect(T("tip_logout")));
+  row = ReadRole(m_Server.DbPath(), "Learner");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->helpStep, 0);
+  EXPECT_GE(row->lv, 5) << "a level for each of the four milestones";
+  EXPECT_EQ(row->kills, 1);
   EXPECT_EQ(p.Quit(), 0);
   EXPECT_TRUE(m_Shots.AllWhole());
 }
