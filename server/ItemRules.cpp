@@ -82,9 +82,19 @@ void GameServer::onItemUse(Connection& c, int slot) {
       return;
     case 5: {
       r.exp += static_cast<uint32_t>(std::max(0, value));
-      BodyWriter w(MSG_STOC_Player_Exp);
-      w.i32(0).u32(r.exp);
-      bag.change().messages.push_back(w);
+      // Past the curve: each level is told at once (level, experience, attributes).
+      bool levelled = false;
+      for (const LevelRow* row = data_.level(r.lv); row && r.lv < data_.levelCount() && r.exp >= row->exp;
+           row = data_.level(r.lv)) {
+        r.exp -= row->exp;
+        levelUp(c);
+        levelled = true;
+      }
+      if (!levelled) {
+        BodyWriter w(MSG_STOC_Player_Exp);
+        w.i32(0).u32(r.exp);
+        bag.change().messages.push_back(w);
+      }
       break;
     }
     default:  // traps are set from the map, not from the bag

@@ -111,6 +111,7 @@ TEST_F(ItemRulesTest, ConsumablesTakeEffectThenTheSlotThenTheResult) {
   auto c = Amy([](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
     r.hp = 50;
     r.tili = 60;
+    r.lv = 2;  // 300 experience to the next level
     EXPECT_TRUE(b.Add(std::vector<srv::ItemGrant>{{kBandage, 2}, {kWater, 1}, {kBuff, 1}, {kBook, 1}}, rng));
   });
   // Slots: 0 stick, 1 box, 2 bandages x2, 3 water, 4 buff, 5 book.
@@ -141,10 +142,30 @@ TEST_F(ItemRulesTest, ConsumablesTakeEffectThenTheSlotThenTheResult) {
 
   const auto stored = Stored();
   ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->lv, 2);
+  EXPECT_EQ(stored->exp, 100u);
   EXPECT_EQ(stored->hp, 100);
   EXPECT_EQ(stored->tili, 70);
   EXPECT_EQ(stored->bufferId, kBuff);
   EXPECT_EQ(stored->bag.size(), 2u);
+}
+
+TEST_F(ItemRulesTest, ABookPastTheCurveRaisesTheLevel) {
+  auto c = Amy([](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
+    r.exp = 50;  // level 1 ends at 100
+    EXPECT_TRUE(b.Add({kBook, 1}, rng));
+  });
+  auto got = Ask(*c, Req(MSG_CTOS_Item_User, {2}), MSG_STOC_Item_User);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[0].id, MSG_STOC_Player_LevelUP);
+  EXPECT_EQ(got[0].firstInt(), 2);
+  EXPECT_EQ(got[1].id, MSG_STOC_Player_Exp);
+  EXPECT_EQ(Ints(got[1], 2)[1], 50);
+  EXPECT_EQ(got[got.size() - 2].id, MSG_STOC_Item_Del);
+  EXPECT_EQ(Ints(got.back(), 4), (std::vector<int32_t>{1, kBook, 0, 0}));
+  const auto stored = Stored();
+  EXPECT_EQ(stored->lv, 2);
+  EXPECT_EQ(stored->exp, 50u);
 }
 
 TEST_F(ItemRulesTest, RefusedUsesChangeNothing) {
