@@ -214,6 +214,8 @@ void BagList::ShowItem(int filter, int slot, float left, float window) {
   m_Rows.ShowRange(rows, [](SItem& r, bool on) { r.SetShow(on); });
   m_fHeight = m_Panel.ContentHeight(RowCount(), kRowStep, window);
   SetScrollSize();
+  // A shorter list (the panel closed, a slot gone) must not stay scrolled past its end.
+  if (m_pOwner && m_pOwner->Scroll()) m_pOwner->SetScrollContentOffset(m_pOwner->Scroll()->getContentOffset());
 }
 
 void BagList::SetScrollSize() {

@@ -198,6 +198,7 @@ TEST_F(BagSceneTest, UseSendsTheSlotAndTheAnswerRelists) {
            Body(MSG_STOC_Item_User, {1, kBandage, 2, 0})});
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
   EXPECT_EQ(List()->OpenRow(), -1) << "a listing closes the panel";
+  EXPECT_FLOAT_EQ(Mng().m_pBagScene->m_pScrollView->getContentOffset().y, 0) << "and the list is back in range";
   EXPECT_EQ(Rows(List())[1], Name(kBandage) + " (2)");
   EXPECT_NE(ShownLabel(Text("tip_item_use_suc")), nullptr) << "the toast";
 
