@@ -59,7 +59,6 @@ void LiBaoScene::onEntranceFinished() {
   if (m_pPanel) return;
   m_pPanel = CentredSprite(this, "tan_huang.png");
   if (!m_pPanel) return;
-  const eng::Size panel = m_pPanel->getContentSize();
   const float winW = eng::Director::instance()->getWinSize().width;
   eng::Label* title = UiBuild::LabelCentredX(m_pPanel, UiBuild::Text("text_libao_ttf"), kFontTitle, 40, 0, 0);
   if (title) {
@@ -74,11 +73,13 @@ void LiBaoScene::onEntranceFinished() {
   back->setPosition(bs.width / 2 + 36, bs.height / 2 + 62);
   m_pSendItem = send;
 
+  m_pTextField = EntryBuild::FieldAt(nullptr, 40, eng::Size(kFieldWidth, kFieldHeight), kFieldLimit, kFieldX, kFieldY);
+  // The box lies under the field, so the code is typed inside it.
   if (eng::Sprite* box = eng::Sprite::createFromFrameName("denglu_zhaomi_2.png")) {
-    box->setPosition(panel.width / 2, panel.height / 2);
+    box->setPosition(kFieldX + kFieldWidth / 2, kFieldY + kFieldHeight / 2);
     m_pPanel->addChild(box);
   }
-  m_pTextField = EntryBuild::FieldAt(m_pPanel, 40, eng::Size(345, 47), kFieldLimit, 118, 200);
+  if (m_pTextField) m_pPanel->addChild(m_pTextField);
 
   m_pMenu = eng::Menu::create({send, back});
   m_pMenu->setPosition(0, 0);
@@ -133,9 +134,12 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
     std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::Text("text_gold"), gold);
     UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
   }
+  // The gift panel covers the input panel's buttons: its OK button is its own.
   eng::ImageMenuItem* ok = GreenButton(eng::bindMenu(this, &LiBaoScene::onOK), "btn_ok");
-  ok->setPosition(win.width / 2, 282);
-  m_pMenu->addChild(ok);
+  ok->setPosition(panel.width / 2, kOkY);
+  eng::Menu* okMenu = eng::Menu::create({ok});
+  okMenu->setPosition(0, 0);
+  m_pGiftPanel->addChild(okMenu, 1);
   if (m_pSendItem) m_pSendItem->setVisible(false);
 }
 

@@ -19,6 +19,9 @@ class LiBaoScene : public eng::ColorLayer {
   static constexpr float kFirstRowY = 350;
   static constexpr float kRowStep = 40;
   static constexpr float kRowX = 120;
+  static constexpr float kFieldX = 118, kFieldY = 200, kFieldWidth = 345, kFieldHeight = 47;
+  // The OK button on the gift panel, below its six rows.
+  static constexpr float kOkY = 80;
 
   ENG_CREATE_FUNC(LiBaoScene)
   // A scene holding this screen; empty when one is already registered.

@@ -19,6 +19,7 @@ SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 constexpr eng::Color3B kNameColor{255, 255, 0};
 constexpr float kLabelX = 16;
 constexpr float kIconGap = 20;
+constexpr float kDescWidth = 600, kDescHeight = 80;
 
 }  // namespace
 
@@ -48,6 +49,9 @@ void SShop::Create(ShopList& list, int x, int y, float buyFontSize) {
 void SShop::PlaceLabels(float x) {
   for (eng::Label* label : {m_pName, m_pDesc, m_pPrice})
     if (label) label->setPositionX(x);
+  // A boxed description keeps its right edge where it was, so beside the
+  // coins it still ends inside the row.
+  if (m_pDesc && m_pDesc->hasBox()) m_pDesc->setBoxSize(eng::Size(kDescWidth - (x - kLabelX), kDescHeight));
 }
 
 void SShop::Init(ShopList& list, int x, int y, const SShopLib& row, const char* saleText, const char* goldText) {
@@ -66,7 +70,7 @@ void SShop::Init(ShopList& list, int x, int y, const SShopLib& row, const char* 
   if (!m_pBK) {
     Create(list, x, y, 34);
     m_pName = UiBuild::LabelAt(m_pBK, name, kFontHelvetica, 36, kLabelX, 196, kNameColor);
-    m_pDesc = eng::Label::create(desc, kFontHelvetica, 32, eng::Size(600, 80), eng::TextAlign::Left);
+    m_pDesc = eng::Label::create(desc, kFontHelvetica, 32, eng::Size(kDescWidth, kDescHeight), eng::TextAlign::Left);
     m_pDesc->setAnchorPoint(eng::Vec2(0, 1));
     m_pDesc->setPosition(kLabelX, 168);
     m_pBK->addChild(m_pDesc);

@@ -29,9 +29,10 @@ constexpr const char* kKeyboardSettle = "wait 0.35";
   return failure;
 }
 
-bool Player::Launch(const std::string& assetsDir) {
+bool Player::Launch(const std::string& assetsDir, std::vector<std::string> extraArgs) {
   if (m_pClient) m_pClient->Quit();
   lwtest::ScriptedClient::Options options;
+  options.extraArgs = std::move(extraArgs);
   options.assetsDir = assetsDir;
   options.dataDir = m_Data.Path();
   options.deviceId = m_strDevice;
@@ -131,8 +132,9 @@ int Player::Quit() { return m_pClient ? m_pClient->Quit() : -1; }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult IntegrationTest::IntoWorld(Player& p, std::string_view name) {
-  if (!p.Launch(AssetsDir())) return ::testing::AssertionFailure() << "the client did not start";
+::testing::AssertionResult IntegrationTest::IntoWorld(Player& p, std::string_view name,
+                                                     std::vector<std::string> extraArgs) {
+  if (!p.Launch(AssetsDir(), std::move(extraArgs))) return ::testing::AssertionFailure() << "the client did not start";
   if (auto r = p.SkipIntro(); !r) return r;
   if (auto r = p.DeviceLogin(); !r) return r;
   if (auto r = p.Expect(T("role_register_pic")); !r) return r << "no role creation";

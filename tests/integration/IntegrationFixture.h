@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/game/ClientAssets.h"
 #include "tests/support/game/CommText.h"
@@ -40,8 +41,9 @@ inline constexpr const char* kServerConfig =
 class Player {
  public:
   explicit Player(std::string deviceId) : m_strDevice(std::move(deviceId)) {}
-  // Starts a new client process on `assetsDir` (ending one still running).
-  bool Launch(const std::string& assetsDir);
+  // Starts a new client process on `assetsDir` (ending one still running),
+  // with these options added to its command line (e.g. --payment decline).
+  bool Launch(const std::string& assetsDir, std::vector<std::string> extraArgs = {});
   lwtest::ScriptedClient& C() { return *m_pClient; }
   const lwtest::ScriptedClient* Ptr() const { return m_pClient.get(); }
   // The command's answer, as an assertion.
@@ -88,7 +90,7 @@ class IntegrationTest : public ::testing::Test {
   const std::string& AssetsDir() const { return m_Assets->Dir(); }
   // Launches `p` and takes its new device into the world as role `name`
   // (portrait 1, man, the offered last words).
-  ::testing::AssertionResult IntoWorld(Player& p, std::string_view name);
+  ::testing::AssertionResult IntoWorld(Player& p, std::string_view name, std::vector<std::string> extraArgs = {});
 
   lwtest::ServerProcess m_Server;
   std::optional<lwtest::ClientAssets> m_Assets;

@@ -37,6 +37,13 @@ std::string Column(sqlite3_stmt* s, int i) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// A statement over the role named `name` (bound as ?1).
+Stmt OfRole(sqlite3* db, const char* sql, const std::string& name) {
+  Stmt s = Prepare(db, sql);
+  if (s) sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  return s;
+}
+
 }  // namespace
 
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name) {
@@ -86,6 +93,38 @@ std::vector<int> BagItems(const std::string& dbPath, const std::string& name) {
   sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   while (sqlite3_step(s.get()) == SQLITE_ROW) items.push_back(sqlite3_column_int(s.get(), 0));
   return items;
+}
+
+std::vector<std::pair<int, int>> ReadBag(const std::string& dbPath, const std::string& name) {
+  Db db = Open(dbPath, SQLITE_OPEN_READONLY);
+  Stmt s = OfRole(db.get(),
+                  "SELECT item_id, count FROM bag_items WHERE role_id = (SELECT id FROM roles WHERE name = ?1) "
+                  "ORDER BY slot",
+                  name);
+  std::vector<std::pair<int, int>> bag;
+  while (s && sqlite3_step(s.get()) == SQLITE_ROW)
+    bag.emplace_back(sqlite3_column_int(s.get(), 0), sqlite3_column_int(s.get(), 1));
+  return bag;
+}
+
+std::pair<int, long long> ReadPurchases(const std::string& dbPath, const std::string& name) {
+  Db db = Open(dbPath, SQLITE_OPEN_READONLY);
+  Stmt s = OfRole(db.get(),
+                  "SELECT COUNT(*), COALESCE(SUM(gold), 0) FROM purchases "
+                  "WHERE role_id = (SELECT id FROM roles WHERE name = ?1)",
+                  name);
+  if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return {-1, -1};
+  return {sqlite3_column_int(s.get(), 0), sqlite3_column_int64(s.get(), 1)};
+}
+
+std::vector<std::string> ReadGifts(const std::string& dbPath, const std::string& name) {
+  Db db = Open(dbPath, SQLITE_OPEN_READONLY);
+  Stmt s = OfRole(db.get(),
+                  "SELECT code FROM gift_redeemed WHERE role_id = (SELECT id FROM roles WHERE name = ?1) ORDER BY code",
+                  name);
+  std::vector<std::string> codes;
+  while (s && sqlite3_step(s.get()) == SQLITE_ROW) codes.push_back(Column(s.get(), 0));
+  return codes;
 }
 
 }  // namespace integ

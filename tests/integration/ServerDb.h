@@ -4,6 +4,7 @@
 // a role in a state the rules of this slice cannot reach (a wounded role).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace integ {
@@ -31,5 +32,12 @@ std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& na
 bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp);
 // The item ids in the role's bag, by slot.
 std::vector<int> BagItems(const std::string& dbPath, const std::string& name);
+
+// The role's bag as stored: (item, count) by slot.
+std::vector<std::pair<int, int>> ReadBag(const std::string& dbPath, const std::string& name);
+// The role's rows in the purchases ledger: their number and their gold.
+std::pair<int, long long> ReadPurchases(const std::string& dbPath, const std::string& name);
+// The gift codes the role redeemed.
+std::vector<std::string> ReadGifts(const std::string& dbPath, const std::string& name);
 
 }  // namespace integ

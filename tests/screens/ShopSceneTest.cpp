@@ -121,8 +121,11 @@ TEST_F(ShopSceneTest, EachPageListsItsRowsFromTheTop) {
   EXPECT_FALSE(Row(s, 0)->m_pGoldIcon->isVisible()) << "a table row hides the coins";
   EXPECT_EQ(Row(s, 0)->m_pName->getPositionX(), 16);
   Press(s->m_pTab[2]);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Row(s, i)->m_pDesc->getPositionX(), 16 + Row(s, i)->m_pGoldIcon->getContentSize().width + 20);
+  for (int i = 0; i < 3; ++i) {
+    const eng::Label* desc = Row(s, i)->m_pDesc;
+    EXPECT_EQ(desc->getPositionX(), 16 + Row(s, i)->m_pGoldIcon->getContentSize().width + 20);
+    EXPECT_LE(desc->getPositionX() + desc->getBoxSize().width, 616) << "a description beside the coins ends in the row";
+  }
   EXPECT_EQ(s->m_pScrollView->getContentOffset(), eng::Vec2(0, 0));
 }
 
@@ -157,6 +160,24 @@ TEST_F(ShopSceneTest, BuyingForGoldSendsTheOfferOrRefusesAtOnce) {
     Deliver(lwtest::Body(MSG_STOC_Buy_Shop_Result).I(c.result).b);
     EXPECT_EQ(TipText(), c.tip) << c.result;
   }
+}
+
+TEST_F(ShopSceneTest, DraggingTheListBuysNothing) {
+  Connect();
+  ShopScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  const eng::Vec2 button = eng::test::HeadlessEngine::worldCentre(Row(s, 0)->m_pBuy);
+  m_Engine.touchDown(button);
+  for (int k = 1; k <= 10; ++k) m_Engine.touchMove({button.x, button.y + 8.f * k});
+  m_Engine.touchUp({button.x, button.y + 80});
+  EXPECT_TRUE(NoRequest());
+  EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr);
+  EXPECT_EQ(Mng().m_pTipWnd.get(), nullptr);
+  StepFor(1);
+  EXPECT_GT(s->m_pScrollView->getContentOffset().y, 0) << "the list scrolled instead";
+  m_Engine.tapNode(Row(s, 1)->m_pBuy);
+  ASSERT_EQ(NextRequest(), MSG_CTOS_Buy_Shop) << "a tap still buys";
+  EXPECT_EQ(RequestInt(0), Row(s, 1)->m_pShop->m_nShopID);
 }
 
 TEST_F(ShopSceneTest, AnApprovedPaymentIsCreditedOnce) {
