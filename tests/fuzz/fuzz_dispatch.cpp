@@ -30,6 +30,12 @@ void CheckModel(const PlayerInfo& p) {
   CheckTerminated(p.m_TouchTrap.m_szName, sizeof p.m_TouchTrap.m_szName);
   for (const auto& page : p.m_ServerGG)
     for (const auto& line : page) CheckTerminated(line.m_szText, sizeof line.m_szText);
+  const PlayerRank& r = p.m_Rank;
+  if (r.m_nKillCount < 0 || r.m_nKillCount > MAX_RANK_LIST || r.m_nLifeCount < 0 || r.m_nLifeCount > MAX_RANK_LIST)
+    std::abort();
+  for (const auto& e : r.m_KillList) CheckTerminated(e.m_szName, sizeof e.m_szName);
+  for (const auto& e : r.m_LifeList) CheckTerminated(e.m_szName, sizeof e.m_szName);
+  for (const auto& e : r.m_DeadList) CheckTerminated(e.m_szText, sizeof e.m_szText);
 }
 
 void Parse(PlayerInfo& p, uint32_t id, CBombMessage& msg) {
@@ -51,6 +57,9 @@ void Parse(PlayerInfo& p, uint32_t id, CBombMessage& msg) {
     case MSG_STOC_Player_Equip: p.m_BagInfo.onRecPlayerEquip(msg); break;
     case MSG_STOC_Item_Set: p.m_BagInfo.onRecItemSet(msg); break;
     case MSG_STOC_Item_Del: p.m_BagInfo.DelItem(msg.m_ByteData.GetInt()); break;
+    case MSG_STOC_Rank: p.m_Rank.onRecRank(msg); break;
+    case MSG_STOC_Attack_List: p.m_Rank.onRecAttackList(msg); break;
+    case MSG_STOC_Attack_List_End: p.m_Rank.onRecAttackListEnd(msg); break;
     case MSG_STOC_Equip_Set: {
       const int pos = msg.m_ByteData.GetInt();
       p.m_BagInfo.EquipSet(pos, msg.m_ByteData.GetInt());
