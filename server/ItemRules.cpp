@@ -1,6 +1,7 @@
 // The item rules: drop, use, culture, synthesis and bag extensions. Each
 // answer sends what changes the client's model first and the result last.
 #include <cstdlib>
+#include <ctime>
 
 #include "data/ItemDataLib.h"
 #include "engine/Log.h"
@@ -97,7 +98,14 @@ void GameServer::onItemUse(Connection& c, int slot) {
       }
       break;
     }
-    default:  // traps are set from the map, not from the bag
+    case 4:
+      // A trap is set where the role stands; the next other role to walk
+      // into it there takes the damage (WorldRules.cpp).
+      if (r.mapId < 0 || r.mapId >= kMapAreas) return send(c, ItemUseResult(0, itemId, count, 0));
+      store_.addTrap(TrapRow{-1, r.mapId, itemId, std::max(0, value), r.id, r.name},
+                     static_cast<int64_t>(std::time(nullptr)));
+      break;
+    default:
       send(c, ItemUseResult(0, itemId, count, 0));
       return;
   }

@@ -1,8 +1,9 @@
 // The world's screens photographed as a player meets them: the map, the
 // travel question, the countdown, an arrival with nothing, an item met on
 // arrival and picked up, an item found by searching, a trap, a deadly trap
-// and the death screen, then on a tired role the stamina refusal and a
-// travel the server refuses. Pictures go where Screenshots says.
+// and the death screen, then on a tired role a travel the server refuses,
+// the map's stamina refusal and a search the server refuses. Pictures go
+// where Screenshots says.
 #include "tests/integration/IntegrationFixture.h"
 #include "tests/integration/Screenshots.h"
 #include "tests/integration/WorldSteps.h"
@@ -85,6 +86,11 @@ TEST_F(TiredTourTest, RefusalsPhotograph) {
   ASSERT_TRUE(m_Shots.Shot(p, "world-12-too-tired", 0.4));
   ASSERT_TRUE(p.CloseTip(T("tip_tili_no")));
   ASSERT_TRUE(p.ExpectLine(T("btn_search")));
+  // The server refuses a search below its cost with the tip, never silence.
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_search")));
+  ASSERT_TRUE(p.Expect(T("tip_tili_no")));
+  ASSERT_TRUE(m_Shots.Shot(p, "world-13-search-refused", 0.4));
+  ASSERT_TRUE(p.CloseTip(T("tip_tili_no")));
   EXPECT_TRUE(m_Shots.AllWhole());
 }
 

@@ -23,10 +23,13 @@ struct Want {
 };
 
 // The answers are exactly these, in this order, with these leading fields.
-inline ::testing::AssertionResult Matches(const std::vector<Answer>& got, const std::vector<Want>& want) {
+// `prefix`: the answers begin with `want` (more may follow).
+inline ::testing::AssertionResult Matches(const std::vector<Answer>& got, const std::vector<Want>& want,
+                                          bool prefix = false) {
   std::string seen;
   for (const auto& a : got) seen += std::to_string(a.id) + " ";
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "answers: " << seen;
+  if (prefix ? got.size() < want.size() : got.size() != want.size())
+    return ::testing::AssertionFailure() << "answers: " << seen;
   for (size_t i = 0; i < want.size(); ++i) {
     if (got[i].id != want[i].id) return ::testing::AssertionFailure() << "answer " << i << " of: " << seen;
     auto r = got[i].reader();

@@ -327,3 +327,46 @@ TEST_F(PickTest, ThePieceGoesIntoTheBagUntilItIsFull) {
 
 }  // namespace
 }  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// A trap item picked up and used is set in the user's area; another role
+// searching there walks into it, the setter never does.
+class SetTrapTest : public WorldTest {
+  std::string Extra() const override {
+    return "encounter_plan = item:" + std::to_string(TrapItem().m_nID) +
+           "\nenc_nothing = 0\nenc_item = 0\nenc_monster = 0\nenc_player = 0\n";
+  }
+};
+
+TEST_F(SetTrapTest, AnotherRoleWalksIntoTheTrapOnce) {
+  auto setter = Connect();
+  ASSERT_GT(setter->Play("setter", "password", "Setter"), 0);
+  auto victim = Connect();
+  ASSERT_GT(victim->Play("victim", "password", "Prey"), 0);
+  Search(*setter);
+  ASSERT_EQ(Pick(*setter).back().firstInt(), 1);
+  srv::BodyWriter use(MSG_CTOS_Item_User);
+  use.i32(2);  // after the weapon and the supply pack
+  setter->Send(use);
+  auto used = setter->Until(MSG_STOC_Item_User);
+  ASSERT_TRUE(used);
+  EXPECT_EQ(used->back().firstInt(), 1);
+
+  EXPECT_TRUE(Matches(Search(*setter), {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Type, {3, 0}}})) << "not its own";
+  const int damage = TrapItem().m_nValue1[1];
+  auto got = Search(*victim);
+  ASSERT_TRUE(Matches(got, {{MSG_STOC_Player_TiLi},
+                            {MSG_STOC_Touch_Trap, {0, TrapItem().m_nID}},
+                            {MSG_STOC_Player_HP, {std::max(0, 100 - damage)}}},
+                      /*prefix=*/true));
+  auto r = got[1].reader();
+  r.i32(), r.i32();
+  EXPECT_EQ(FixedText(r.bytes(32)), "Setter");
+  EXPECT_EQ(r.i32(), damage);
+  EXPECT_TRUE(Matches(Search(*victim), {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Type, {3, 0}}})) << "caught once";
+}
+
+}  // namespace
+}  // namespace lwtest
