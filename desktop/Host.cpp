@@ -1,6 +1,7 @@
 #include "desktop/Host.h"
 
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/CMainApp.h"
 #include "desktop/DeviceId.h"
 #include "desktop/HostServices.h"
+#include "desktop/KeyringCredentialStore.h"
 #include "engine/Credentials.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
@@ -28,6 +30,21 @@
 
 namespace desk {
 namespace {
+
+// ALSA prints its own complaints to standard error when the machine has no
+// sound card (a dozen lines per attempt to open a device). The library is
+// loaded by SDL on demand; set its error handler to a silent one first, so
+// the only word about it is ours: the music is silent.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceSoundLibrary() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&quietAlsa);
+  // Kept loaded: SDL opens the same library and finds the handler in place.
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void onStopSignal(int) { g_stop = 1; }
@@ -66,6 +83,7 @@ bool Host::startSdl() {
                  SDL_GetError());
     return false;
   }
+  silenceSoundLibrary();
   audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!audio_) eng::Log("host: no audio (%s); music is silent", SDL_GetError());
   return true;
@@ -75,7 +93,7 @@ void Host::installServices() {
   eng::Services::setFiles(std::make_shared<eng::DiskFileAccess>(std::vector<std::filesystem::path>{options_.assets}));
   eng::Services::setSettings(
       std::make_shared<eng::FileSettings>(std::filesystem::path(options_.dataDir) / "settings.txt"));
-  eng::Services::setCredentials(std::make_shared<eng::KeyringCredentialStore>("lastwords"));
+  eng::Services::setCredentials(std::make_shared<KeyringCredentialStore>("lastwords"));
   eng::Services::setMessageBox(std::make_shared<eng::LogMessageBox>());
   if (audio_) {
     eng::Services::setMusic(std::make_shared<eng::SdlMusicPlayer>());

@@ -1,7 +1,7 @@
 #pragma once
 // Protected storage for secrets (the account password). A secret is never
-// written in clear text: the desktop store is the system keyring, and without
-// one nothing is stored at all.
+// written in clear text: the desktop host's store is the system keyring
+// (desktop/KeyringCredentialStore), and without one nothing is stored at all.
 #include <map>
 #include <memory>
 #include <string>
@@ -29,26 +29,6 @@ class MemoryCredentialStore final : public CredentialStore {
 
  private:
   std::map<std::string, std::string, std::less<>> secrets_;
-};
-
-// The desktop system keyring (Secret Service, through libsecret), entries
-// labelled by application and key. When no keyring service answers, or the
-// build has no libsecret, get gives "", set stores nothing and returns false,
-// and each refusal logs one line that names the key, never the secret.
-class KeyringCredentialStore final : public CredentialStore {
- public:
-  explicit KeyringCredentialStore(std::string application = "lastwords");
-
-  // Whether a keyring service answered; asked once, on first use.
-  bool available() const;
-
-  std::string get(std::string_view key) const override;
-  bool set(std::string_view key, std::string_view secret) override;
-  bool erase(std::string_view key) override;
-
- private:
-  std::string application_;
-  mutable int available_ = -1;  // unknown until first asked
 };
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -41,7 +43,14 @@ TTF_Font* FontLibrary::font(int pixelSize, int outline) {
   outline = std::clamp(outline, 0, 32);
   const auto key = std::make_pair(pixelSize, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-  TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), pixelSize, 0);
+  if (!loaded_) {
+    loaded_ = true;
+    std::ifstream in(file_, std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  TTF_Font* f = bytes_.empty() ? nullptr
+                               : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1,
+                                                     pixelSize, 0);
   if (!f) {
     if (!warned_) Log("fonts: cannot open %s: %s", file_.c_str(), TTF_GetError());
     warned_ = true;

@@ -1,12 +1,14 @@
 #pragma once
-// TrueType fonts through SDL2_ttf, opened once per pixel size and outline
-// width. Every font name the game uses falls back to one CJK-capable default
-// font: the packaged "fonts/wqy-microhei.ttc", else the system copy.
+// TrueType fonts through SDL2_ttf, made once per pixel size and outline
+// width from the font file read into memory once (no file access per size).
+// Every font name the game uses falls back to one CJK-capable default font:
+// the packaged "fonts/wqy-microhei.ttc", else the system copy.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
@@ -42,6 +44,8 @@ class FontLibrary {
     void operator()(TTF_Font* f) const;
   };
   std::string file_;
+  std::vector<unsigned char> bytes_;  // the font file; every size reads from it
+  bool loaded_ = false;
   bool ttfReady_ = false;
   bool warned_ = false;
   std::map<std::pair<int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;

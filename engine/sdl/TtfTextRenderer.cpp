@@ -66,6 +66,27 @@ int alignedLineX(int lineWidth, int areaWidth, TextAlign align) {
 
 TtfTextRenderer::TtfTextRenderer(std::shared_ptr<FontLibrary> fonts) : fonts_(std::move(fonts)) {}
 
+std::string replaceMissingGlyphs(std::string_view text, TTF_Font* font) {
+  // Valid UTF-8 from here on: one code point at a time.
+  const std::string clean = sanitizeUtf8(text);
+  const std::string mark = TTF_GlyphIsProvided32(font, 0xFFFD) ? "\xEF\xBF\xBD" : "?";
+  std::string out;
+  out.reserve(clean.size());
+  for (size_t i = 0; i < clean.size();) {
+    const auto lead = static_cast<unsigned char>(clean[i]);
+    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t cp = len == 1 ? lead : lead & (0x7F >> len);
+    for (size_t k = 1; k < len && i + k < clean.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(clean[i + k]) & 0x3F);
+    const bool control = cp < 0x20;  // line breaks stay for the layout
+    if (control || TTF_GlyphIsProvided32(font, cp))
+      out.append(clean, i, len);
+    else
+      out += mark;
+    i += len;
+  }
+  return out;
+}
+
 TextLayout TtfTextRenderer::layout(std::string_view text, float fontSize, float wrapWidth) {
   TTF_Font* font = fonts_->font(FontLibrary::pixelSizeFor(fontSize));
   if (!font || text.empty()) return {};
@@ -76,7 +97,7 @@ TextLayout TtfTextRenderer::layout(std::string_view text, float fontSize, float 
     return w;
   };
   const int wrap = (std::isfinite(wrapWidth) && wrapWidth > 0) ? std::max(1, static_cast<int>(wrapWidth)) : 0;
-  return layoutText(text, wrap, fontPitch(font), widthOf);
+  return layoutText(replaceMissingGlyphs(text, font), wrap, fontPitch(font), widthOf);
 }
 
 Size TtfTextRenderer::measure(const TextMeasureRequest& request) {

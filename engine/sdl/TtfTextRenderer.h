@@ -4,6 +4,7 @@
 // records is exactly the size of what appears. Sizes are design points at
 // one pixel per point.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/Renderer.h"
@@ -25,6 +26,11 @@ struct TextRaster {
   std::unique_ptr<SDL_Surface, Free> stroke;
   int outline = 0;
 };
+
+// `text` with every code point `font` has no glyph for (an emoji, a symbol
+// the CJK font lacks) replaced by one visible mark: U+FFFD when the font has
+// it, else "?", never the font's empty box. Malformed bytes count as missing.
+std::string replaceMissingGlyphs(std::string_view text, TTF_Font* font);
 
 class TtfTextRenderer final : public TextRenderer {
  public:

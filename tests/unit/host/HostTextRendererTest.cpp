@@ -1,6 +1,8 @@
 // The SDL_ttf text backend: line breaking, CJK measuring and wrapping, and
 // that what it measures is exactly what it rasterises.
 #include <SDL.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,43 @@ TEST_F(HostTtf, LabelsRecordTheExtentTheBackendMeasured) {
   EXPECT_EQ(extent.height, m.height);
   EXPECT_EQ(extent.width, m.width);
   EXPECT_EQ(label->getContentSize(), eng::Size(300, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostFonts, TheFontFileIsReadOnceForEverySize) {
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("lw-font-" + std::to_string(getpid()) + ".ttc");
+  eng::FontLibrary probe;
+  ASSERT_TRUE(std::filesystem::copy_file(probe.fontFile(), copy, std::filesystem::copy_options::overwrite_existing));
+  eng::FontLibrary fonts(copy.string());
+  ASSERT_NE(fonts.font(20), nullptr);
+  std::filesystem::remove(copy);
+  EXPECT_NE(fonts.font(33), nullptr) << "a new size comes from the bytes read before";
+  EXPECT_NE(fonts.font(33, 2), nullptr);
+}
+
+TEST(HostFonts, GlyphsTheFontLacksShowOneVisibleMark) {
+  eng::FontLibrary fonts;
+  TTF_Font* font = fonts.font(24);
+  ASSERT_NE(font, nullptr);
+  const std::string mark = TTF_GlyphIsProvided32(font, 0xFFFD) ? "\xEF\xBF\xBD" : "?";
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"孤岛 ok", "孤岛 ok"},
+      {"a\xF0\x9F\x98\x80" "b", "a" + mark + "b"},  // an emoji
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", mark + mark},
+      {"x\ny", "x\ny"},
+      {"bad\xFF", "bad" + mark},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eng::replaceMissingGlyphs(c.text, font), c.shown) << c.text;
+  eng::TtfTextRenderer text(std::make_shared<eng::FontLibrary>());
+  const eng::TextLayout l = text.layout("\xF0\x9F\x98\x80", 24, 0);
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_EQ(l.lines[0].text, mark) << "measured and drawn as the mark";
+  EXPECT_GT(l.width, 0);
 }
 
 }  // namespace
