@@ -1,7 +1,14 @@
 // One director frame over a scene of 1,000 labels and sprites, every one of
 // them under running actions, drawn into a renderer that only counts. The
-// baseline, measured in the same run, is a bare scheduler step of the same
-// frame (the timers alone). Goal: a frame step under 0.2 ms.
+// baseline, measured in the same run, is a frame of the same tree and timers
+// with no action running, drawn as well (a baseline of comparable size: a
+// bare scheduler step is so small that its ratio swung twofold between
+// runs). Goal: a frame step under 0.2 ms.
+//
+// Idle: the still tree stepped for ten seconds with the director drawing
+// only frames that changed, as the desktop window runs; it counts the frames
+// drawn (goal: the first one only) and times an idle step against the still
+// frame drawn every step.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,13 +40,15 @@ struct CountingRenderer final : Renderer {
   void popClip() override {}
 };
 
+double g_idleDrawn = -1;  // frames drawn in ten idle seconds
+
 struct Ticker : Ref {
   long ticks = 0;
   void Tick(float) { ++ticks; }
 };
 
 // Builds the scene and steps one frame so it is running.
-void buildScene(CountingRenderer& renderer) {
+void buildScene(CountingRenderer& renderer, bool animated = true) {
   Director::resetInstance();
   Director* d = Director::instance();
   d->getFrameCache()->addFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 64, 32)),
@@ -55,6 +64,7 @@ void buildScene(CountingRenderer& renderer) {
                            : Sprite::createFromFrameName("btn.png");
     n->setPosition(static_cast<float>(i % 20) * 32, static_cast<float>(i / 20) * 19);
     list->addChild(n, i % 3);
+    if (!animated) continue;
     n->runAction(RepeatForever::create(Sequence::create(
         {MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
     n->runAction(RepeatForever::create(
@@ -82,17 +92,40 @@ void BM_FrameStep(benchmark::State& state) {
   Director::resetInstance();
 }
 
-void BM_BareSchedulerStep(benchmark::State& state) {
+void BM_StillFrameStep(benchmark::State& state) {
   CountingRenderer renderer;
-  buildScene(renderer);
-  Scheduler* s = Director::instance()->getScheduler();
-  for (auto _ : state) s->update(kDt);
-  Director::instance()->setRenderer(nullptr);
+  buildScene(renderer, false);
+  Director* d = Director::instance();
+  for (auto _ : state) d->step(kDt);
+  d->setRenderer(nullptr);
   Director::resetInstance();
 }
 
-BENCHMARK(BM_BareSchedulerStep)->Unit(benchmark::kMicrosecond);
+constexpr int kIdleSteps = 600;  // ten seconds at 60 frames a second
+
+void BM_IdleSeconds(benchmark::State& state) {
+  CountingRenderer renderer;
+  buildScene(renderer, false);
+  Director* d = Director::instance();
+  d->setDrawOnlyChanges(true);
+  unsigned long drawn = 0;
+  for (auto _ : state) {
+    d->invalidateFrame();  // as a window's expose would: one frame to show
+    const unsigned long before = d->getDrawnFrameCount();
+    for (int i = 0; i < kIdleSteps; ++i) d->step(kDt);
+    drawn += d->getDrawnFrameCount() - before;
+  }
+  state.counters["frames_drawn_per_10s"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+  state.counters["idle_step_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kIdleSteps,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  g_idleDrawn = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+  d->setRenderer(nullptr);
+  Director::resetInstance();
+}
+
+BENCHMARK(BM_StillFrameStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleSeconds)->Unit(benchmark::kMillisecond);
 
 // Prints the frame step against the baseline once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -102,19 +135,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
       const double t = r.GetAdjustedRealTime();
-      if (r.benchmark_name().find("BareScheduler") != std::string::npos) baseline_ = t;
-      if (r.benchmark_name().find("FrameStep") != std::string::npos) frame_ = t;
+      if (r.benchmark_name().find("StillFrameStep") != std::string::npos) baseline_ = t;
+      else if (r.benchmark_name().find("FrameStep") != std::string::npos) frame_ = t;
+      else if (r.benchmark_name().find("IdleSeconds") != std::string::npos) idle_ = t * 1000.0 / kIdleSteps;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (baseline_ > 0 && frame_ > 0)
-      std::printf("frame step %.1f us (goal < 200 us), bare scheduler step %.2f us, ratio %.1f\n",
-                  frame_, baseline_, frame_ / baseline_);
+      std::printf("frame step %.1f us (goal < 200 us), still frame step %.1f us, ratio %.2f\n", frame_, baseline_,
+                  frame_ / baseline_);
+    if (baseline_ > 0 && idle_ > 0)
+      std::printf("idle: %.0f frames drawn in 10 s (600 steps); idle step %.1f us, ratio to the still frame drawn %.2f\n",
+                  g_idleDrawn, idle_, idle_ / baseline_);
   }
 
  private:
-  double baseline_ = 0, frame_ = 0;
+  double baseline_ = 0, frame_ = 0, idle_ = 0;
 };
 
 }  // namespace

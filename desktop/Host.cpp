@@ -79,7 +79,8 @@ bool Host::startSdl() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr,
                  "lastwords: no display available (%s).\n"
-                 "Run without a window: lastwords --headless --script FILE (or - for standard input).\n",
+                 "Run without a window: lastwords --headless --script FILE (or - for standard input);\n"
+                 "the commands are in docs/host.md.\n",
                  SDL_GetError());
     return false;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // A Renderer that draws nothing and folds every call of a frame into one
-// 64-bit signature (FNV-1a over what the call would put on screen). Two frames
+// 64-bit signature (FNV-1a, word by word, over what the call would put on screen). Two frames
 // with the same signature look the same, so a host can skip drawing a frame
 // that nothing changed: no action moved, no label changed, no node came or
 // went, no transition ran.
