@@ -190,7 +190,12 @@ void Host::pace() {
   using clock = std::chrono::steady_clock;
   const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(frameSeconds()));
   const auto now = clock::now();
-  if (nextFrame_ == clock::time_point{} || now - nextFrame_ > 5 * frame) nextFrame_ = now;
+  if (nextFrame_ == clock::time_point{} || now - nextFrame_ > 5 * frame) {
+    // The first frame (or the first after a stall) waits for nothing: the
+    // next one is due a frame from now.
+    nextFrame_ = now + frame;
+    return;
+  }
   nextFrame_ += frame;
   if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // TrueType fonts through SDL2_ttf, made once per pixel size and outline
-// width from the font file read into memory once (no file access per size).
+// width from the font file mapped into memory once (no file access per size).
 // Every font name the game uses falls back to one CJK-capable default font:
 // the packaged "fonts/wqy-microhei.ttc", else the system copy.
 #include <map>
@@ -8,12 +8,31 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
+
+// A file mapped read-only into memory (empty when it cannot be): the pages
+// FreeType reads are loaded on demand, nothing is copied.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const std::string& path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  MappedFile& operator=(MappedFile&& o) noexcept;
+
+  const unsigned char* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  const unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 class FontLibrary {
  public:
@@ -44,7 +63,7 @@ class FontLibrary {
     void operator()(TTF_Font* f) const;
   };
   std::string file_;
-  std::vector<unsigned char> bytes_;  // the font file; every size reads from it
+  MappedFile bytes_;  // the font file; every size reads from it
   bool loaded_ = false;
   bool ttfReady_ = false;
   bool warned_ = false;
