@@ -15,11 +15,13 @@ namespace {
 SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
 // A caption ending 10 points left of the middle and its value starting 10
-// points right of it, on one line.
+// points right of it, on one line; a long text shrinks to stay on screen.
 void CaptionAndValue(eng::Node* parent, float middle, float y, const std::string& caption, const std::string& value) {
-  eng::Label* left = UiBuild::LabelAt(parent, caption, kFontHelvetica, 40, middle - 10, y);
+  constexpr float kMargin = 10, kEdge = 16;
+  eng::Label* left = UiBuild::LabelAt(parent, caption, kFontHelvetica, 40, middle - kMargin, y);
   if (left) left->setAnchorPoint(eng::Vec2(1, 0));
-  UiBuild::LabelAt(parent, value, kFontHelvetica, 40, middle + 10, y);
+  UiBuild::FitWidth(left, middle - kMargin - kEdge);
+  UiBuild::FitWidth(UiBuild::LabelAt(parent, value, kFontHelvetica, 40, middle + kMargin, y), middle - kMargin - kEdge);
 }
 
 }  // namespace
