@@ -52,6 +52,11 @@ FontLibrary::FontLibrary(std::string fontFile) : file_(std::move(fontFile)) {
   if (file_.empty()) file_ = Services::files().fullPath(kPackagedFont);
   std::error_code ec;
   if (file_.empty() || !std::filesystem::is_regular_file(file_, ec)) file_ = std::string(kSystemFont);
+  files_.push_back(file_);
+  for (std::string_view extra : kFallbackFonts)
+    if (std::filesystem::is_regular_file(std::string(extra), ec)) files_.emplace_back(extra);
+  bytes_.resize(files_.size());
+  warned_.assign(files_.size(), false);
 }
 
 FontLibrary::~FontLibrary() {
@@ -66,22 +71,29 @@ int FontLibrary::pixelSizeFor(float fontSize) {
 
 bool FontLibrary::available() { return font(12) != nullptr; }
 
-TTF_Font* FontLibrary::font(int pixelSize, int outline) {
-  if (!ttfReady_) return nullptr;
+std::vector<TTF_Font*> FontLibrary::chain(int pixelSize, int outline) {
+  std::vector<TTF_Font*> out;
+  if (TTF_Font* first = chainFont(0, pixelSize, outline)) out.push_back(first);
+  if (out.empty()) return out;  // without the default font, nothing shows
+  for (size_t i = 1; i < files_.size(); ++i)
+    if (TTF_Font* f = chainFont(i, pixelSize, outline)) out.push_back(f);
+  return out;
+}
+
+TTF_Font* FontLibrary::chainFont(size_t index, int pixelSize, int outline) {
+  if (!ttfReady_ || index >= files_.size()) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   outline = std::clamp(outline, 0, 32);
-  const auto key = std::make_pair(pixelSize, outline);
+  const auto key = std::make_tuple(index, pixelSize, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-  if (!loaded_) {
-    loaded_ = true;
-    bytes_ = MappedFile(file_);
-  }
-  TTF_Font* f = bytes_.empty() ? nullptr
-                               : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1,
-                                                     pixelSize, 0);
+  if (bytes_[index].empty()) bytes_[index] = MappedFile(files_[index]);
+  const MappedFile& bytes = bytes_[index];
+  TTF_Font* f = bytes.empty() ? nullptr
+                              : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                                                    pixelSize, 0);
   if (!f) {
-    if (!warned_) Log("fonts: cannot open %s: %s", file_.c_str(), TTF_GetError());
-    warned_ = true;
+    if (!warned_[index]) Log("fonts: cannot open %s: %s", files_[index].c_str(), TTF_GetError());
+    warned_[index] = true;
     fonts_.emplace(key, nullptr);  // do not retry every frame
     return nullptr;
   }

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
@@ -23,6 +25,7 @@ class MappedFile {
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
+  MappedFile(MappedFile&& o) noexcept { *this = std::move(o); }
   MappedFile& operator=(MappedFile&& o) noexcept;
 
   const unsigned char* data() const { return data_; }
@@ -39,6 +42,13 @@ class FontLibrary {
   static constexpr std::string_view kPackagedFont = "fonts/wqy-microhei.ttc";
   static constexpr std::string_view kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   static constexpr int kMaxPixelSize = 400;
+  // Fonts of Debian font packages for the glyphs the CJK font lacks (emoji,
+  // symbols: fonts-symbola; other scripts: fonts-dejavu-core), asked in this
+  // order; those not installed are skipped.
+  static constexpr std::string_view kFallbackFonts[] = {
+      "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  };
 
   // Initialises SDL_ttf (balanced in the destructor) and finds the default
   // font file: `fontFile` when given, else the packaged font through the
@@ -55,19 +65,25 @@ class FontLibrary {
 
   // The font for a pixel size (clamped to 1..kMaxPixelSize); `outline` > 0
   // gives the stroked variant. Null when unavailable.
-  TTF_Font* font(int pixelSize, int outline = 0);
+  TTF_Font* font(int pixelSize, int outline = 0) { return chainFont(0, pixelSize, outline); }
+  // The default font first, then each fallback that opens: the fonts a text
+  // is drawn in, glyph by glyph the first one that has it.
+  std::vector<TTF_Font*> chain(int pixelSize, int outline = 0);
+  const std::vector<std::string>& chainFiles() const { return files_; }
   static int pixelSizeFor(float fontSize);
 
  private:
   struct Closer {
     void operator()(TTF_Font* f) const;
   };
+  TTF_Font* chainFont(size_t index, int pixelSize, int outline);
+
   std::string file_;
-  MappedFile bytes_;  // the font file; every size reads from it
-  bool loaded_ = false;
+  std::vector<std::string> files_;  // file_, then the installed fallbacks
+  std::vector<MappedFile> bytes_;   // each file mapped once; every size reads from it
+  std::vector<bool> warned_;
   bool ttfReady_ = false;
-  bool warned_ = false;
-  std::map<std::pair<int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;
+  std::map<std::tuple<size_t, int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Renderer.h"
 #include "engine/TextRenderer.h"
@@ -27,10 +28,20 @@ struct TextRaster {
   int outline = 0;
 };
 
-// `text` with every code point `font` has no glyph for (an emoji, a symbol
-// the CJK font lacks) replaced by one visible mark: U+FFFD when the font has
-// it, else "?", never the font's empty box. Malformed bytes count as missing.
-std::string replaceMissingGlyphs(std::string_view text, TTF_Font* font);
+// `text` with every code point that no font of `fonts` has a glyph for (an
+// emoji with no emoji font installed) replaced by one visible mark: U+FFFD
+// when the first font has it, else "?", never a font's empty box. Malformed
+// bytes count as missing.
+std::string replaceMissingGlyphs(std::string_view text, const std::vector<TTF_Font*>& fonts);
+
+// A piece of one line drawn in one font of a chain.
+struct FontRun {
+  size_t font = 0;  // index in the chain
+  std::string text;
+};
+// Cuts `line` (after replaceMissingGlyphs) into runs, each code point in the
+// first font of `fonts` that has it.
+std::vector<FontRun> splitRuns(std::string_view line, const std::vector<TTF_Font*>& fonts);
 
 class TtfTextRenderer final : public TextRenderer {
  public:

@@ -201,12 +201,46 @@ TEST(HostFonts, GlyphsTheFontLacksShowOneVisibleMark) {
       {"x\ny", "x\ny"},
       {"bad\xFF", "bad" + mark},
   };
-  for (const auto& c : cases) EXPECT_EQ(eng::replaceMissingGlyphs(c.text, font), c.shown) << c.text;
-  eng::TtfTextRenderer text(std::make_shared<eng::FontLibrary>());
-  const eng::TextLayout l = text.layout("\xF0\x9F\x98\x80", 24, 0);
-  ASSERT_EQ(l.lines.size(), 1u);
-  EXPECT_EQ(l.lines[0].text, mark) << "measured and drawn as the mark";
-  EXPECT_GT(l.width, 0);
+  // The CJK font alone: what it lacks becomes the mark.
+  for (const auto& c : cases) EXPECT_EQ(eng::replaceMissingGlyphs(c.text, {font}), c.shown) << c.text;
+  // No font at all has a glyph for an unassigned code point.
+  EXPECT_EQ(eng::replaceMissingGlyphs("x\xF3\xB0\x80\x80", fonts.chain(24)), "x" + mark);
+}
+
+TEST(HostFonts, AGlyphTheCjkFontLacksComesFromAFallbackFont) {
+  eng::FontLibrary fonts;
+  const std::vector<TTF_Font*> chain = fonts.chain(24);
+  ASSERT_FALSE(chain.empty());
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600
+  if (eng::replaceMissingGlyphs(smile, chain) != smile) GTEST_SKIP() << "no installed font has U+1F600 (fonts-symbola)";
+  const std::string text = "\xE5\xAD\xA4" + smile + "b";  // 孤, the emoji, b
+  const std::vector<eng::FontRun> runs = eng::splitRuns(text, chain);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].font, 0u);
+  EXPECT_GT(runs[1].font, 0u) << "the emoji from a fallback font";
+  EXPECT_EQ(runs[1].text, smile);
+  EXPECT_EQ(runs[2].font, 0u);
+  // Measured and drawn the same: the emoji takes room and leaves ink.
+  eng::TtfTextRenderer renderer(std::make_shared<eng::FontLibrary>());
+  const eng::TextLayout with = renderer.layout(text, 24, 0);
+  const eng::TextLayout without = renderer.layout("\xE5\xAD\xA4" "b", 24, 0);
+  ASSERT_EQ(with.lines.size(), 1u);
+  EXPECT_EQ(with.lines[0].text, text);
+  EXPECT_GT(with.width, without.width + 10);
+  const eng::TextRaster raster = renderer.rasterize(with, 24, 0, eng::TextAlign::Left, 0);
+  ASSERT_TRUE(raster.fill);
+  EXPECT_EQ(raster.fill->w, with.width);
+  SDL_Surface* s = raster.fill.get();
+  SDL_LockSurface(s);
+  int inked = 0;
+  const int from = without.width - 12, to = with.width - 12;  // the emoji lies between 孤 and b
+  for (int y = 0; y < s->h; ++y)
+    for (int x = std::max(from, 0); x < to; ++x) {
+      const auto* px = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4) + x;
+      inked += (*px >> 24) > 128 ? 1 : 0;
+    }
+  SDL_UnlockSurface(s);
+  EXPECT_GT(inked, 20) << "the emoji was drawn, not left blank";
 }
 
 }  // namespace
