@@ -60,11 +60,7 @@ void DropPickupScene::onEntranceFinished() {
   if (m_pItemMenu) return;
   const float middle = eng::Director::instance()->getWinSize().width / 2;
 
-  eng::Sprite* header = eng::Sprite::createFromFrameName("denglu_hao.png");
-  header->setAnchorPoint(eng::Vec2(0.5f, 0));
-  header->setPosition(middle, 863);
-  addChild(header);
-  UiBuild::LabelCentredX(this, UiBuild::Text("btn_pick_dead"), kFontTitle, 44, middle, 874, {85, 255, 1});
+  UiBuild::EncounterHeader(this, "btn_pick_dead", {85, 255, 1});
 
   eng::Sprite* frame = eng::Sprite::createFromFrameName("die_xiang.png");
   frame->setPosition(middle, 702);

@@ -95,11 +95,7 @@ void TouchMonsterScene::onEntranceFinished() {
   m_pDescLayer->setPosition(0, 0);
   addChild(m_pDescLayer);
 
-  eng::Sprite* header = eng::Sprite::createFromFrameName("denglu_hao.png");
-  header->setAnchorPoint(eng::Vec2(0.5f, 0));
-  header->setPosition(middle, 863);
-  addChild(header);
-  UiBuild::LabelCentredX(this, UiBuild::Text("text_touch_mon"), kFontTitle, 44, middle, 874, kRed);
+  UiBuild::EncounterHeader(this, "text_touch_mon", kRed);
 
   SetPic();
   SetName();
@@ -306,9 +302,7 @@ eng::Node* TouchMonsterScene::Line(eng::Node* layer, std::vector<SStoryPart> par
 }
 
 void TouchMonsterScene::SetMoveTTF(eng::Node* layer) {
-  const char* area = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(Attr().m_nMapID);
-  Line(layer, {{Format("%s %s(%d%s)", UiBuild::Text("attack_move"), area ? area : "",
-                       g_PlayerInfo.ScenePlayerNubAt(Attr().m_nMapID), UiBuild::Text("text_ren"))}});
+  Line(layer, {{UiBuild::ArrivalText()}});
 }
 void TouchMonsterScene::SetTouchTTF(eng::Node* layer) { Line(layer, {Key("attack_search")}); }
 void TouchMonsterScene::SetShowMon(eng::Node* layer) { Line(layer, {Key("attack_you_see"), Name()}); }
