@@ -1,5 +1,6 @@
 // The chat, rankings, shop and gift-code screens photographed as a player
 // goes through them, with another player talking and ranked beside them.
+#include "server/Sql.h"
 #include "tests/integration/IntegrationFixture.h"
 #include "tests/integration/Screenshots.h"
 #include "tests/support/game/GameClient.h"
@@ -20,7 +21,21 @@ class SocialTourTest : public IntegrationTest {
   Screenshots m_Shots{"lw-social-tour"};
 };
 
+// Fights of earlier days, as the combat rules write them, for the attack log.
+constexpr const char* kFights =
+    "INSERT INTO attack_log (at_hhmmss, map_id, attacker, weapon, attacked, colour, streak, created_at) VALUES "
+    "(90530, 1, 'Rival', '', '路人甲', 0, 1, 0),"
+    "(101500, 2, 'Rival', '消防斧', '路人乙', 2, 2, 0),"
+    "(113000, 3, '疯狗', '猎枪', 'Rival', 3, 4, 0),"
+    "(120500, 4, '疯狗', '猎枪', '一个名字非常非常长的倒霉蛋', 4, 12, 0);";
+
 TEST_F(SocialTourTest, ChatRankingsShopAndGiftCodesPhotograph) {
+  ASSERT_EQ(m_Server.Stop(), 0);
+  {
+    srv::Database db(m_Server.DbPath());
+    db.execFixed(kFights);
+  }
+  StartServer();
   lwtest::GameClient rival;
   ASSERT_TRUE(rival.Connect(m_Server.Port()));
   ASSERT_GT(rival.Play("rival@mail", "rival-pass", "Rival"), 0);
@@ -54,6 +69,7 @@ TEST_F(SocialTourTest, ChatRankingsShopAndGiftCodesPhotograph) {
   ASSERT_TRUE(p.Do("tap-text " + T("btn_life_list")));
   ASSERT_TRUE(m_Shots.Shot(p, "social-05-rankings-survival"));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_attack_list")));
+  ASSERT_TRUE(p.Expect("路人乙"));
   ASSERT_TRUE(m_Shots.Shot(p, "social-06-rankings-attack-log"));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_back")));
 
@@ -62,7 +78,7 @@ TEST_F(SocialTourTest, ChatRankingsShopAndGiftCodesPhotograph) {
   ASSERT_TRUE(p.Do("tap-text " + T("btn_shop")));
   ASSERT_TRUE(p.Expect(T("btn_buy")));
   ASSERT_TRUE(m_Shots.Shot(p, "social-07-shop-items"));
-  ASSERT_TRUE(p.Do("drag 320 600 320 250 0.4"));
+  ASSERT_TRUE(p.Do("drag 320 250 320 600 0.4"));
   ASSERT_TRUE(m_Shots.Shot(p, "social-08-shop-items-scrolled", 1.0));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_box")));
   ASSERT_TRUE(m_Shots.Shot(p, "social-09-shop-boxes"));
