@@ -3,7 +3,8 @@
 // (priority 1 against their 0) and swallows what it takes. A press whose
 // finger travels more than kDragSlop points on either axis is a drag of the
 // list: it is cancelled (ClearSel), so the list scrolls and no row fires.
-// An owner can cancel a press itself the same way.
+// An owner can cancel a press itself the same way. A screen that claims the
+// touches and hands presses to the menu uses TapOrDrag, with this same slop.
 #include <cmath>
 #include <cstdio>
 

@@ -2,6 +2,9 @@
 // session's dispatch exactly as the pump hands them on (ID read, then the
 // payload) on a headless director, and straight to the model's parsers. The
 // first input byte picks the catalogue entry; 0xFF sends a raw ID instead.
+// The input's length picks an inventory screen to have registered while the
+// handlers run (none, bag, equipment with its list open, synthesis), on the
+// packaged tables and sheets.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,9 @@
 #include "model/PlayerInfo.h"
 #include "net/CBombMessage.h"
 #include "net/MsgCatalogue.h"
+#include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipScene.h"
+#include "screens/inventory/EquipSynScene.h"
 #include "tests/support/engine/HeadlessFixture.h"
 
 namespace {
@@ -86,17 +92,36 @@ CBombMessage MakeMessage(const uint8_t* data, size_t size) {
   return msg;
 }
 
+// Shows the inventory screen `which` picks unless it already shows.
+void ShowInventory(eng::test::HeadlessEngine& engine, size_t which) {
+  SceneMng& mng = g_MainApp.m_SceneMng;
+  eng::Scene* scene = nullptr;
+  switch (which % 4) {
+    case 1: if (!mng.m_pBagScene) scene = BagScene::scene(); break;
+    case 2: if (!mng.m_pEquipScene) scene = EquipScene::scene(); break;
+    case 3: if (!mng.m_pEquipSynScene) scene = EquipSynScene::scene(); break;
+    default: if (mng.m_pBagScene || mng.m_pEquipScene || mng.m_pEquipSynScene) scene = eng::Scene::create(); break;
+  }
+  if (!scene) return;
+  engine.director()->replaceScene(scene);
+  engine.step();
+  if (EquipScene* equip = mng.m_pEquipScene) equip->onEquip(nullptr);  // no slot pressed: nothing opens
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto* engine = [] {
     auto* e = new eng::test::HeadlessEngine();  // lives for the whole run
+    e->useAssetFolders({LW_TEST_ASSET_DIR});
+    g_MainApp.Build();
     e->runScene();
     return e;
   }();
   static auto player = std::make_unique<PlayerInfo>();
   if (size == 0) return 0;
 
+  ShowInventory(*engine, size);
   CBombMessage msg = MakeMessage(data, size);
   uint32_t id = msg.m_ByteData.GetDWORD();
   g_MainApp.m_SocketMng.OnReceiveMessage(msg, id);
