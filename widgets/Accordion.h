@@ -26,6 +26,14 @@ class Accordion {
     shiftBelow(row, -m_fPanelHeight);
     return true;
   }
+  // The same for rows whose button `buttonOf(k)` (a node) is what moves.
+  template <class ButtonOf>
+  bool ToggleRows(int row, int rows, ButtonOf&& buttonOf) {
+    return Toggle(row, [&](int from, float dy) {
+      for (int k = from + 1; k < rows; ++k)
+        if (auto* b = buttonOf(k)) b->setPositionY(b->getPositionY() + dy);
+    });
+  }
   // A new listing lays every row again: the panel just goes.
   void CloseWithoutMoving() { m_nOpenRow = -1; }
 

@@ -226,12 +226,7 @@ void BagList::SetScrollSize() {
 
 void BagList::ShowItemInfo(int row) {
   if (row < 0 || row >= RowCount()) return;
-  const bool open = m_Panel.Toggle(row, [this](int from, float dy) {
-    for (int k = from + 1; k < RowCount(); ++k) {
-      eng::ImageMenuItem* btn = Row(k)->m_pBtn;
-      btn->setPositionY(btn->getPositionY() + dy);
-    }
-  });
+  const bool open = m_Panel.ToggleRows(row, RowCount(), [this](int k) { return Row(k)->m_pBtn; });
   m_fHeight = m_Panel.ContentHeight(RowCount(), kRowStep, m_fWindow);
   SetScrollSize();
   if (!open) {

@@ -4,9 +4,7 @@
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
-#include "engine/Director.h"
 #include "model/PlayerInfo.h"
-#include "screens/game/MainScene.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -89,14 +87,8 @@ void BagScene::onExit() {
   Clear();
 }
 
-void BagScene::keyBackClicked() {
-  if (Mng().IsModalShown()) return;
-  onBack(nullptr);
-}
-
-void BagScene::onBack(eng::Ref*) {
-  if (!Mng().m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
-}
+void BagScene::keyBackClicked() { InventoryBuild::BackToMain(true); }
+void BagScene::onBack(eng::Ref*) { InventoryBuild::BackToMain(); }
 
 void BagScene::onBag(eng::Ref*) {
   const eng::MenuItem* item = m_pMenu ? m_pMenu->getSelItem() : nullptr;

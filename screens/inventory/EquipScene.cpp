@@ -4,10 +4,8 @@
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
-#include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "model/PlayerInfo.h"
-#include "screens/game/MainScene.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/InventoryBuild.h"
@@ -111,11 +109,7 @@ void EquipScene::onEntranceFinished() {
   m_pMenu = eng::Menu::createWithArray(items);
   m_pMenu->setPosition(0, 0);
   addChild(m_pMenu);
-  SetWeapons();
-  SetHat();
-  SetClothes();
-  SetFoot();
-  SetJewelry();
+  SetSlots();
   SetAttackInfo();
   Mng().IsShowHelp();
 }
@@ -127,14 +121,8 @@ void EquipScene::onExit() {
   Clear();
 }
 
-void EquipScene::keyBackClicked() {
-  if (Mng().IsModalShown()) return;
-  onBack(nullptr);
-}
-
-void EquipScene::onBack(eng::Ref*) {
-  if (!Mng().m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
-}
+void EquipScene::keyBackClicked() { InventoryBuild::BackToMain(true); }
+void EquipScene::onBack(eng::Ref*) { InventoryBuild::BackToMain(); }
 
 void EquipScene::SetSlot(int slot, const char* function, int line) {
   eng::Label* label = m_pSlotLabel[static_cast<size_t>(slot)];
@@ -175,12 +163,16 @@ void EquipScene::SetAttackInfo() {
   }
 }
 
-void EquipScene::SetEquip() {
+void EquipScene::SetSlots() {
   SetWeapons();
   SetHat();
   SetClothes();
   SetFoot();
   SetJewelry();
+}
+
+void EquipScene::SetEquip() {
+  SetSlots();
   SetAttackInfo();
   if (m_pRoleInfoLayer) {
     m_pRoleInfoLayer->SetAttack();

@@ -41,6 +41,8 @@ class EquipScene : public eng::Layer {
   void SetClothes() { SetSlot(2, "SetClothes", 371); }
   void SetFoot() { SetSlot(3, "SetFoot", 431); }
   void SetJewelry() { SetSlot(4, "SetJewelry", 490); }
+  // The five in slot order.
+  void SetSlots();
   void SetAttackInfo();
   void SetEquip();
   void SetKillNub();

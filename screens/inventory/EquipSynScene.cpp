@@ -2,8 +2,6 @@
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
-#include "engine/Director.h"
-#include "screens/game/MainScene.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "widgets/UiBuild.h"
 
@@ -80,14 +78,8 @@ void EquipSynScene::onExit() {
   Clear();
 }
 
-void EquipSynScene::keyBackClicked() {
-  if (Mng().IsModalShown()) return;
-  onBack(nullptr);
-}
-
-void EquipSynScene::onBack(eng::Ref*) {
-  if (!Mng().m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
-}
+void EquipSynScene::keyBackClicked() { InventoryBuild::BackToMain(true); }
+void EquipSynScene::onBack(eng::Ref*) { InventoryBuild::BackToMain(); }
 
 void EquipSynScene::onEquipType(eng::Ref*) {
   const eng::MenuItem* item = m_pMenu ? m_pMenu->getSelItem() : nullptr;

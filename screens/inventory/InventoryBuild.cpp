@@ -1,6 +1,9 @@
 #include "screens/inventory/InventoryBuild.h"
 
+#include "app/CMainApp.h"
+#include "engine/Director.h"
 #include "engine/Layer.h"
+#include "screens/game/MainScene.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/UiBuild.h"
 
@@ -32,6 +35,12 @@ eng::ImageMenuItem* BackButton(eng::MenuCallback callback) {
   item->setAnchorPoint(eng::Vec2(1, 0));
   item->setPosition(kListWidth, 0);
   return item;
+}
+
+void BackToMain(bool key) {
+  SceneMng& mng = g_MainApp.m_SceneMng;
+  if (key && mng.IsModalShown()) return;
+  if (!mng.m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
 }
 
 ListScrollView* ListWindow(eng::Node* parent, float y, eng::Node* list, ScrollViewDelegate* delegate) {
