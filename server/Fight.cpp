@@ -248,7 +248,7 @@ void GameServer::onAttack(Connection& c) {
       send(*foe, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(o.kills)));
       const WornWeapon weapon = WeaponOf(o, data_);
       logAttack(o, weapon.name, weapon.grade, r);
-      killRole(c, cfg_.deathDrops > 0 ? 2 : 0, o.name);
+      killRole(c, 0, o.name);  // it loses nothing: kind 0
     }
   }
   if (x.dead) {

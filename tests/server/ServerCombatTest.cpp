@@ -376,6 +376,32 @@ TEST_F(PlayerFightTest, OneRoleAttacksAnotherWhoIsToldAtOnce) {
   EXPECT_TRUE(Matches(Attack(*a), {{MSG_STOC_Attack_Player_Error, {-2}}})) << "offline";
 }
 
+// The one attacked strikes back and kills: it wins the fight.
+class PlayerCounterTest : public CombatTest {
+  std::string Extra() const override { return "encounter_plan = player\nattack_plan = counter_kill\n"; }
+};
+
+TEST_F(PlayerCounterTest, AVictimWhoseStrikeBackKillsWinsTheFight) {
+  auto a = Connect();
+  auto b = Connect();
+  ASSERT_GT(a->Play("alpha", "password", "Alpha"), 0);
+  ASSERT_GT(b->Play("beta", "password", "Beta"), 0);
+  Search(*a);
+  EXPECT_TRUE(Matches(Attack(*a), {{MSG_STOC_Player_HP, {0}},
+                                   {MSG_STOC_Player_Dead_Time, {0}},
+                                   {MSG_STOC_Touch_Attack, {-1, 8, 0, 1, 1, 100, 1, 0}}}));
+  const auto told = b->Until(MSG_STOC_Kill_Nub);
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(Matches(*told, {{MSG_STOC_Attack_By_Player, {8, 92, 5}}, {MSG_STOC_Kill_Nub, {1}}}));
+  const auto log = Ask(*b, With(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End);
+  ASSERT_EQ(log.size(), 2u);
+  auto line = log[0].reader();
+  line.u32(), line.u32(), line.i32();
+  EXPECT_EQ(FixedText(line.bytes(32)), "Beta") << "the winner is the attacker of the log line";
+  line.bytes(32);
+  EXPECT_EQ(FixedText(line.bytes(32)), "Alpha");
+}
+
 // Unplanned fights: one seed, the same bytes; another seed, others.
 class DrawnFightTest : public CombatTest {
   std::string Extra() const override { return "enc_nothing = 0\nenc_item = 0\nenc_trap = 0\nenc_player = 0\nwin_drops = -1\n"; }
