@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -68,20 +69,34 @@ void GameServer::armBroadcastFlush() {
   // Lines to everybody are written in batches: one write per peer per batch
   // instead of one per line, whatever the number of speakers.
   loop_.addTimer(std::chrono::milliseconds(cfg_.broadcastFlushMs), [this] {
-    for (uint64_t id : lazy_) {
-      const auto it = conns_.find(id);
-      if (it == conns_.end()) continue;
-      Connection& c = *it->second;
-      c.lazy = false;
-      if (!c.dirty) {
-        c.dirty = true;
-        dirty_.push_back(id);
-      }
-    }
-    lazy_.clear();
     batch_.reset();  // the next batch starts a block of its own
+    flushLazy();
     armBroadcastFlush();
   });
+}
+
+void GameServer::flushLazy() {
+  // A slice of the receivers per loop turn: a thousand writes in one turn
+  // would hold every request that arrives meanwhile behind them.
+  const size_t n = std::min(lazy_.size(), kLazyWritesPerTurn);
+  for (size_t i = 0; i < n; ++i) {
+    const auto it = conns_.find(lazy_[i]);
+    if (it == conns_.end()) continue;
+    Connection& c = *it->second;
+    c.lazy = false;
+    if (!c.dirty) {
+      c.dirty = true;
+      dirty_.push_back(c.id);
+    }
+  }
+  lazy_.erase(lazy_.begin(), lazy_.begin() + static_cast<long>(n));
+  if (!lazy_.empty() && !lazyPending_) {
+    lazyPending_ = true;
+    loop_.addTimer(std::chrono::milliseconds(0), [this] {
+      lazyPending_ = false;
+      flushLazy();
+    });
+  }
 }
 
 void GameServer::armLifeFlush() {

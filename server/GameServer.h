@@ -96,6 +96,8 @@ class GameServer {
   bool roomFor(Connection& c, size_t bytes);
   void markDirty(Connection& c, bool urgent);
   void armBroadcastFlush();
+  // Hands the next slice of broadcast receivers to this turn's flush.
+  void flushLazy();
   void armPeerSweep();
   void drop(Connection& c, const char* reason);
   void finalizeClose(Connection& c);
@@ -266,6 +268,8 @@ class GameServer {
   std::vector<uint64_t> lazy_;
   std::vector<uint64_t> closing_;
   OutBlock batch_;  // this batch's broadcast frames, shared by their receivers
+  bool lazyPending_ = false;  // a slice of receivers waits for the next turn
+  static constexpr size_t kLazyWritesPerTurn = 128;
   static constexpr size_t kBatchBlockBytes = 65536;
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
