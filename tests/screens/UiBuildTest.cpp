@@ -87,6 +87,16 @@ TEST_F(UiBuildTest, SelectTabDisablesOnlyTheChosen) {
   }
 }
 
+TEST_F(UiBuildTest, FormatFitCutsAtAWholeCharacter) {
+  // Each of these characters is 3 bytes; a buffer of cap bytes keeps cap - 1.
+  EXPECT_EQ(UiBuild::FormatFit(15, "ab%s%s", "木棍", "木棍"), "ab木棍木棍");
+  EXPECT_EQ(UiBuild::FormatFit(14, "ab%s%s", "木棍", "木棍"), "ab木棍木");
+  EXPECT_EQ(UiBuild::FormatFit(11, "ab%s%s", "木棍", "木棍"), "ab木棍");
+  EXPECT_EQ(UiBuild::FormatFit(16, "%d%s(%u)", 2, "级", 4000000000u), "2级(4000000000");
+  EXPECT_EQ(UiBuild::FormatFit(1, "%s", "abc"), "");
+  EXPECT_EQ(UiBuild::FormatFit(0, "%s", "abc"), "");
+}
+
 TEST_F(UiBuildTest, OrEmptyGivesAPrintableText) {
   EXPECT_STREQ(UiBuild::OrEmpty(nullptr), "");
   const char* name = "木棍";
