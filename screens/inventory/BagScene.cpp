@@ -113,6 +113,9 @@ void BagScene::SetBagNub() {
                                               g_PlayerInfo.m_BagInfo.GetItemNub(), capacity);
   if (m_pBagNubLabel) m_pBagNubLabel->setString(text);
   else m_pBagNubLabel = UiBuild::LabelAt(this, text, kFontHelvetica, 38, 10, 16);
+  // Kept clear of the add-slots button at x 200.
+  m_pBagNubLabel->setScale(1);
+  UiBuild::FitWidth(m_pBagNubLabel, kBagNubWidth);
 }
 
 void BagScene::SetScrollContentOffset(eng::Vec2 offset) {

@@ -15,6 +15,7 @@ class BagScene : public eng::Layer, public ScrollOwner, public ScrollViewDelegat
  public:
   static constexpr float kListY = 84;
   static constexpr int kFilters = 5;
+  static constexpr float kBagNubWidth = 185;
 
   ENG_CREATE_FUNC(BagScene)
   // A scene holding this screen; empty when one is already registered.

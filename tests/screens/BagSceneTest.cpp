@@ -102,6 +102,7 @@ TEST_F(BagSceneTest, CapacityLabelAndBuyingSlots) {
   ASSERT_NE(bag->m_pBagNubLabel, nullptr);
   EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/70");
   EXPECT_EQ(bag->m_pBagNubLabel->getPosition(), eng::Vec2(10, 16));
+  EXPECT_LE(bag->m_pBagNubLabel->getBoundingBox().getMaxX(), 10 + BagScene::kBagNubWidth) << "clear of the button";
 
   g_PlayerInfo.m_Attr.m_nBagAddNub = 4;
   PressKey("btn_addbagnub");
