@@ -146,5 +146,32 @@ TEST_F(SocialFlowTest, ShopPaymentAndGiftAgreeWithTheDisk) {
   EXPECT_EQ(p.Quit(), 0);
 }
 
+TEST_F(SocialFlowTest, DeclinedAndUnansweredPaymentsCreditNothing) {
+  Player declined("social-device-declined"), pending("social-device-pending");
+  ASSERT_TRUE(IntoWorld(declined, "Decliner", {"--payment", "decline"}));
+  ASSERT_TRUE(IntoWorld(pending, "Waiter", {"--payment", "pending"}));
+  for (Player* p : {&declined, &pending}) {
+    ASSERT_TRUE(p->Do("tap-text " + T("btn_shop")));
+    ASSERT_TRUE(p->Expect(T("btn_buy")));
+    ASSERT_TRUE(p->Do("tap-text " + T("btn_gold")));
+    ASSERT_TRUE(p->Expect(T("android_shop_01")));
+    ASSERT_TRUE(p->Do(kTapFirstBuy));
+    ASSERT_TRUE(p->Do("wait 2"));
+    ASSERT_TRUE(p->Do(kTapFirstBuy));  // a second tap: a new payment only once the first has ended
+    ASSERT_TRUE(p->Do("wait 2"));
+    EXPECT_FALSE(p->Shows(T("tip_buy_gold_suc")));
+    EXPECT_TRUE(p->Shows("100")) << "the gold label is unchanged";
+  }
+  for (const char* name : {"Decliner", "Waiter"}) {
+    EXPECT_EQ(ReadPurchases(m_Server.DbPath(), name), (std::pair<int, long long>{0, 0})) << name;
+    EXPECT_EQ(ReadRole(m_Server.DbPath(), name)->gold, 100) << name;
+  }
+  // What each client's log says of its payments.
+  EXPECT_NE(declined.C().LogText().find("answer \"decline\""), std::string::npos);
+  EXPECT_NE(pending.C().LogText().find("still under way"), std::string::npos) << "the second tap started nothing";
+  EXPECT_EQ(declined.Quit(), 0);
+  EXPECT_EQ(pending.Quit(), 0);
+}
+
 }  // namespace
 }  // namespace integ
