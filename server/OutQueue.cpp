@@ -15,8 +15,8 @@ constexpr size_t kMaxIov = 64;            // slices per write
 
 void OutQueue::push(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return;
-  if (!slices_.empty()) {
-    Slice& last = slices_.back();
+  if (!own_.empty()) {
+    Slice& last = own_.back();
     if (last.own && last.off + last.len == last.block->size() && last.block->size() + bytes.size() <= kOwnBlockBytes) {
       last.block->insert(last.block->end(), bytes.begin(), bytes.end());
       last.len += bytes.size();
@@ -27,41 +27,52 @@ void OutQueue::push(std::span<const uint8_t> bytes) {
   auto block = std::make_shared<std::vector<uint8_t>>();
   block->reserve(std::max(bytes.size(), size_t{1024}));
   block->assign(bytes.begin(), bytes.end());
-  slices_.push_back({std::move(block), 0, bytes.size(), true});
+  own_.push_back({std::move(block), 0, bytes.size(), true});
   size_ += bytes.size();
 }
 
 void OutQueue::pushShared(const OutBlock& block, size_t off, size_t len) {
   if (len == 0) return;
-  if (!slices_.empty()) {
-    Slice& last = slices_.back();
-    if (!last.own && last.block == block && last.off + last.len == off) {
+  if (!shared_.empty()) {
+    Slice& last = shared_.back();
+    const bool busy = sharedStarted_ && shared_.size() == 1;  // its end is fixed once it goes out
+    if (!busy && last.block == block && last.off + last.len == off) {
       last.len += len;
       size_ += len;
       return;
     }
   }
-  slices_.push_back({block, off, len, false});
+  shared_.push_back({block, off, len, false});
   size_ += len;
 }
 
 void OutQueue::clear() {
-  slices_.clear();
+  own_.clear();
+  shared_.clear();
+  sharedStarted_ = false;
   size_ = 0;
 }
 
-void OutQueue::popFront(size_t n) {
+// Written in this order: a shared slice already begun, own answers, the
+// other shared slices. Takes `n` written bytes off in that order.
+void OutQueue::consume(size_t n) {
   size_ -= n;
-  while (n > 0) {
-    Slice& s = slices_.front();
-    if (n < s.len) {
-      s.off += n;
-      s.len -= n;
-      return;
+  const auto take = [&n](std::deque<Slice>& q) {
+    Slice& s = q.front();
+    const size_t k = std::min(n, s.len);
+    s.off += k;
+    s.len -= k;
+    n -= k;
+    if (s.len == 0) {
+      q.pop_front();
+      return true;
     }
-    n -= s.len;
-    slices_.pop_front();
-  }
+    return false;
+  };
+  if (sharedStarted_ && n > 0 && take(shared_)) sharedStarted_ = false;
+  while (n > 0 && !own_.empty()) take(own_);
+  while (n > 0 && !shared_.empty())
+    if (!take(shared_)) sharedStarted_ = true;
 }
 
 bool OutQueue::writeTo(int fd, bool& blocked) {
@@ -69,10 +80,12 @@ bool OutQueue::writeTo(int fd, bool& blocked) {
   std::array<iovec, kMaxIov> iov{};
   while (size_ > 0) {
     size_t count = 0;
-    for (const Slice& s : slices_) {
-      if (count == kMaxIov) break;
-      iov[count++] = {s.block->data() + s.off, s.len};
-    }
+    const auto add = [&](const Slice& s) {
+      if (count < kMaxIov) iov[count++] = {s.block->data() + s.off, s.len};
+    };
+    if (sharedStarted_) add(shared_.front());
+    for (const Slice& s : own_) add(s);
+    for (size_t i = sharedStarted_ ? 1 : 0; i < shared_.size(); ++i) add(shared_[i]);
     msghdr msg{};
     msg.msg_iov = iov.data();
     msg.msg_iovlen = count;
@@ -85,7 +98,7 @@ bool OutQueue::writeTo(int fd, bool& blocked) {
       }
       return false;
     }
-    popFront(static_cast<size_t>(n));
+    consume(static_cast<size_t>(n));
   }
   return true;
 }

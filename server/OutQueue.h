@@ -3,7 +3,11 @@
 // own answers go into blocks of its own; a broadcast is framed once into a
 // shared block and every receiver holds a slice of it, so a line sent to a
 // thousand peers is written from one copy. Consecutive lines of one shared
-// block merge into one slice, and a write sends every slice in one call.
+// block merge into one slice, and a write sends many slices in one call.
+//
+// Own answers go out before broadcast lines still waiting (a peer's answer
+// never queues behind a backlog of other players' chat); a broadcast slice
+// that has begun to go out is finished first, so frames are never cut.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -39,9 +43,11 @@ class OutQueue {
     size_t len = 0;
     bool own = false;  // a block of this queue alone: may be appended to
   };
-  void popFront(size_t n);
+  void consume(size_t n);
 
-  std::deque<Slice> slices_;
+  std::deque<Slice> own_;
+  std::deque<Slice> shared_;
+  bool sharedStarted_ = false;  // the first shared slice is partly written
   size_t size_ = 0;
 };
 

@@ -44,24 +44,75 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t first) {
   return v;
 }
 
-TEST_F(OutQueueTest, OwnAndSharedBytesArriveInOrderThroughPartialWrites) {
+// A frame of `len` bytes: its kind, its length, its number, then filler.
+std::vector<uint8_t> Frame(char kind, size_t len, uint8_t number) {
+  std::vector<uint8_t> f(len, static_cast<uint8_t>(number * 7));
+  f[0] = static_cast<uint8_t>(kind);
+  f[1] = static_cast<uint8_t>(len);
+  f[2] = number;
+  return f;
+}
+
+// Cuts the stream into frames by their length byte; false when one is cut.
+bool Frames(const std::vector<uint8_t>& bytes, std::vector<std::pair<char, int>>& out) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t len = bytes[i + 1];
+    if (len < 3 || i + len > bytes.size()) return false;
+    if (bytes[i + len - 1] != static_cast<uint8_t>(bytes[i + 2] * 7) && len > 3) return false;
+    out.emplace_back(static_cast<char>(bytes[i]), bytes[i + 2]);
+    i += len;
+  }
+  return true;
+}
+
+TEST_F(OutQueueTest, FramesArriveWholeAndInOrderOfTheirKindThroughPartialWrites) {
   OutQueue q;
   auto shared = std::make_shared<std::vector<uint8_t>>();
-  std::vector<uint8_t> want;
-  for (int i = 0; i < 400; ++i) {
-    const auto own = Bytes(37 + static_cast<size_t>(i % 5), static_cast<uint8_t>(i));
+  size_t total = 0;
+  std::vector<uint8_t> got;
+  for (int i = 0; i < 200; ++i) {
+    const auto own = Frame('O', 37 + static_cast<size_t>(i % 5), static_cast<uint8_t>(i));
     q.push(own);
-    want.insert(want.end(), own.begin(), own.end());
-    const auto line = Bytes(148, static_cast<uint8_t>(i * 7));
+    const auto line = Frame('S', 148, static_cast<uint8_t>(i));
     const size_t off = shared->size();
     shared->insert(shared->end(), line.begin(), line.end());  // the block grows while sliced
     q.pushShared(shared, off, line.size());
-    want.insert(want.end(), line.begin(), line.end());
+    total += own.size() + line.size();
+    if (i % 3 == 0) {  // a write now and then, cut wherever the socket is full
+      bool blocked = false;
+      ASSERT_TRUE(q.writeTo(fds_[0], blocked));
+      uint8_t buf[1500];
+      for (ssize_t n; (n = read(fds_[1], buf, sizeof buf)) > 0;) got.insert(got.end(), buf, buf + n);
+    }
   }
-  EXPECT_EQ(q.size(), want.size());
-  expected_ = want.size();
-  EXPECT_EQ(drain(q), want);
+  EXPECT_EQ(q.size() + got.size(), total);
+  expected_ = total - got.size();
+  const auto rest = drain(q);
+  got.insert(got.end(), rest.begin(), rest.end());
+  std::vector<std::pair<char, int>> frames;
+  ASSERT_TRUE(Frames(got, frames)) << "a frame was cut";
+  int own = 0, line = 0;
+  for (const auto& [kind, number] : frames) EXPECT_EQ(number, kind == 'O' ? own++ : line++);
+  EXPECT_EQ(own, 200);
+  EXPECT_EQ(line, 200);
   EXPECT_TRUE(q.empty());
+}
+
+TEST_F(OutQueueTest, AnAnswerGoesBeforeBroadcastLinesStillWaiting) {
+  OutQueue q;
+  auto shared = std::make_shared<std::vector<uint8_t>>();
+  for (int i = 0; i < 5; ++i) {
+    const auto line = Frame('S', 148, static_cast<uint8_t>(i));
+    const size_t off = shared->size();
+    shared->insert(shared->end(), line.begin(), line.end());
+    q.pushShared(shared, off, line.size());
+  }
+  q.push(Frame('O', 40, 0));
+  expected_ = q.size();
+  std::vector<std::pair<char, int>> frames;
+  ASSERT_TRUE(Frames(drain(q), frames));
+  ASSERT_EQ(frames.size(), 6u);
+  EXPECT_EQ(frames.front(), std::make_pair('O', 0));
 }
 
 TEST_F(OutQueueTest, OneBlockServesManyQueuesWithoutACopy) {
