@@ -1,13 +1,10 @@
-// The bag, equipment and synthesis screens on the real programs: items
-// picked up in the world, one used, the box opened, a weapon worn (the
+// The bag, equipment and synthesis screens on the real programs: two items
+// found by searching and picked up on the item screen, one used, the box opened, a weapon worn (the
 // attack rises), two pieces synthesised, and after a restart of both
 // programs the same bag. A screenshot of every screen and panel on the way
 // (in $LW_SCREENSHOT_DIR when set).
 #include "tests/integration/IntegrationFixture.h"
 #include "tests/integration/Screenshots.h"
-#include "tests/support/game/GameClient.h"
-
-#include "net/MsgCatalogue.h"
 
 namespace integ {
 namespace {
@@ -25,24 +22,13 @@ class InventoryPlayTest : public IntegrationTest {
  protected:
   InventoryPlayTest() : IntegrationTest(kInventoryConfig) {}
 
-  // The role's device searches twice and picks up what it finds, over the
-  // protocol (the client is not running then).
-  ::testing::AssertionResult PickTwice(const std::string& device) {
-    lwtest::GameClient g;
-    if (!g.Connect(m_Server.Port()) || !g.DeviceLogin(device)) return ::testing::AssertionFailure() << "no login";
-    auto login = g.Until(MSG_STOC_UserLogOn_Result);
-    if (!login || login->back().firstInt() <= 0) return ::testing::AssertionFailure() << "login refused";
-    if (!g.Enter() || !g.Until(MSG_STOC_Player_EnterGame)) return ::testing::AssertionFailure() << "no enter";
-    for (int i = 0; i < 2; ++i) {
-      if (!g.Send(srv::BodyWriter(MSG_CTOS_Map_Search)) || !g.Until(MSG_STOC_Touch_Type))
-        return ::testing::AssertionFailure() << "search " << i;
-      if (!g.Send(srv::BodyWriter(MSG_CTOS_Touch_Item_Pick))) return ::testing::AssertionFailure() << "pick";
-      auto got = g.Until(MSG_STOC_Touch_Item_Pick_Result);
-      if (!got || got->back().firstInt() != 1) return ::testing::AssertionFailure() << "pick " << i << " refused";
-    }
-    g.Send(srv::BodyWriter(MSG_CTOS_Quit));
-    g.ServerClosed();
-    return ::testing::AssertionSuccess();
+  // Searches and picks up what the search finds, on the item screen.
+  static ::testing::AssertionResult SearchAndPick(Player& p) {
+    if (auto r = p.Do("tap-text " + T("btn_search")); !r) return r;
+    if (auto r = p.Expect(T("text_touch_item")); !r) return r;
+    if (auto r = p.ExpectLine(T("btn_pick")); !r) return r;
+    if (auto r = p.Do("tap-text " + T("btn_pick")); !r) return r;
+    return p.ExpectLine(T("btn_search"));  // back on the main screen
   }
   // tap-text of a caption that ends in a number: the last space goes as
   // \x20, so the number is not read as the wait.
@@ -67,13 +53,8 @@ class InventoryPlayTest : public IntegrationTest {
 TEST_F(InventoryPlayTest, PickUseWearSynthesiseAndKeepTheBag) {
   Player p("inventory-device-1");
   ASSERT_TRUE(IntoWorld(p, kRole));
-  EXPECT_EQ(p.Quit(), 0);
-  ASSERT_TRUE(PickTwice(p.Device()));
-
-  ASSERT_TRUE(p.Launch(AssetsDir()));
-  ASSERT_TRUE(p.SkipIntro());
-  ASSERT_TRUE(p.DeviceLogin());
-  ASSERT_TRUE(p.ReachMain(kRole));
+  ASSERT_TRUE(SearchAndPick(p));
+  ASSERT_TRUE(SearchAndPick(p));
 
   // The bag: the starting stick, the box, then what was picked up.
   const std::string stick = "木棍(" + T("weapon_dun") + "), " + T("text_nai");
