@@ -25,16 +25,7 @@ class ChatSceneTest : public GameScreenTest {
     m_Engine.tapNode(node);
     Step();
   }
-  // Types one character at a time, as a keyboard does.
-  void Type(ChatScene* chat, const std::string& text) {
-    if (Keys()->attachedClient() != chat->m_pTextField) m_Engine.tapNode(chat->m_pTextField);
-    for (size_t i = 0; i < text.size();) {
-      size_t n = 1;
-      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-      m_Engine.typeText(text.substr(i, n));
-      i += n;
-    }
-  }
+  void Type(ChatScene* chat, const std::string& text) { TypeInto(chat->m_pTextField, text); }
   std::string TipText() {
     TipWnd* tip = Mng().m_pTipWnd;
     return tip ? tip->m_pTextLabel->getString() : "<no tip>";
@@ -73,9 +64,7 @@ TEST_F(ChatSceneTest, SendingNeedsGoldThenTextAndLogsTheOwnLine) {
   Connect();
   ChatScene* chat = Open();
   ASSERT_NE(chat, nullptr);
-  eng::MenuItem* send = nullptr;
-  for (auto* item : FindAll<eng::ImageMenuItem>())
-    if (eng::Label* l = UiBuild::CaptionOf(item); l && l->getString() == Text("btn_send")) send = item;
+  eng::MenuItem* send = CaptionedItem("btn_send");
   ASSERT_NE(send, nullptr);
 
   g_PlayerInfo.m_Attr.m_nGold = 0;
@@ -144,15 +133,8 @@ TEST_F(ChatSceneTest, TheKeyboardLiftsTheWholeScreenAboveIt) {
 
 TEST_F(ChatSceneTest, BackButtonAndBackKeyReturnToTheMainScreen) {
   for (bool key : {false, true}) {
-    ChatScene* chat = Open();
-    ASSERT_NE(chat, nullptr);
-    if (key) {
-      m_Engine.backKey();
-    } else {
-      for (auto* item : FindAll<eng::ImageMenuItem>())
-        if (eng::Label* l = UiBuild::CaptionOf(item); l && l->getString() == Text("btn_back")) m_Engine.tapNode(item);
-    }
-    Step();
+    ASSERT_NE(Open(), nullptr);
+    LeaveBack(key);
     EXPECT_EQ(Mng().m_pChatScene, nullptr) << key;
     EXPECT_NE(Mng().m_pMainScene, nullptr) << key;
     RunBaseScreen();

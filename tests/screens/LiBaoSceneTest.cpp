@@ -42,15 +42,7 @@ class LiBaoSceneTest : public GameScreenTest {
     TipWnd* tip = Mng().m_pTipWnd;
     return tip ? tip->m_pTextLabel->getString() : "<no tip>";
   }
-  void Type(LiBaoScene* s, const std::string& text) {
-    if (Director()->getKeyboard()->attachedClient() != s->m_pTextField) m_Engine.tapNode(s->m_pTextField);
-    for (size_t i = 0; i < text.size();) {
-      size_t n = 1;
-      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-      m_Engine.typeText(text.substr(i, n));
-      i += n;
-    }
-  }
+  void Type(LiBaoScene* s, const std::string& text) { TypeInto(s->m_pTextField, text); }
 };
 
 TEST_F(LiBaoSceneTest, ACodeIsSentAndRefusalsLeaveTheScreenReady) {

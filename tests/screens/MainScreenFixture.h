@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/Keyboard.h"
 #include "engine/Label.h"
 #include "net/MsgCatalogue.h"
 #include "screens/game/MainScene.h"
@@ -117,6 +118,31 @@ class GameScreenTest : public AppScreenTest {
 
   static std::string Text(const char* key) { return UiBuild::Text(key); }
   bool Shown(const eng::Node* node) const { return node && m_Engine.isShown(node); }
+  // The menu item whose caption shows the text of `key`, or null.
+  eng::ImageMenuItem* CaptionedItem(const char* key) {
+    for (auto* item : FindAll<eng::ImageMenuItem>())
+      if (eng::Label* l = UiBuild::CaptionOf(item); l && l->getString() == Text(key)) return item;
+    return nullptr;
+  }
+  // Leaves the running screen with its back button or the back key, and
+  // lets the next screen come.
+  void LeaveBack(bool withKey) {
+    if (withKey) m_Engine.backKey();
+    else if (eng::ImageMenuItem* back = CaptionedItem("btn_back")) m_Engine.tapNode(back);
+    Step();
+  }
+  // Types into `field` one character at a time, as a keyboard does, opening
+  // the keyboard on it first.
+  void TypeInto(eng::Node* field, const std::string& text) {
+    if (Director()->getKeyboard()->attachedClient() != dynamic_cast<eng::KeyboardClient*>(field))
+      m_Engine.tapNode(field);
+    for (size_t i = 0; i < text.size();) {
+      size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+      m_Engine.typeText(text.substr(i, n));
+      i += n;
+    }
+  }
   // The topmost shown label with exactly this text, or null.
   eng::Label* ShownLabel(const std::string& text) {
     eng::Label* found = nullptr;

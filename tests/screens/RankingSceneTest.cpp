@@ -249,15 +249,8 @@ TEST_F(RankingSceneTest, AFullListEndsAtAThousand) {
 TEST_F(RankingSceneTest, BackButtonAndBackKeyReturnToTheMainScreen) {
   g_PlayerInfo.m_Rank.m_bKillEnd = 1;
   for (bool key : {false, true}) {
-    RankingListScene* s = Open();
-    ASSERT_NE(s, nullptr);
-    if (key) {
-      m_Engine.backKey();
-    } else {
-      for (auto* item : FindAll<eng::ImageMenuItem>())
-        if (eng::Label* l = UiBuild::CaptionOf(item); l && l->getString() == Text("btn_back")) m_Engine.tapNode(item);
-    }
-    Step();
+    ASSERT_NE(Open(), nullptr);
+    LeaveBack(key);
     EXPECT_EQ(Mng().m_pRankingListScene, nullptr) << key;
     EXPECT_NE(Mng().m_pMainScene, nullptr) << key;
     RunBaseScreen();
