@@ -1,5 +1,5 @@
-// The bag, equipment and synthesis screens on the real programs: two items
-// found by searching and picked up on the item screen, one used, the box opened, a weapon worn (the
+// The bag, equipment and synthesis screens on the real programs: two finds
+// picked up on the item screen, one used, the box opened, a weapon worn (the
 // attack rises), two pieces synthesised, and after a restart of both
 // programs the same bag. A screenshot of every screen and panel on the way
 // (in $LW_SCREENSHOT_DIR when set).
