@@ -344,5 +344,14 @@ TEST_F(BagSceneTest, ADragOverARowOpensNothing) {
   EXPECT_GT(bag->m_pScrollView->getContentOffset().y, 0);
 }
 
+TEST_F(BagSceneTest, TheTutorialHidesTheList) {
+  MixedBag();
+  g_PlayerInfo.m_Attr.m_nHelpStep = 6;
+  BagScene* bag = Open();
+  ASSERT_NE(bag->m_pScrollView, nullptr);
+  EXPECT_FALSE(Shown(bag->m_pScrollView));
+  EXPECT_FALSE(Shown(List()->Row(0)->m_pBtn)) << "nor can its rows be pressed";
+}
+
 }  // namespace
 }  // namespace screentest
