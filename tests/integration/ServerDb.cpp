@@ -74,13 +74,26 @@ std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& na
   return row;
 }
 
-bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp) {
+namespace {
+
+// Runs `sql` (?1 the value, ?2 the role's name); true when one role changed.
+bool UpdateRole(const std::string& dbPath, const char* sql, const std::string& name, int value) {
   Db db = Open(dbPath, SQLITE_OPEN_READWRITE);
-  Stmt s = Prepare(db.get(), "UPDATE roles SET hp = ?1 WHERE name = ?2");
+  Stmt s = Prepare(db.get(), sql);
   if (!s) return false;
-  sqlite3_bind_int(s.get(), 1, hp);
+  sqlite3_bind_int(s.get(), 1, value);
   sqlite3_bind_text(s.get(), 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   return sqlite3_step(s.get()) == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
+}  // namespace
+
+bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp) {
+  return UpdateRole(dbPath, "UPDATE roles SET hp = ?1 WHERE name = ?2", name, hp);
+}
+
+bool SetRoleHelpStep(const std::string& dbPath, const std::string& name, int step) {
+  return UpdateRole(dbPath, "UPDATE roles SET help_step = ?1 WHERE name = ?2", name, step);
 }
 
 std::vector<int> BagItems(const std::string& dbPath, const std::string& name) {

@@ -19,23 +19,12 @@ class TutorialPlayTest : public IntegrationTest {
  protected:
   TutorialPlayTest() : IntegrationTest(kTutorialConfig) {}
 
-  // A new device's role, up to its first main screen (no announcements under
-  // the tour).
-  ::testing::AssertionResult NewRole(Player& p, std::string_view name) {
-    if (!p.Launch(AssetsDir())) return ::testing::AssertionFailure() << "the client did not start";
-    if (auto r = p.SkipIntro(); !r) return r;
-    if (auto r = p.DeviceLogin(); !r) return r;
-    if (auto r = p.Expect(T("role_register_pic")); !r) return r << "no role creation";
-    if (auto r = p.CreateRole(name, 1, false); !r) return r;
-    if (auto r = p.ReadStory(); !r) return r;
-    return p.Expect(name, 8);
-  }
   Screenshots m_Shots{"lw-tutorial"};
 };
 
 TEST_F(TutorialPlayTest, WelcomeThenTheBagCopyAndTheBackKeyDoesNothing) {
   Player p("tutorial-device-1");
-  ASSERT_TRUE(NewRole(p, "Novice"));
+  ASSERT_TRUE(NewTourRole(p, AssetsDir(), "Novice"));
   ASSERT_TRUE(p.Expect(T("help_1")));
   EXPECT_FALSE(p.Shows(kAnnouncement)) << "no announcements under the tour";
   ASSERT_TRUE(m_Shots.Shot(p, "tutorial-welcome", 0.4));
@@ -67,7 +56,7 @@ TEST_F(TutorialPlayTest, WelcomeThenTheBagCopyAndTheBackKeyDoesNothing) {
 // fight, the search and the pick-up, and the closing window.
 TEST_F(TutorialPlayTest, TheWholeTourWithAResumeHalfway) {
   Player p("tutorial-device-2");
-  ASSERT_TRUE(NewRole(p, "Learner"));
+  ASSERT_TRUE(NewTourRole(p, AssetsDir(), "Learner"));
   ASSERT_TRUE(TourToTravelCopy(p, m_Shots, "tutorial"));
 
   // What the server stored: two levels, the pack's gold, the weapon on, step 12.

@@ -40,6 +40,16 @@ const std::string kArea0 = "登陆海滩";
 
 }  // namespace
 
+::testing::AssertionResult NewTourRole(Player& p, const std::string& assetsDir, std::string_view name) {
+  if (!p.Launch(assetsDir)) return ::testing::AssertionFailure() << "the client did not start";
+  if (auto r = p.SkipIntro(); !r) return r;
+  if (auto r = p.DeviceLogin(); !r) return r;
+  if (auto r = p.Expect(T("role_register_pic")); !r) return r << "no role creation";
+  if (auto r = p.CreateRole(name, 1, false); !r) return r;
+  if (auto r = p.ReadStory(); !r) return r;
+  return p.Expect(name, 8);
+}
+
 ::testing::AssertionResult TapCopy(Player& p, const std::string& caption) {
   if (auto r = p.ExpectLine(caption); !r) return r;
   return p.Do("tap-text " + caption);

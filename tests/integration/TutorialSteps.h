@@ -10,6 +10,9 @@
 
 namespace integ {
 
+// A new device's role on a server with the tour on, up to its first main
+// screen (no announcements under the tour).
+::testing::AssertionResult NewTourRole(Player& p, const std::string& assetsDir, std::string_view name);
 // The copy under the veil with this caption, tapped (its label is the
 // topmost one showing the text).
 ::testing::AssertionResult TapCopy(Player& p, const std::string& caption);
