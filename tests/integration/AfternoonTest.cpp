@@ -52,30 +52,6 @@ class AfternoonTest : public IntegrationTest {
     if (auto r = p.DeviceLogin(); !r) return r;
     return p.ReachMain(name);
   }
-  // Searches and waits for the combat screen's story to reach `line`.
-  static ::testing::AssertionResult SearchIntoFight(Player& p, const std::string& line) {
-    if (auto r = p.Do("tap-text " + T("btn_search")); !r) return r;
-    if (auto r = p.Expect(T("text_touch_mon"), 8); !r) return r << "no combat screen";
-    return p.ExpectLine(line, 15);
-  }
-  // Searches, finds an item and picks it up, back on the main screen.
-  static ::testing::AssertionResult FindAndPick(Player& p) {
-    if (auto r = p.Do("tap-text " + T("btn_search")); !r) return r;
-    if (auto r = p.Expect(T("text_touch_item"), 8); !r) return r;
-    if (auto r = p.ExpectLine(T("btn_pick")); !r) return r;
-    if (auto r = p.Do("tap-text " + T("btn_pick")); !r) return r;
-    return p.ExpectLine(T("btn_search"), 5);
-  }
-  // Says `line` from the chat screen.
-  static ::testing::AssertionResult Say(Player& p, const std::string& line) {
-    if (auto r = p.Fill(0, line, 0); !r) return r;
-    return p.Do("tap-text " + T("btn_send"));
-  }
-  // tap-text of a caption ending in a number: the last space as \x20.
-  static ::testing::AssertionResult TapText(Player& p, std::string text) {
-    if (const size_t sp = text.rfind(' '); sp != std::string::npos) text.replace(sp, 1, "\\x20");
-    return p.Do("tap-text " + text);
-  }
   std::map<int, int> Bag(const std::string& name) {
     std::map<int, int> out;
     for (const auto& [item, count] : ReadBag(m_Server.DbPath(), name)) out[item] += count;
@@ -111,11 +87,11 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   // and answers from his.
   ASSERT_TRUE(ann.Do("tap-text " + T("btn_chat")));
   ASSERT_TRUE(ann.Expect(T("btn_send")));
-  ASSERT_TRUE(Say(ann, "hello ben"));
+  ASSERT_TRUE(ann.Say("hello ben"));
   ASSERT_TRUE(ben.Expect("[Ann]:[hello ben]"));
   ASSERT_TRUE(ben.Do("tap-text " + T("btn_chat")));
   ASSERT_TRUE(ben.Expect(T("btn_send")));
-  ASSERT_TRUE(Say(ben, "你好，安"));
+  ASSERT_TRUE(ben.Say("你好，安"));
   ASSERT_TRUE(ann.ExpectLine("[Ben]:[你好，安]"));
   ASSERT_TRUE(Shot(ann, "02-chat"));
   for (Player* p : {&ann, &ben}) {
@@ -137,7 +113,7 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   ASSERT_TRUE(ann.ExpectLine(T("btn_search")));
 
   // Ben finds two sticks, synthesises them and wears the new one.
-  ASSERT_TRUE(FindAndPick(ben));
+  ASSERT_TRUE(ben.SearchAndPick());
   ASSERT_TRUE(ben.Do("tap-text " + T("btn_search")));
   ASSERT_TRUE(ben.Expect(T("text_touch_item"), 8));
   ASSERT_TRUE(ben.ExpectLine(T("btn_pick")));
@@ -163,7 +139,7 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   const std::string stick = "木棍(" + T("weapon_dun") + "), " + T("text_nai") + " 100";
   ASSERT_TRUE(ben.ExpectLine(stick));
   ASSERT_TRUE(Shot(ben, "08-equipment-list"));
-  ASSERT_TRUE(TapText(ben, stick));
+  ASSERT_TRUE(ben.TapCaption(stick));
   ASSERT_TRUE(ben.Expect(T("text_jichu")));
   ASSERT_TRUE(ben.Do("tap-text " + T("btn_equip")));
   ASSERT_TRUE(ben.CloseTip("木棍 " + T("tip_item_use_suc_equip")));
@@ -173,7 +149,7 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   ASSERT_TRUE(ben.ExpectLine(T("btn_search")));
 
   // Ann beats a monster and takes a spoil.
-  ASSERT_TRUE(SearchIntoFight(ann, T("btn_attack")));
+  ASSERT_TRUE(ann.SearchIntoFight(T("btn_attack")));
   ASSERT_TRUE(Shot(ann, "10-monster"));
   ASSERT_TRUE(ann.Do("tap-text " + T("btn_attack")));
   ASSERT_TRUE(ann.ExpectLine(T("btn_pick_dead"), 15));
@@ -218,7 +194,7 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   ASSERT_TRUE(ann.ExpectLine(T("btn_search")));
 
   // Ann meets Ben and kills him; his death screen opens at once.
-  ASSERT_TRUE(SearchIntoFight(ann, T("btn_attack")));
+  ASSERT_TRUE(ann.SearchIntoFight(T("btn_attack")));
   EXPECT_TRUE(ann.Shows("Ben"));
   ASSERT_TRUE(Shot(ann, "17-player-met"));
   ASSERT_TRUE(ann.Do("tap-text " + T("btn_attack")));

@@ -18,13 +18,6 @@ class CombatPlayTest : public IntegrationTest {
  protected:
   explicit CombatPlayTest(const std::string& plans) : IntegrationTest(Config(plans)) {}
 
-  // Searches and waits until the combat screen's story is told (its back
-  // button shows `backKey`'s caption).
-  ::testing::AssertionResult SearchIntoFight(Player& p, const char* lastLine) {
-    if (auto r = p.Do("tap-text " + T("btn_search")); !r) return r;
-    if (auto r = p.Expect(T("text_touch_mon"), 8); !r) return r << "no combat screen";
-    return p.ExpectLine(T(lastLine), 15);
-  }
   // Bag slots the server holds for the role.
   int BagSlots(const std::string& role) {
     srv::Database db(m_Server.DbPath());
@@ -46,7 +39,7 @@ TEST_F(WinTest, AMonsterSeenFirstIsBeatenAndItsSpoilsGoIntoTheBag) {
   Player p("combat-device-1");
   ASSERT_TRUE(IntoWorld(p, "Victor"));
   const int before = BagSlots("Victor");
-  ASSERT_TRUE(SearchIntoFight(p, "attack_touch_mon"));
+  ASSERT_TRUE(p.SearchIntoFight(T("attack_touch_mon")));
   ASSERT_TRUE(p.ExpectLine(T("btn_attack")));
   ASSERT_TRUE(m_Shots.Shot(p, "combat-01-seen-first", 0.6));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_attack")));
@@ -75,7 +68,7 @@ class AmbushDeathTest : public CombatPlayTest {
 TEST_F(AmbushDeathTest, AnAmbushKillsThenTheDeathScreenAndARevival) {
   Player p("combat-device-2");
   ASSERT_TRUE(IntoWorld(p, "Unlucky"));
-  ASSERT_TRUE(SearchIntoFight(p, "attack_you_dead"));
+  ASSERT_TRUE(p.SearchIntoFight(T("attack_you_dead")));
   ASSERT_TRUE(p.ExpectLine(T("btn_no_dead")));
   EXPECT_FALSE(p.Shows(T("btn_attack")));
   ASSERT_TRUE(m_Shots.Shot(p, "combat-05-ambush-dead", 0.6));
@@ -106,7 +99,7 @@ class ForeverTest : public CombatPlayTest {
 TEST_F(ForeverTest, DeathForGoodLeadsToANewRoleAndItsStory) {
   Player p("combat-device-3");
   ASSERT_TRUE(IntoWorld(p, "Mortal"));
-  ASSERT_TRUE(SearchIntoFight(p, "attack_you_dead"));
+  ASSERT_TRUE(p.SearchIntoFight(T("attack_you_dead")));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_no_dead")));
   ASSERT_TRUE(p.Expect(T("text_dead_time")));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_no_dead")));
@@ -138,7 +131,7 @@ TEST_F(TwoPlayersTest, OnePlayerAttacksAnotherWhoSeesItAtOnce) {
   Player a("combat-device-4");
   ASSERT_TRUE(IntoWorld(a, "Attacker"));
 
-  ASSERT_TRUE(SearchIntoFight(a, "attack_touch_mon"));
+  ASSERT_TRUE(a.SearchIntoFight(T("attack_touch_mon")));
   ASSERT_TRUE(a.Shows("Bystander"));
   ASSERT_TRUE(m_Shots.Shot(a, "combat-10-player-met", 0.6));
   ASSERT_TRUE(a.Do("tap-text " + T("btn_attack")));
@@ -154,7 +147,7 @@ TEST_F(TwoPlayersTest, OnePlayerAttacksAnotherWhoSeesItAtOnce) {
   ASSERT_TRUE(a.ExpectLine(T("btn_search")));
 
   // The second fight kills: the victim's death screen opens wherever it is.
-  ASSERT_TRUE(SearchIntoFight(a, "attack_touch_mon"));
+  ASSERT_TRUE(a.SearchIntoFight(T("attack_touch_mon")));
   ASSERT_TRUE(a.Do("tap-text " + T("btn_attack")));
   ASSERT_TRUE(b.Expect(T("text_dead_time"), 8));
   ASSERT_TRUE(b.Expect("Attacker"));

@@ -132,6 +132,30 @@ int Player::Quit() { return m_pClient ? m_pClient->Quit() : -1; }
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult Player::TapCaption(std::string text) {
+  if (const size_t sp = text.rfind(' '); sp != std::string::npos) text.replace(sp, 1, "\\x20");
+  return Do("tap-text " + text);
+}
+
+::testing::AssertionResult Player::Say(const std::string& line) {
+  if (auto r = Fill(0, line, 0); !r) return r;
+  return Do("tap-text " + T("btn_send"));
+}
+
+::testing::AssertionResult Player::SearchAndPick() {
+  if (auto r = Do("tap-text " + T("btn_search")); !r) return r;
+  if (auto r = Expect(T("text_touch_item"), 8); !r) return r;
+  if (auto r = ExpectLine(T("btn_pick")); !r) return r;
+  if (auto r = Do("tap-text " + T("btn_pick")); !r) return r;
+  return ExpectLine(T("btn_search"), 5);
+}
+
+::testing::AssertionResult Player::SearchIntoFight(const std::string& line) {
+  if (auto r = Do("tap-text " + T("btn_search")); !r) return r;
+  if (auto r = Expect(T("text_touch_mon"), 8); !r) return r << "no combat screen";
+  return ExpectLine(line, 15);
+}
+
 ::testing::AssertionResult IntegrationTest::IntoWorld(Player& p, std::string_view name,
                                                      std::vector<std::string> extraArgs) {
   if (!p.Launch(AssetsDir(), std::move(extraArgs))) return ::testing::AssertionFailure() << "the client did not start";

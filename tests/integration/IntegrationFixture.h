@@ -75,6 +75,17 @@ class Player {
   // Closes the tip window showing `text` with its OK button.
   ::testing::AssertionResult CloseTip(std::string_view text);
 
+  // Steps several flows share. A tap on the label `text` that ends in a
+  // number (its last space goes as \x20, so the number is not read as the
+  // wait).
+  ::testing::AssertionResult TapCaption(std::string text);
+  // On the chat screen: types `line` and sends it.
+  ::testing::AssertionResult Say(const std::string& line);
+  // Searches, picks up the item found on the item screen, back on the main screen.
+  ::testing::AssertionResult SearchAndPick();
+  // Searches and waits until the combat screen's story shows `line`.
+  ::testing::AssertionResult SearchIntoFight(const std::string& line);
+
  private:
   std::string m_strDevice;
   lwtest::TempDir m_Data{"lw-client"};

@@ -22,20 +22,6 @@ class InventoryPlayTest : public IntegrationTest {
  protected:
   InventoryPlayTest() : IntegrationTest(kInventoryConfig) {}
 
-  // Searches and picks up what the search finds, on the item screen.
-  static ::testing::AssertionResult SearchAndPick(Player& p) {
-    if (auto r = p.Do("tap-text " + T("btn_search")); !r) return r;
-    if (auto r = p.Expect(T("text_touch_item")); !r) return r;
-    if (auto r = p.ExpectLine(T("btn_pick")); !r) return r;
-    if (auto r = p.Do("tap-text " + T("btn_pick")); !r) return r;
-    return p.ExpectLine(T("btn_search"));  // back on the main screen
-  }
-  // tap-text of a caption that ends in a number: the last space goes as
-  // \x20, so the number is not read as the wait.
-  static ::testing::AssertionResult TapText(Player& p, std::string text) {
-    if (const size_t sp = text.rfind(' '); sp != std::string::npos) text.replace(sp, 1, "\\x20");
-    return p.Do("tap-text " + text);
-  }
   ::testing::AssertionResult Shot(Player& p, const std::string& name, double settle = 0.25) {
     return m_Shots.Shot(p, name, settle);
   }
@@ -53,8 +39,8 @@ class InventoryPlayTest : public IntegrationTest {
 TEST_F(InventoryPlayTest, PickUseWearSynthesiseAndKeepTheBag) {
   Player p("inventory-device-1");
   ASSERT_TRUE(IntoWorld(p, kRole));
-  ASSERT_TRUE(SearchAndPick(p));
-  ASSERT_TRUE(SearchAndPick(p));
+  ASSERT_TRUE(p.SearchAndPick());
+  ASSERT_TRUE(p.SearchAndPick());
 
   // The bag: the starting stick, the box, then what was picked up.
   const std::string stick = "木棍(" + T("weapon_dun") + "), " + T("text_nai");
@@ -84,7 +70,7 @@ TEST_F(InventoryPlayTest, PickUseWearSynthesiseAndKeepTheBag) {
   ASSERT_TRUE(p.ExpectLine(T("text_kongjian") + " 3/50"));
   EXPECT_EQ(Rows(p, stick).size(), 3u);
   // A stick's panel: its attributes and the put-on button.
-  ASSERT_TRUE(TapText(p, stick + " 100"));
+  ASSERT_TRUE(p.TapCaption(stick + " 100"));
   ASSERT_TRUE(p.Expect(T("text_jichu")));
   ASSERT_TRUE(Shot(p, "inv-04-bag-equipment-panel"));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_back")));
@@ -98,7 +84,7 @@ TEST_F(InventoryPlayTest, PickUseWearSynthesiseAndKeepTheBag) {
   ASSERT_TRUE(p.Do("tap 430 390"));  // the weapon slot
   ASSERT_TRUE(p.ExpectLine(stick + " 100"));
   ASSERT_TRUE(Shot(p, "inv-06-equipment-list"));
-  ASSERT_TRUE(TapText(p, stick + " 100"));
+  ASSERT_TRUE(p.TapCaption(stick + " 100"));
   ASSERT_TRUE(p.Expect(T("text_jichu")));
   ASSERT_TRUE(Shot(p, "inv-07-equipment-list-panel"));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_equip")));

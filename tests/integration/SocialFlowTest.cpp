@@ -38,11 +38,6 @@ class SocialFlowTest : public IntegrationTest {
  protected:
   SocialFlowTest() : IntegrationTest(kSocialConfig) {}
 
-  // Says `line` from the chat screen.
-  static ::testing::AssertionResult Say(Player& p, const std::string& line) {
-    if (auto r = p.Fill(0, line, 0); !r) return r;
-    return p.Do("tap-text " + T("btn_send"));
-  }
   // Item id -> count, summed over the slots.
   std::map<int, int> Bag(const std::string& name) {
     std::map<int, int> out;
@@ -59,10 +54,10 @@ TEST_F(SocialFlowTest, TwoPlayersChatOnTheChatScreenAndMeetOnTheKillList) {
     ASSERT_TRUE(p->Do("tap-text " + T("btn_chat")));
     ASSERT_TRUE(p->Expect(T("btn_send")));
   }
-  ASSERT_TRUE(Say(a, "hello beta"));
+  ASSERT_TRUE(a.Say("hello beta"));
   ASSERT_TRUE(a.ExpectLine("[" + T("text_chat") + "]:hello beta")) << "the own line is logged at once";
   ASSERT_TRUE(b.ExpectLine("[Alpha]:[hello beta]"));
-  ASSERT_TRUE(Say(b, "你好，阿尔法"));
+  ASSERT_TRUE(b.Say("你好，阿尔法"));
   ASSERT_TRUE(a.ExpectLine("[Beta]:[你好，阿尔法]"));
   // The world tab keeps both; the system tab shows neither.
   ASSERT_TRUE(a.Do("tap-text " + T("btn_sys")));
