@@ -1,11 +1,11 @@
 // The store's part of the combat rules: the attack log and the graveyard.
-// Rare requests: each statement is prepared when it runs.
+// Rare requests; their statements still come from the cache, prepared once.
 #include "server/Storage.h"
 
 namespace srv {
 
 int64_t Storage::addAttackLog(const AttackLogRow& row, int64_t now) {
-  Statement s(db_.handle(),
+  Statement s(db_,
               "INSERT INTO attack_log (at_hhmmss, map_id, attacker, weapon, attacked, colour, streak, created_at) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
   s.bind(1, row.atHhmmss).bind(2, row.mapId).bind(3, row.attacker).bind(4, row.weapon).bind(5, row.attacked);
@@ -14,7 +14,7 @@ int64_t Storage::addAttackLog(const AttackLogRow& row, int64_t now) {
 }
 
 std::vector<AttackLogRow> Storage::attackLogFrom(int64_t from, int max) {
-  Statement s(db_.handle(),
+  Statement s(db_,
               "SELECT id, at_hhmmss, map_id, attacker, weapon, attacked, colour, streak FROM "
               "(SELECT * FROM attack_log WHERE id >= ? ORDER BY id DESC LIMIT ?) ORDER BY id");
   s.bind(1, static_cast<long long>(from)).bind(2, max);
@@ -35,15 +35,16 @@ std::vector<AttackLogRow> Storage::attackLogFrom(int64_t from, int max) {
 }
 
 void Storage::buryRole(const Role& role, int64_t now) {
-  Statement grave(db_.handle(),
+  Statement grave(db_,
                   "INSERT INTO graves (account_id, name, kills, life_time, lv, died_at) VALUES (?, ?, ?, ?, ?, ?)");
   grave.bind(1, static_cast<long long>(role.accountId)).bind(2, role.name).bind(3, role.kills);
   grave.bind(4, role.lifeTime).bind(5, role.lv).bind(6, static_cast<long long>(now)).run();
   for (const char* sql : {"DELETE FROM bag_items WHERE role_id = ?", "DELETE FROM equipment WHERE role_id = ?",
                           "DELETE FROM roles WHERE id = ?"}) {
-    Statement del(db_.handle(), sql);
+    Statement del(db_, sql);
     del.bind(1, static_cast<long long>(role.id)).run();
   }
+  ranks_.erase(role.id);
 }
 
 }  // namespace srv

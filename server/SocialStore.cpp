@@ -4,7 +4,7 @@
 namespace srv {
 
 std::vector<RankEntry> Storage::rankTop(RankList list, int limit) {
-  Statement s(db_.handle(), list == kKillList
+  Statement s(db_, list == kKillList
                                 ? "SELECT id, name, state, kills FROM roles ORDER BY kills DESC, id LIMIT ?"
                                 : "SELECT id, name, state, life_time FROM roles ORDER BY life_time DESC, id LIMIT ?");
   s.bind(1, limit);
@@ -20,30 +20,22 @@ std::vector<RankEntry> Storage::rankTop(RankList list, int limit) {
   return out;
 }
 
-int Storage::rankPlace(RankList list, int64_t roleId, uint32_t value) {
-  Statement s(db_.handle(), list == kKillList
-                                ? "SELECT (SELECT COUNT(*) FROM roles WHERE kills > ?1) + "
-                                  "(SELECT COUNT(*) FROM roles WHERE kills = ?1 AND id < ?2)"
-                                : "SELECT (SELECT COUNT(*) FROM roles WHERE life_time > ?1) + "
-                                  "(SELECT COUNT(*) FROM roles WHERE life_time = ?1 AND id < ?2)");
-  s.bind(1, static_cast<long long>(value)).bind(2, static_cast<long long>(roleId));
-  return s.step() ? static_cast<int>(s.columnInt(0)) + 1 : -1;
-}
+int Storage::rankPlace(RankList list, int64_t roleId, uint32_t value) { return ranks_.place(list, roleId, value); }
 
 void Storage::addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now) {
-  Statement s(db_.handle(), "INSERT INTO purchases (role_id, product, gold, at) VALUES (?, ?, ?, ?)");
+  Statement s(db_, "INSERT INTO purchases (role_id, product, gold, at) VALUES (?, ?, ?, ?)");
   s.bind(1, static_cast<long long>(roleId)).bind(2, product).bind(3, static_cast<long long>(gold));
   s.bind(4, static_cast<long long>(now)).run();
 }
 
 bool Storage::giftRedeemed(int64_t roleId, std::string_view code) {
-  Statement s(db_.handle(), "SELECT 1 FROM gift_redeemed WHERE role_id = ? AND code = ?");
+  Statement s(db_, "SELECT 1 FROM gift_redeemed WHERE role_id = ? AND code = ?");
   s.bind(1, static_cast<long long>(roleId)).bind(2, code);
   return s.step();
 }
 
 void Storage::addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now) {
-  Statement s(db_.handle(), "INSERT INTO gift_redeemed (role_id, code, at) VALUES (?, ?, ?)");
+  Statement s(db_, "INSERT INTO gift_redeemed (role_id, code, at) VALUES (?, ?, ?)");
   s.bind(1, static_cast<long long>(roleId)).bind(2, code).bind(3, static_cast<long long>(now)).run();
 }
 

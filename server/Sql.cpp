@@ -7,7 +7,46 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
     throw SqlError(std::string("prepare failed: ") + sqlite3_errmsg(db));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::Statement(Database& db, const char* sql) : db_(db.handle()), cache_(&db.cache()) {
+  stmt_ = cache_->take(db_, sql);
+  if (!stmt_) throw SqlError(std::string("prepare failed: ") + sqlite3_errmsg(db_));
+}
+
+Statement::~Statement() {
+  if (cache_) cache_->give(stmt_);
+  else sqlite3_finalize(stmt_);
+}
+
+StatementCache::~StatementCache() { clear(); }
+
+void StatementCache::clear() {
+  for (auto& [sql, stmts] : free_)
+    for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
+  free_.clear();
+}
+
+sqlite3_stmt* StatementCache::take(sqlite3* db, const char* sql) {
+  if (const auto it = free_.find(std::string_view(sql)); it != free_.end() && !it->second.empty()) {
+    sqlite3_stmt* s = it->second.back();
+    it->second.pop_back();
+    return s;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void StatementCache::give(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const std::string_view sql = sqlite3_sql(stmt);
+  auto it = free_.find(sql);
+  if (it == free_.end()) it = free_.emplace(std::string(sql), std::vector<sqlite3_stmt*>{}).first;
+  it->second.push_back(stmt);
+}
 
 Statement& Statement::bind(int index, long long value) {
   sqlite3_bind_int64(stmt_, index, value);
@@ -70,7 +109,10 @@ Database::Database(const std::string& path) {
   sqlite3_busy_timeout(db_, 2000);
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+  cache_.clear();
+  sqlite3_close_v2(db_);
+}
 
 void Database::execFixed(const char* sql) {
   char* err = nullptr;

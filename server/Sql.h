@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace srv {
@@ -17,9 +18,36 @@ struct SqlError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class Database;
+
+// Prepared statements kept for reuse, by their SQL text.
+class StatementCache {
+ public:
+  StatementCache() = default;
+  ~StatementCache();
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // A ready statement for `sql`, or a newly prepared one (nullptr on failure).
+  sqlite3_stmt* take(sqlite3* db, const char* sql);
+  // Back into the cache, reset and unbound.
+  void give(sqlite3_stmt* stmt);
+  void clear();
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>, Hash, std::equal_to<>> free_;
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql);
+  // Taken from the database's cache and given back when it ends: for the
+  // statements requests run, so they are prepared once.
+  Statement(Database& db, const char* sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -46,6 +74,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  StatementCache* cache_ = nullptr;
 };
 
 class Database {
@@ -59,9 +88,11 @@ class Database {
   // For fixed schema text only (never input).
   void execFixed(const char* sql);
   long long lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+  StatementCache& cache() { return cache_; }
 
  private:
   sqlite3* db_ = nullptr;
+  StatementCache cache_;
 };
 
 }  // namespace srv

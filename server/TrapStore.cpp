@@ -4,7 +4,7 @@
 namespace srv {
 
 int64_t Storage::addTrap(const TrapRow& trap, int64_t now) {
-  Statement s(db_.handle(),
+  Statement s(db_,
               "INSERT INTO traps (map_id, item_id, damage, setter_role_id, setter_name, created_at) "
               "VALUES (?, ?, ?, ?, ?, ?)");
   s.bind(1, trap.mapId).bind(2, trap.itemId).bind(3, trap.damage).bind(4, static_cast<long long>(trap.setterRoleId));
@@ -14,7 +14,7 @@ int64_t Storage::addTrap(const TrapRow& trap, int64_t now) {
 }
 
 std::optional<TrapRow> Storage::oldestTrap(int mapId, int64_t notSetBy) {
-  Statement s(db_.handle(),
+  Statement s(db_,
               "SELECT id, item_id, damage, setter_role_id, setter_name FROM traps "
               "WHERE map_id = ? AND setter_role_id <> ? ORDER BY id LIMIT 1");
   s.bind(1, mapId).bind(2, static_cast<long long>(notSetBy));
@@ -30,7 +30,7 @@ std::optional<TrapRow> Storage::oldestTrap(int mapId, int64_t notSetBy) {
 }
 
 void Storage::deleteTrap(int64_t id) {
-  Statement s(db_.handle(), "DELETE FROM traps WHERE id = ?");
+  Statement s(db_, "DELETE FROM traps WHERE id = ?");
   s.bind(1, static_cast<long long>(id)).run();
 }
 
