@@ -267,7 +267,13 @@ void Storage::migrate() {
   std::copy(v.begin(), v.end(), deviceSalt_.begin());
 }
 
-void Storage::prepare() { st_ = std::make_unique<Statements>(db_.handle()); }
+void Storage::prepare() {
+  st_ = std::make_unique<Statements>(db_.handle());
+  Statement all(db_.handle(), "SELECT id, kills, life_time FROM roles");
+  while (all.step())
+    ranks_.set(all.columnInt(0), {static_cast<uint32_t>(all.columnInt(1)), static_cast<uint32_t>(all.columnInt(2))});
+  ranks_.commitTurn();
+}
 
 void Storage::beginTurn() {
   if (inTurn_) return;
@@ -280,6 +286,7 @@ void Storage::commitTurn() {
   if (commitFault_ && commitFault_()) {
     inTurn_ = false;
     db_.execFixed("ROLLBACK");
+    ranks_.rollbackTurn();
     throw SqlError("COMMIT failed (injected fault)");
   }
   try {
@@ -288,18 +295,24 @@ void Storage::commitTurn() {
     // A COMMIT that failed may leave the transaction open: end it, so the next turn starts clean.
     inTurn_ = false;
     if (!sqlite3_get_autocommit(db_.handle())) db_.execFixed("ROLLBACK");
+    ranks_.rollbackTurn();
     throw;
   }
   inTurn_ = false;
+  ranks_.commitTurn();
 }
 
 void Storage::beginRequest() {
   beginTurn();
   st_->savepoint.run();
+  ranks_.beginRequest();
 }
 
 void Storage::endRequest(bool ok) {
-  if (!ok) st_->rollbackTo.run();
+  if (!ok) {
+    st_->rollbackTo.run();
+    ranks_.rollbackRequest();
+  }
   st_->release.run();
 }
 
@@ -352,6 +365,7 @@ int64_t Storage::createRole(Role& role, int64_t now) {
   BindRole(s, 4, role);
   s.run();
   role.id = db_.lastInsertId();
+  ranks_.set(role.id, {role.kills, role.lifeTime});
   for (const auto& slot : role.bag) saveBagSlot(role.id, slot);
   for (const auto& rec : role.equips) saveEquip(role.id, rec);
   return role.id;
@@ -402,6 +416,7 @@ void Storage::saveRole(const Role& role) {
   BindRole(s, 1, role);
   s.bind(kRoleCols + 1, role.id);
   s.run();
+  if (sqlite3_changes(db_.handle()) > 0) ranks_.set(role.id, {role.kills, role.lifeTime});
 }
 
 void Storage::saveBagSlot(int64_t roleId, const BagSlot& slot) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/RankIndex.h"
 #include "server/Ranking.h"
 #include "server/RoleRecord.h"
 #include "server/Sql.h"
@@ -112,6 +113,7 @@ class Storage {
   void prepare();
 
   Database db_;
+  RankIndex ranks_;  // the places of the roles table's kills and life_time
   std::array<uint8_t, 32> deviceSalt_{};
   bool inTurn_ = false;
   std::function<bool()> commitFault_;
