@@ -80,8 +80,22 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   ASSERT_TRUE(SetRoleHelpStep(m_Server.DbPath(), "Ben", 0));
   StartServer();
   ASSERT_TRUE(BackIn(ann, "Ann"));
-  ASSERT_TRUE(BackIn(ben, "Ben"));
+  ASSERT_TRUE(ben.Launch(AssetsDir()));
+  ASSERT_TRUE(ben.SkipIntro());
+  ASSERT_TRUE(ben.DeviceLogin());
+  ASSERT_TRUE(ben.Expect(kAnnouncement, 8)) << "the announcements, now that no tour covers them";
+  ASSERT_TRUE(Shot(ben, "01-announcements"));
+  ASSERT_TRUE(ben.ReachMain("Ben"));
   ASSERT_TRUE(Shot(ben, "01-main"));
+  // The buff panel from the portrait, and the doctor.
+  ASSERT_TRUE(ann.Do("tap-frame r_1.PNG"));
+  ASSERT_TRUE(ann.Expect(T("text_buffer_no")));
+  ASSERT_TRUE(Shot(ann, "01-buff-panel"));
+  ASSERT_TRUE(ann.Do("tap 320 900"));
+  ASSERT_TRUE(ann.Do("wait 0.2"));
+  ASSERT_TRUE(ann.Do("tap-text " + T("btn_doctor")));
+  ASSERT_TRUE(ann.Expect(T("text_doctor_begin")));
+  ASSERT_TRUE(Shot(ann, "01-doctor"));
 
   // Chat: Ann speaks from the chat screen, Ben hears it on the main screen
   // and answers from his.
