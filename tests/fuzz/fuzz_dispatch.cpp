@@ -2,22 +2,37 @@
 // session's dispatch exactly as the pump hands them on (ID read, then the
 // payload) on a headless director, and straight to the model's parsers. The
 // first input byte picks the catalogue entry; 0xFF sends a raw ID instead.
-// The input's length picks an inventory screen to have registered while the
-// handlers run (none, bag, equipment with its list open, synthesis), on the
-// packaged tables and sheets.
+// The input's length picks a screen to have registered while the handlers run
+// (none, or one of the inventory, world, combat and social screens, some in
+// one of a few states), on the packaged tables and sheets.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
 #include "net/CBombMessage.h"
 #include "net/MsgCatalogue.h"
+#include "screens/game/DeadScene.h"
+#include "screens/game/DropPickupScene.h"
+#include "screens/game/MainScene.h"
+#include "screens/game/MapScene.h"
+#include "screens/game/MoveScene.h"
+#include "screens/game/ReviveScene.h"
+#include "screens/game/TouchItemScene.h"
+#include "screens/game/TouchMonsterScene.h"
+#include "screens/game/TouchTrapScene.h"
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipScene.h"
 #include "screens/inventory/EquipSynScene.h"
+#include "screens/social/ChatScene.h"
+#include "screens/social/LiBaoScene.h"
+#include "screens/social/RankingListScene.h"
+#include "screens/social/ShopScene.h"
 #include "tests/support/engine/HeadlessFixture.h"
 
 namespace {
@@ -92,20 +107,78 @@ CBombMessage MakeMessage(const uint8_t* data, size_t size) {
   return msg;
 }
 
-// Shows the inventory screen `which` picks unless it already shows.
-void ShowInventory(eng::test::HeadlessEngine& engine, size_t which) {
-  SceneMng& mng = g_MainApp.m_SceneMng;
+// A screen the handlers may find registered: its slot in the scene manager,
+// its factory, and what is done on it once it has built (`state` picks one
+// of a few states).
+struct SFuzzScreen {
+  bool (*shown)();
+  eng::Scene* (*scene)();
+  void (*prepare)(int state);
+};
+
+template <class T, T* SceneMng::*Slot>
+T* Registered() {
+  return g_MainApp.m_SceneMng.*Slot;
+}
+
+template <class T, T* SceneMng::*Slot>
+constexpr SFuzzScreen Screen(void (*prepare)(int) = [](int) {}) {
+  return {[] { return Registered<T, Slot>() != nullptr; }, &T::scene, prepare};
+}
+
+const SFuzzScreen kScreens[] = {
+    {nullptr, nullptr, nullptr},  // none
+    Screen<BagScene, &SceneMng::m_pBagScene>(),
+    Screen<EquipScene, &SceneMng::m_pEquipScene>([](int) {
+      Registered<EquipScene, &SceneMng::m_pEquipScene>()->onEquip(nullptr);  // no slot pressed: nothing opens
+    }),
+    Screen<EquipSynScene, &SceneMng::m_pEquipSynScene>(),
+    Screen<MainScene, &SceneMng::m_pMainScene>(),
+    Screen<MapScene, &SceneMng::m_pMapScene>(),
+    Screen<MoveScene, &SceneMng::m_pMoveScene>([](int state) {
+      // Travelling, or the countdown over so that one confirmation arrives.
+      if (state == 0) return;
+      MoveScene* move = Registered<MoveScene, &SceneMng::m_pMoveScene>();
+      for (int s = 0; s <= MoveScene::kTravelSeconds && move == g_MainApp.m_SceneMng.m_pMoveScene; ++s)
+        move->UpdataTime(1);
+    }),
+    Screen<TouchItemScene, &SceneMng::m_pTouchItemScene>(),
+    Screen<TouchTrapScene, &SceneMng::m_pTouchTrapScene>(),
+    Screen<TouchMonsterScene, &SceneMng::m_pTouchMonsterScene>(),
+    Screen<DropPickupScene, &SceneMng::m_pDropPickupScene>([](int state) {
+      // One of the spoils picked, its answer still to come.
+      DropPickupScene* pickup = Registered<DropPickupScene, &SceneMng::m_pDropPickupScene>();
+      if (eng::ImageMenuItem* item = pickup->m_pItem[static_cast<size_t>(state) % MAX_DROP_ITEM]) pickup->onPick(item);
+    }),
+    Screen<DeadScene, &SceneMng::m_pDeadScene>(),
+    Screen<ReviveScene, &SceneMng::m_pReviveScene>(),
+    Screen<ChatScene, &SceneMng::m_pChatScene>(),
+    Screen<RankingListScene, &SceneMng::m_pRankingListScene>([](int state) {
+      RankingListScene* rank = Registered<RankingListScene, &SceneMng::m_pRankingListScene>();
+      if (state == 1) rank->onLifeList(nullptr);
+      else if (state == 2) rank->onAttackList(nullptr);
+    }),
+    Screen<ShopScene, &SceneMng::m_pShopScene>(
+        [](int state) { Registered<ShopScene, &SceneMng::m_pShopScene>()->SetBoxEnbale(state); }),
+    Screen<LiBaoScene, &SceneMng::m_pLiBaoScene>(),
+};
+constexpr size_t kScreenCount = std::size(kScreens);
+constexpr int kScreenStates = 3;
+
+// Shows the screen `which` picks unless it already shows; none: a blank scene
+// in place of any of them.
+void ShowScreen(eng::test::HeadlessEngine& engine, size_t which) {
+  const SFuzzScreen& pick = kScreens[which % kScreenCount];
   eng::Scene* scene = nullptr;
-  switch (which % 4) {
-    case 1: if (!mng.m_pBagScene) scene = BagScene::scene(); break;
-    case 2: if (!mng.m_pEquipScene) scene = EquipScene::scene(); break;
-    case 3: if (!mng.m_pEquipSynScene) scene = EquipSynScene::scene(); break;
-    default: if (mng.m_pBagScene || mng.m_pEquipScene || mng.m_pEquipSynScene) scene = eng::Scene::create(); break;
+  if (pick.scene) {
+    if (!pick.shown()) scene = pick.scene();
+  } else if (std::any_of(std::begin(kScreens) + 1, std::end(kScreens), [](const SFuzzScreen& s) { return s.shown(); })) {
+    scene = eng::Scene::create();
   }
   if (!scene) return;
   engine.director()->replaceScene(scene);
   engine.step();
-  if (EquipScene* equip = mng.m_pEquipScene) equip->onEquip(nullptr);  // no slot pressed: nothing opens
+  if (pick.scene && pick.shown()) pick.prepare(static_cast<int>(which / kScreenCount % kScreenStates));
 }
 
 }  // namespace
@@ -121,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto player = std::make_unique<PlayerInfo>();
   if (size == 0) return 0;
 
-  ShowInventory(*engine, size);
+  ShowScreen(*engine, size);
   CBombMessage msg = MakeMessage(data, size);
   uint32_t id = msg.m_ByteData.GetDWORD();
   g_MainApp.m_SocketMng.OnReceiveMessage(msg, id);
