@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -87,6 +88,11 @@ int NetClient::Build() {
 }
 
 void NetClient::StopThreads() {
+  JoinThreads();
+  ReadLeft();
+}
+
+void NetClient::JoinThreads() {
   m_bSendRun.store(0);
   m_bRecvRun.store(0);
   // Shut down first so a read or send blocked in a thread returns.
@@ -98,7 +104,7 @@ void NetClient::StopThreads() {
 void NetClient::DisConnect() {
   // Close only after both threads have ended, so neither can use a
   // descriptor number reused.
-  StopThreads();
+  JoinThreads();
   m_Socket.Close();
   {
     std::lock_guard lock(m_SendMutex);
@@ -187,6 +193,25 @@ void NetClient::ReceiveLoop() {
       m_Socket.Shutdown();
     }
   }
+}
+
+void NetClient::ReadLeft() {
+  // A send failure stops the receive thread's reads, but answers the server
+  // sent before it may still wait here. Only what waits now is read: a peer
+  // still sending cannot keep this going.
+  int left = m_Socket.Pending();
+  bool framed = CutFrames();  // false once the stream could not be framed
+  while (framed && left > 0) {
+    const auto room = m_RecvCutter.FreeSpace();
+    const int want = std::min(left, static_cast<int>(room.size()));
+    const int n = m_Socket.Recv(reinterpret_cast<char*>(room.data()), want, MSG_DONTWAIT);
+    if (n <= 0) break;
+    m_RecvCutter.Commit(n);
+    left -= n;
+    framed = CutFrames();
+  }
+  std::lock_guard lock(m_RecvMutex);
+  MoveAll(m_RecvWorkQueue, m_RecvQueue);
 }
 
 bool NetClient::CutFrames() {

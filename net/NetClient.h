@@ -48,8 +48,9 @@ class NetClient : public eng::Ref {
   // Stops both threads, closes the socket and empties every queue, so nothing
   // of this connection is handled or sent on the next one.
   void DisConnect();
-  // Stops both threads and shuts the socket down, leaving the queues: what
-  // arrived before a loss can still be taken and handled.
+  // Stops both threads and shuts the socket down, leaving the queues, then
+  // reads and cuts what was still waiting in the socket: everything the
+  // server sent before a loss can still be taken and handled, in order.
   void StopThreads();
   void Release();
 
@@ -69,6 +70,10 @@ class NetClient : public eng::Ref {
   friend void Tread_Send(void* client);
   friend void Tread_Receive(void* client);
 
+  void JoinThreads();
+  // After the threads have ended: the bytes waiting in the socket now, cut
+  // into the receive queue after the frames the receive thread cut.
+  void ReadLeft();
   void SendLoop();
   void ReceiveLoop();
   void SendOne(const CBombMessage& msg);

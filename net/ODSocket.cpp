@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -82,6 +83,12 @@ int ODSocket::Recv(char* buf, int len, int flags) {
   } while (n < 0 && errno == EINTR);
   if (n <= 0) m_bConnect.store(false);
   return static_cast<int>(n);
+}
+
+int ODSocket::Pending() const {
+  int n = 0;
+  if (m_sock < 0 || ioctl(m_sock, FIONREAD, &n) != 0) return 0;
+  return n;
 }
 
 void ODSocket::Shutdown() {

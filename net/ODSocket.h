@@ -31,6 +31,9 @@ class ODSocket {
   int Send(const char* buf, int len, int flags);
   // One blocking read; 0 or less marks the socket disconnected.
   int Recv(char* buf, int len, int flags);
+  // Bytes received and not yet read; they stay readable after a loss or a
+  // Shutdown until Close.
+  int Pending() const;
   // Wakes a read or send blocked in another thread and marks the socket
   // disconnected; the descriptor stays open until Close.
   void Shutdown();

@@ -141,6 +141,14 @@ void LoopbackPeer::CloseClient() {
   m_buf.clear();
 }
 
+void LoopbackPeer::ResetClient() {
+  if (m_client >= 0) {
+    const linger abort{1, 0};
+    setsockopt(m_client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  }
+  CloseClient();
+}
+
 Bytes LoopbackPeer::MakeBody(uint32_t id, std::initializer_list<int32_t> ints) {
   Body body(id);
   for (int32_t v : ints) body.I(v);

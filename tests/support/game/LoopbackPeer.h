@@ -70,6 +70,9 @@ class LoopbackPeer {
   bool SendBodies(const std::vector<Bytes>& bodies);
   bool SendRaw(std::span<const uint8_t> bytes);
   void CloseClient();
+  // Drops the client with a reset, as a server that aborts a connection
+  // does: the client's next send fails at once.
+  void ResetClient();
 
   // A body: the message ID, then int32 fields.
   static Bytes MakeBody(uint32_t id, std::initializer_list<int32_t> ints = {});

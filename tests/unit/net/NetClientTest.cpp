@@ -215,9 +215,12 @@ TEST(NetClient, LengthFieldOutOfRangeEndsTheConnection) {
     bad[2] = static_cast<uint8_t>(length & 0xFF);
     bad[3] = static_cast<uint8_t>(length >> 8);
     raw.insert(raw.end(), bad.begin(), bad.end());
+    // A whole frame behind it is never cut, not even from what is read at the loss.
+    raw.insert(raw.end(), f.Bytes().begin(), f.Bytes().end());
     ASSERT_TRUE(peer.SendRaw(raw));
     EXPECT_TRUE(WaitFor([&] { return !client.IsConnect(); })) << length;
     EXPECT_TRUE(peer.ClientClosed()) << length;
+    client.StopThreads();
     EXPECT_EQ(client.Received(1, 0ms), (std::vector<Bytes>{good})) << "the frame before it still counts";
     client.DisConnect();
   }
@@ -290,6 +293,23 @@ TEST_F(Session, LostSessionSendsNothingMore) {
   auto m = Msg(920124);
   client.OnSendMessage(m);
   EXPECT_EQ(client.GetSendQueueNub(), 0);
+}
+
+TEST_F(Session, AfterASendFailureWhatWaitsInTheSocketIsCutAtTheStop) {
+  // Far more than the receive thread reads before the send fails.
+  std::vector<Bytes> answers;
+  for (int i = 0; i < 40; ++i) {
+    Bytes body = LoopbackPeer::MakeBody(920142, {i});
+    body.resize(900);
+    answers.push_back(body);
+  }
+  ASSERT_TRUE(peer.SendBodies(answers));
+  peer.ResetClient();
+  auto m = Msg(920124);
+  client.OnSendMessage(m);
+  ASSERT_TRUE(WaitFor([&] { return !client.IsConnect(); }));
+  client.StopThreads();
+  EXPECT_EQ(client.Received(static_cast<int>(answers.size()), 0ms), answers) << "all of them, in order";
 }
 
 TEST(NetClient, ConnectRefusedFailsAndLeavesNoConnection) {

@@ -303,6 +303,30 @@ TEST_F(SessionPump, WhatArrivedBeforeTheLossIsHandledFirst) {
   EXPECT_EQ(TipText(), "");
 }
 
+TEST_F(SessionPump, AnswersStillInTheSocketWhenASendFailsAreHandledBeforeTheLoss) {
+  // More answers than the receive thread reads in a few turns, then the
+  // server aborts the connection; the client's next request fails to send
+  // while most of the answers still wait in the socket.
+  engine.runScene(LandingScene::scene());
+  Open();
+  constexpr int kAnswers = 40;
+  std::vector<Bytes> answers;
+  for (int i = 0; i < kAnswers; ++i) {
+    Bytes body = Body(MSG_STOC_Bag_AddNub).I(1).b;
+    body.resize(900);  // the handler reads its field; the rest fills the frame
+    answers.push_back(body);
+  }
+  answers.push_back(Body(MSG_STOC_UserLogOn_Result).I(-2).b);
+  ASSERT_TRUE(peer.SendBodies(answers));
+  peer.ResetClient();
+  ASSERT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), 1);
+  ASSERT_TRUE(WaitLost());
+  engine.stepSeconds(0.1f);
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nBagAddNub, kAnswers) << "every answer handled, in order";
+  EXPECT_EQ(TipText(), "T:tip_pass_error") << "the last answer too";
+  EXPECT_FALSE(mng.IsBuild()) << "then the loss";
+}
+
 TEST_F(SessionPump, BeforeLogOnAnIdleLossLeavesThePlayerWhereTheyAre) {
   engine.runScene(LandingScene::scene());
   auto* landing = engine.runningScene();
