@@ -136,11 +136,10 @@ const SFuzzScreen kScreens[] = {
     Screen<MainScene, &SceneMng::m_pMainScene>(),
     Screen<MapScene, &SceneMng::m_pMapScene>(),
     Screen<MoveScene, &SceneMng::m_pMoveScene>([](int state) {
-      // Travelling, or the countdown over so that one confirmation arrives.
+      // Travelling, or the countdown over: one confirmation opens the arrival.
       if (state == 0) return;
       MoveScene* move = Registered<MoveScene, &SceneMng::m_pMoveScene>();
-      for (int s = 0; s <= MoveScene::kTravelSeconds && move == g_MainApp.m_SceneMng.m_pMoveScene; ++s)
-        move->UpdataTime(1);
+      for (int s = 0; s <= MoveScene::kTravelSeconds + 1; ++s) move->UpdataTime(1);
     }),
     Screen<TouchItemScene, &SceneMng::m_pTouchItemScene>(),
     Screen<TouchTrapScene, &SceneMng::m_pTouchTrapScene>(),
@@ -167,7 +166,7 @@ constexpr int kScreenStates = 3;
 
 // Shows the screen `which` picks unless it already shows; none: a blank scene
 // in place of any of them.
-void ShowScreen(eng::test::HeadlessEngine& engine, size_t which) {
+void ShowFuzzScreen(eng::test::HeadlessEngine& engine, size_t which) {
   const SFuzzScreen& pick = kScreens[which % kScreenCount];
   eng::Scene* scene = nullptr;
   if (pick.scene) {
@@ -194,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto player = std::make_unique<PlayerInfo>();
   if (size == 0) return 0;
 
-  ShowScreen(*engine, size);
+  ShowFuzzScreen(*engine, size);
   CBombMessage msg = MakeMessage(data, size);
   uint32_t id = msg.m_ByteData.GetDWORD();
   g_MainApp.m_SocketMng.OnReceiveMessage(msg, id);
