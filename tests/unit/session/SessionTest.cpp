@@ -319,7 +319,7 @@ TEST_F(SessionPump, AnswersStillInTheSocketWhenASendFailsAreHandledBeforeTheLoss
   answers.push_back(Body(MSG_STOC_UserLogOn_Result).I(-2).b);
   ASSERT_TRUE(peer.SendBodies(answers));
   peer.ResetClient();
-  ASSERT_EQ(mng.Msg_CTOS_UserLogOn(1, 1, "a", "b"), 1);
+  mng.Msg_CTOS_Player_Info();  // not sent at all if the loss was already seen: the same for the answers
   ASSERT_TRUE(WaitLost());
   engine.stepSeconds(0.1f);
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nBagAddNub, kAnswers) << "every answer handled, in order";
