@@ -197,9 +197,10 @@ void NetClient::ReceiveLoop() {
 
 void NetClient::ReadLeft() {
   // A send failure stops the receive thread's reads, but answers the server
-  // sent before it may still wait here. Only what waits now is read: a peer
-  // still sending cannot keep this going.
-  int left = m_Socket.Pending();
+  // sent before it may still wait here. Only what waits now is read, and at
+  // most kMaxLeftBytes: a peer still sending or flooding cannot keep this
+  // going or fill the queue.
+  int left = std::min(m_Socket.Pending(), kMaxLeftBytes);
   bool framed = CutFrames();  // false once the stream could not be framed
   while (framed && left > 0) {
     const auto room = m_RecvCutter.FreeSpace();

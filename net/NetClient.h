@@ -71,9 +71,11 @@ class NetClient : public eng::Ref {
   friend void Tread_Receive(void* client);
 
   void JoinThreads();
-  // After the threads have ended: the bytes waiting in the socket now, cut
-  // into the receive queue after the frames the receive thread cut.
+  // After the threads have ended: the bytes waiting in the socket now (at
+  // most kMaxLeftBytes), cut into the receive queue after the frames the
+  // receive thread cut.
   void ReadLeft();
+  static constexpr int kMaxLeftBytes = 128 * 1024;
   void SendLoop();
   void ReceiveLoop();
   void SendOne(const CBombMessage& msg);
