@@ -1,7 +1,5 @@
 #include "model/PlayerRank.h"
 
-#include <cstdio>
-
 #include "app/CMainApp.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
@@ -10,7 +8,6 @@
 namespace {
 
 const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
-
 
 }  // namespace
 
