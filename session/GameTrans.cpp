@@ -98,13 +98,6 @@ using namespace session_ui;
 
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
-// The payment failure tip: its text followed by the code.
-void IapErrorTip(int code) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%s%d", Text("tip_iap_error"), code);
-  TipText(text);
-}
-
 // "%s %d %s" of two texts around a number, as an event line of the log.
 void AddEventLine(const char* before, int value, const char* after, int kind) {
   char line[128];
@@ -432,7 +425,7 @@ void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
   HideLoading();
   if (result <= 0) {
     // The money was taken at the host: a refused credit must not pass silently.
-    IapErrorTip(result);
+    TipWithCode("tip_iap_error", result);
     return;
   }
   Attr().m_nGold = gold;
@@ -476,7 +469,7 @@ void SocketMng::Msg_STOC_WX_Add_Gold(CBombMessage& msg) {
 void SocketMng::Msg_STOC_IAP_Error(CBombMessage& msg) {
   const int code = msg.m_ByteData.GetInt();
   HideLoading();
-  IapErrorTip(code);
+  TipWithCode("tip_iap_error", code);
 }
 
 void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Transition.h"
+#include "model/ServerText.h"
 #include "widgets/AssertBox.h"
 
 namespace session_ui {
@@ -19,6 +20,12 @@ inline void HideLoading() { Mng().onHideLoading(); }
 // A tip window with the text of a key.
 inline void Tip(const char* key, int type = 0) { Mng().onShowTipWnd(Text(key), type); }
 inline void TipText(const char* text, int type = 0) { Mng().onShowTipWnd(text, type); }
+// A tip of a key's text followed by a code.
+inline void TipWithCode(const char* key, int code) {
+  char text[128];
+  FormatLine(text, "%s%d", Text(key), code);
+  TipText(text);
+}
 
 using ::ShowScreen;
 

@@ -313,9 +313,7 @@ void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
   const int code = msg.m_ByteData.GetInt();
   HideLoading();
-  char text[128];
-  std::snprintf(text, sizeof text, "%s%d", Text("tip_login_jy_error"), code);
-  TipText(text);
+  TipWithCode("tip_login_jy_error", code);
 }
 
 // Player records parsed by the model.
