@@ -34,13 +34,13 @@ void AddKind(AttackInfo& a, int kind, int value) {
   if (kind >= 0 && kind < 8) *fields[kind] += value;
 }
 
+}  // namespace
+
 const EquipRecord* FindRecord(const Role& r, int index) {
   for (const auto& e : r.equips)
     if (e.index == index) return &e;
   return nullptr;
 }
-
-}  // namespace
 
 AttackInfo EffectiveAttack(const Role& role) {
   AttackInfo a = role.attack;

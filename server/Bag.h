@@ -61,6 +61,9 @@ bool IsEquipment(const SItemData& d);  // type 1 with a slot 0..4
 // counter, damage bonus %, damage reduction %).
 AttackInfo EffectiveAttack(const Role& role);
 
+// The role's equipment record `index`, or null.
+const EquipRecord* FindRecord(const Role& role, int index);
+
 class Bag {
  public:
   static constexpr int kBaseCapacity = 50;

@@ -40,13 +40,10 @@ struct WornWeapon {
 };
 
 WornWeapon WeaponOf(const Role& r, const StaticData& data) {
-  const int index = r.worn[0];
-  for (const EquipRecord& e : r.equips) {
-    if (e.index != index || index < 0) continue;
-    const SItemData* d = data.item(e.itemId);
-    return {d ? d->m_szName : "", e.grade};
-  }
-  return {};
+  const EquipRecord* e = r.worn[0] >= 0 ? FindRecord(r, r.worn[0]) : nullptr;
+  if (!e) return {};
+  const SItemData* d = data.item(e->itemId);
+  return {d ? d->m_szName : "", e->grade};
 }
 
 // The area's monsters that suit the role, or the area's weakest; a planned
