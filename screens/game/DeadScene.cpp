@@ -85,5 +85,5 @@ void DeadScene::onExit() {
 }
 
 void DeadScene::onRevive(eng::Ref*) {
-  if (!Mng().m_pReviveScene) eng::Director::instance()->replaceScene(ReviveScene::scene());
+  ShowScreen(Mng().m_pReviveScene);
 }

@@ -128,7 +128,7 @@ void DropPickupScene::onPick(eng::Ref* sender) {
 }
 
 void DropPickupScene::onBack(eng::Ref*) {
-  if (!Mng().m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
+  ShowScreen(Mng().m_pMainScene);
 }
 
 void DropPickupScene::onRecDropItem(int result) {

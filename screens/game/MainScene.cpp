@@ -204,7 +204,7 @@ void MainScene::SetSleepEnd(bool send) {
 
 bool MainScene::IsPlayerDead() {
   if (Attr().m_nState != 1) return false;
-  if (!Mng().m_pReviveScene) eng::Director::instance()->replaceScene(ReviveScene::scene());
+  ShowScreen(Mng().m_pReviveScene);
   return true;
 }
 
@@ -237,14 +237,14 @@ void MainScene::onMove(eng::Ref*) {
 void MainScene::onEquip(eng::Ref*) { ShowScreen(Mng().m_pEquipScene); }
 void MainScene::onBag(eng::Ref*) { ShowScreen(Mng().m_pBagScene); }
 void MainScene::onLeague(eng::Ref*) {
-  if (!Mng().m_pRankingListScene) eng::Director::instance()->replaceScene(RankingListScene::scene());
+  ShowScreen(Mng().m_pRankingListScene);
 }
 void MainScene::onSyn(eng::Ref*) {
   if (!IsPlayerDead()) ShowScreen(Mng().m_pEquipSynScene);
 }
 void MainScene::onChat(eng::Ref*) {
   if (IsPlayerDead()) return;
-  if (!Mng().m_pChatScene) eng::Director::instance()->replaceScene(ChatScene::scene());
+  ShowScreen(Mng().m_pChatScene);
 }
 
 void MainScene::onSearch(eng::Ref*) {
@@ -266,5 +266,5 @@ void MainScene::onSleep(eng::Ref*) {
 }
 
 void MainScene::onShop(eng::Ref*) {
-  if (!Mng().m_pShopScene) eng::Director::instance()->replaceScene(ShopScene::scene());
+  ShowScreen(Mng().m_pShopScene);
 }

@@ -97,7 +97,7 @@ void ReviveScene::onRevive(eng::Ref*) {
 }
 
 void ReviveScene::onBuy(eng::Ref*) {
-  if (!Mng().m_pShopScene) eng::Director::instance()->replaceScene(ShopScene::scene());
+  ShowScreen(Mng().m_pShopScene);
 }
 
 void ReviveScene::onDead(eng::Ref*) {

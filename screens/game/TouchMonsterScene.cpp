@@ -360,17 +360,16 @@ void TouchMonsterScene::onAttack(eng::Ref*) {
 }
 
 void TouchMonsterScene::onBack(eng::Ref*) {
-  eng::Director* director = eng::Director::instance();
   switch (m_nOutcome) {
     case OUTCOME_DEAD:
-      if (!Mng().m_pDeadScene) director->replaceScene(DeadScene::scene());
+      ShowScreen(Mng().m_pDeadScene);
       break;
     case OUTCOME_WIN:
-      if (!Mng().m_pDropPickupScene) director->replaceScene(DropPickupScene::scene());
+      ShowScreen(Mng().m_pDropPickupScene);
       break;
     default:
       g_MainApp.m_SocketMng.Msg_CTOS_Cancel_Attack();
-      if (!Mng().m_pMainScene) director->replaceScene(MainScene::scene());
+      ShowScreen(Mng().m_pMainScene);
       break;
   }
 }

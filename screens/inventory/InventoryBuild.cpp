@@ -1,6 +1,7 @@
 #include "screens/inventory/InventoryBuild.h"
 
 #include "app/CMainApp.h"
+#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "screens/game/MainScene.h"
@@ -40,7 +41,7 @@ eng::ImageMenuItem* BackButton(eng::MenuCallback callback) {
 void BackToMain(bool key) {
   SceneMng& mng = g_MainApp.m_SceneMng;
   if (key && mng.IsModalShown()) return;
-  if (!mng.m_pMainScene) eng::Director::instance()->replaceScene(MainScene::scene());
+  ShowScreen(mng.m_pMainScene);
 }
 
 ListScrollView* ListWindow(eng::Node* parent, float y, eng::Node* list, ScrollViewDelegate* delegate) {
