@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace srv {
 namespace {
 // An empty view may carry a null pointer, which libsodium does not accept.
@@ -13,15 +15,24 @@ bool InitCrypto() { return sodium_init() >= 0; }
 PasswordHasher::PasswordHasher(unsigned long long opsLimit, std::size_t memLimit)
     : opsLimit_(opsLimit), memLimit_(memLimit) {}
 
+static_assert(kHashTextBytes == crypto_pwhash_STRBYTES);
+
 std::string PasswordHasher::hash(std::string_view password) const {
-  char out[crypto_pwhash_STRBYTES] = {};
-  if (crypto_pwhash_str(out, Bytes(password), password.size(), opsLimit_, memLimit_) != 0) return {};
-  return out;
+  std::array<char, kHashTextBytes> out{};
+  if (!hashInto(out, password)) return {};
+  return out.data();
 }
 
-bool PasswordHasher::verify(const std::string& stored, std::string_view password) const {
-  if (stored.empty() || stored.size() >= crypto_pwhash_STRBYTES) return false;
-  return crypto_pwhash_str_verify(stored.c_str(), Bytes(password), password.size()) == 0;
+bool PasswordHasher::hashInto(std::span<char, kHashTextBytes> out, std::string_view password) const {
+  return crypto_pwhash_str(out.data(), Bytes(password), password.size(), opsLimit_, memLimit_) == 0;
+}
+
+bool PasswordHasher::verify(std::string_view stored, std::string_view password) const {
+  // Copied to a terminated buffer on the stack: this runs where nothing may allocate.
+  std::array<char, kHashTextBytes> text{};
+  if (stored.empty() || stored.size() >= text.size()) return false;
+  std::copy(stored.begin(), stored.end(), text.begin());
+  return crypto_pwhash_str_verify(text.data(), Bytes(password), password.size()) == 0;
 }
 
 DeviceHash HashDeviceId(std::span<const uint8_t, 32> salt, std::string_view deviceId) {

@@ -9,12 +9,17 @@
 
 namespace srv {
 
+// Room for a stored hash string and its terminating NUL.
+constexpr std::size_t kHashTextBytes = 128;
+
 class PasswordHasher {
  public:
   PasswordHasher(unsigned long long opsLimit, std::size_t memLimit);
   // Empty on failure (out of memory).
   std::string hash(std::string_view password) const;
-  bool verify(const std::string& stored, std::string_view password) const;
+  bool verify(std::string_view stored, std::string_view password) const;
+  // The same without allocating: `out` gets the NUL-terminated string; false on failure.
+  bool hashInto(std::span<char, kHashTextBytes> out, std::string_view password) const;
 
  private:
   unsigned long long opsLimit_;

@@ -92,20 +92,25 @@ CREATE TABLE gift_redeemed (
 )SQL";
 
 // The role columns in one order, shared by insert, update and select.
-#define LW_ROLE_COLS                                                                        \
-  "name, pic, sex, last_words, map_id, tili, tili_max, gold, kills, life_time, lv, exp, hp, " \
+// A role's identity is fixed when it is made; saves write only the rest, so
+// they leave the name's unique index alone.
+#define LW_ROLE_IDENTITY_COLS "name, pic, sex, "
+constexpr int kRoleIdentityCols = 3;
+#define LW_ROLE_STATE_COLS                                                             \
+  "last_words, map_id, tili, tili_max, gold, kills, life_time, lv, exp, hp, "          \
   "max_hp, attack, defence, hit, miss, attack_back, attack_add, attack_del, "               \
   "w0_lv, w0_exp, w1_lv, w1_exp, w2_lv, w2_exp, w3_lv, w3_exp, "                            \
   "state, buffer_id, buffer_time, revive_count, gold_one_day, help_step, bag_add, "         \
   "last_doctor_at, worn0, worn1, worn2, worn3, worn4, "                                     \
   "dead_type, dead_date, dead_time, dead_by, kill_streak, gold_day"
+#define LW_ROLE_COLS LW_ROLE_IDENTITY_COLS LW_ROLE_STATE_COLS
 constexpr int kRoleCols = 48;
 
-// Binds the role columns starting at parameter `first`.
-void BindRole(Statement& s, int first, const Role& r) {
+// Binds the columns that change over a role's life, starting at parameter `first`.
+void BindRoleState(Statement& s, int first, const Role& r) {
   int i = first;
   auto b = [&](auto v) { s.bind(i++, v); };
-  b(std::string_view(r.name)), b(r.pic), b(r.sex), b(std::string_view(r.lastWords));
+  b(std::string_view(r.lastWords));
   b(r.mapId), b(r.tili), b(r.tiliMax), b(r.gold), b(r.kills), b(r.lifeTime), b(r.lv), b(r.exp), b(r.hp);
   const AttackInfo& a = r.attack;
   b(a.maxHp), b(a.attack), b(a.defence), b(a.hit), b(a.miss), b(a.attackBack), b(a.attackAdd), b(a.attackDel);
@@ -114,6 +119,12 @@ void BindRole(Statement& s, int first, const Role& r) {
   b(r.lastDoctorAt);
   for (int w : r.worn) b(w);
   b(r.deadType), b(r.deadDate), b(r.deadTime), b(std::string_view(r.deadBy)), b(r.killStreak), b(r.goldDay);
+}
+
+// Binds all the role columns, identity first.
+void BindRole(Statement& s, int first, const Role& r) {
+  s.bind(first, std::string_view(r.name)).bind(first + 1, r.pic).bind(first + 2, r.sex);
+  BindRoleState(s, first + kRoleIdentityCols, r);
 }
 
 void ReadRole(const Statement& s, int first, Role& r) {
@@ -158,7 +169,7 @@ std::string Placeholders(int n) {
 }
 
 std::string UpdateSet() {
-  std::string cols = LW_ROLE_COLS, out;
+  std::string cols = LW_ROLE_STATE_COLS, out;
   size_t start = 0;
   while (start < cols.size()) {
     size_t comma = cols.find(',', start);
@@ -413,8 +424,8 @@ std::optional<Role> Storage::loadRoleOfAccount(int64_t accountId) {
 
 void Storage::saveRole(const Role& role) {
   auto& s = st_->updateRole;
-  BindRole(s, 1, role);
-  s.bind(kRoleCols + 1, role.id);
+  BindRoleState(s, 1, role);
+  s.bind(kRoleCols - kRoleIdentityCols + 1, role.id);
   s.run();
   if (sqlite3_changes(db_.handle()) > 0) ranks_.set(role.id, {role.kills, role.lifeTime});
 }
