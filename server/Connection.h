@@ -30,7 +30,8 @@ struct Connection {
   RateCounter unusable;         // requests the server cannot use
   FrameCutter cutter{true};
   OutQueue out;                 // framed answers not yet written
-  bool writeArmed = false;      // EPOLLOUT registered
+  bool writeArmed = false;      // wants EPOLLOUT
+  uint32_t interest = 0;        // the events registered with the loop
   bool dirty = false;           // in the flush list of this turn
   bool lazy = false;            // holds broadcast lines for the next batch
   bool closing = false;         // will be closed at the end of this turn

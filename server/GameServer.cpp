@@ -179,7 +179,8 @@ void GameServer::onAccept() {
     inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof ip);
     c->peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
     const uint64_t id = c->id;
-    if (!loop_.add(fd, EPOLLIN | EPOLLRDHUP, [this, id](uint32_t ev) { onEvent(id, ev); })) {
+    c->interest = EPOLLIN | EPOLLRDHUP;
+    if (!loop_.add(fd, c->interest, [this, id](uint32_t ev) { onEvent(id, ev); })) {
       peers_.closeConnection(peerAddr);
       close(fd);
       continue;
@@ -234,7 +235,10 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
   if (c->closing) return;
   if (c->paused()) {
     // Not reading while a job is out; a peer that hangs up is still noticed.
+    // Reading is switched off only now that bytes wait: most peers send
+    // nothing while their login is checked.
     if (events & EPOLLRDHUP) drop(*c, "peer closed");
+    else updateInterest(*c);
     return;
   }
   if (events & (EPOLLIN | EPOLLRDHUP)) readFrom(*c);
@@ -291,6 +295,8 @@ void GameServer::resume(Connection& c) {
 void GameServer::updateInterest(Connection& c) {
   // Reading pauses while a hashing job is out; hang-ups are always watched.
   const uint32_t events = EPOLLRDHUP | (c.paused() ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
+  if (events == c.interest) return;
+  c.interest = events;
   loop_.modify(c.fd, events);
 }
 
@@ -315,7 +321,6 @@ bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view p
   what.addr = c.addr;
   pendingHashes_.emplace(job.ticket, std::move(what));
   c.hashTicket = job.ticket;
-  updateInterest(c);
   pool_.submit(std::move(job));
   return true;
 }
