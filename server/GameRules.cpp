@@ -513,6 +513,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
   if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
   if (static_cast<int>(lastWords.size()) > cfg_.lastWordsMaxBytes || !IsCleanText(lastWords, true)) return answer(-2);
   Role r = newRole(c.accountId, pic, sex, *normalName, lastWords);
+  renewGoldDay(r);  // stored with the role, so its first entry has nothing to save
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
   eng::Log("server: role %lld created for account %lld", static_cast<long long>(r.id),
            static_cast<long long>(c.accountId));
