@@ -282,6 +282,13 @@ void PrepareProcess() {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+double Rate(const RunResult& r) { return r.seconds > 0 ? static_cast<double>(r.latenciesMs.size()) / r.seconds : 0; }
+
+double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+// Echo and game runs alternate `pairs` times; the ratios are each pair's, and
+// the figure is their median: a single pair swings with the machine (the
+// first echo of a process also pays for warming the kernel's socket caches).
 void BM_ServerLoad(benchmark::State& state) {
   PrepareProcess();
   auto previous = eng::SetLogSink([](std::string_view) {});
@@ -290,38 +297,60 @@ void BM_ServerLoad(benchmark::State& state) {
   Pace pace{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
   pace.chats = static_cast<int>(state.range(4));
   pace.chatGapMs = static_cast<int>(state.range(5));
-  RunResult game, echo;
+  const int pairs = static_cast<int>(state.range(6));
+  std::vector<RunResult> games, echoes;
   for (auto _ : state) {
-    echo = RunLoad(clients, 4, true, sync, pace);
-    game = RunLoad(clients, 4, false, sync, pace);
+    for (int i = 0; i < pairs; ++i) {
+      echoes.push_back(RunLoad(clients, 4, true, sync, pace));
+      games.push_back(RunLoad(clients, 4, false, sync, pace));
+    }
   }
   eng::SetLogSink(previous);
-  const double gameRate = static_cast<double>(game.latenciesMs.size()) / game.seconds;
-  const double echoRate = static_cast<double>(echo.latenciesMs.size()) / echo.seconds;
-  const double p50 = Percentile(game.latenciesMs, 0.50), p99 = Percentile(game.latenciesMs, 0.99);
-  const double echoP50 = Percentile(echo.latenciesMs, 0.50), echoP99 = Percentile(echo.latenciesMs, 0.99);
-  state.counters["answers_per_s"] = gameRate;
+  std::vector<double> rates, echoRates, ratios, p50s, p99s, echoP50s, echoP99s, logins;
+  int failed = 0;
+  for (size_t i = 0; i < games.size(); ++i) {
+    const RunResult &g = games[i], &e = echoes[i];
+    rates.push_back(Rate(g));
+    echoRates.push_back(Rate(e));
+    ratios.push_back(Ratio(Rate(g), Rate(e)));
+    p50s.push_back(Percentile(g.latenciesMs, 0.50));
+    p99s.push_back(Percentile(g.latenciesMs, 0.99));
+    echoP50s.push_back(Percentile(e.latenciesMs, 0.50));
+    echoP99s.push_back(Percentile(e.latenciesMs, 0.99));
+    logins.push_back(g.loginsPerS);
+    failed += g.failed + e.failed;
+  }
+  const double p50 = Median(p50s), p99 = Median(p99s), echoP50 = Median(echoP50s), echoP99 = Median(echoP99s);
+  const double ratio = Median(ratios);
+  state.counters["answers_per_s"] = Median(rates);
   state.counters["p50_ms"] = p50;
   state.counters["p99_ms"] = p99;
-  state.counters["echo_per_s"] = echoRate;
+  state.counters["echo_per_s"] = Median(echoRates);
   state.counters["echo_p99_ms"] = echoP99;
-  state.counters["ratio_to_echo"] = Ratio(gameRate, echoRate);
+  state.counters["ratio_to_echo"] = ratio;
   state.counters["p50_to_echo"] = Ratio(p50, echoP50);
   state.counters["p99_to_echo"] = Ratio(p99, echoP99);
-  state.counters["logins_per_s"] = game.loginsPerS;
-  state.counters["failed"] = game.failed + echo.failed;
-  std::printf("server_load: %d clients, synchronous=%s, think %d ms, ramp %d ms, %d chat lines %d ms apart:\n"
+  state.counters["logins_per_s"] = Median(logins);
+  state.counters["failed"] = failed;
+  std::printf("server_load: %d clients, synchronous=%s, think %d ms, ramp %d ms, %d chat lines %d ms apart, "
+              "%d pairs (medians):\n"
               "  game %.0f answers/s, p50 %.2f ms, p99 %.2f ms, %.0f logins/s\n"
               "  echo %.0f answers/s, p50 %.2f ms, p99 %.2f ms\n"
-              "  ratio to echo: throughput %.2f, p50 %.1f, p99 %.1f; failed %d\n",
-              clients, sync.c_str(), pace.thinkMs, pace.rampMs, pace.chats, pace.chatGapMs, gameRate, p50, p99,
-              game.loginsPerS, echoRate, echoP50, echoP99, Ratio(gameRate, echoRate), Ratio(p50, echoP50),
-              Ratio(p99, echoP99), game.failed + echo.failed);
+              "  ratio to echo: throughput %.2f (pairs %.2f to %.2f), p50 %.1f, p99 %.1f; failed %d\n",
+              clients, sync.c_str(), pace.thinkMs, pace.rampMs, pace.chats, pace.chatGapMs, pairs, Median(rates), p50,
+              p99, Median(logins), Median(echoRates), echoP50, echoP99, ratio,
+              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+              Ratio(p50, echoP50), Ratio(p99, echoP99), failed);
   static const char* const kNames[kSteps] = {"register", "login", "create", "enter", "chat"};
-  for (int k = 0; k < kSteps; ++k)
-    std::printf("  %-8s p50 %.2f ms, p99 %.2f ms (echo p99 %.2f ms)\n", kNames[k],
-                Percentile(game.stepMs[static_cast<size_t>(k)], 0.5), Percentile(game.stepMs[static_cast<size_t>(k)], 0.99),
-                Percentile(echo.stepMs[static_cast<size_t>(k)], 0.99));
+  for (int k = 0; k < kSteps && k < pace.requests(); ++k) {
+    std::vector<double> gameStep, echoStep;
+    for (size_t i = 0; i < games.size(); ++i) {
+      gameStep.insert(gameStep.end(), games[i].stepMs[static_cast<size_t>(k)].begin(), games[i].stepMs[static_cast<size_t>(k)].end());
+      echoStep.insert(echoStep.end(), echoes[i].stepMs[static_cast<size_t>(k)].begin(), echoes[i].stepMs[static_cast<size_t>(k)].end());
+    }
+    std::printf("  %-8s p50 %.2f ms, p99 %.2f ms (echo p99 %.2f ms)\n", kNames[k], Percentile(gameStep, 0.5),
+                Percentile(gameStep, 0.99), Percentile(echoStep, 0.99));
+  }
 }
 
 // Logins per second at the real (interactive) argon2id limits: the default
@@ -351,16 +380,19 @@ void BM_Logins(benchmark::State& state) {
 }  // namespace
 
 // Arguments: clients, synchronous full (1) or normal (0), think time, ramp,
-// chat lines per client and the time between them. Without think time every
-// client always has a request out: throughput, and the queueing that 1000
-// simultaneous requests make. With it: latency at a player's pace. The last
-// run keeps all 1000 players chatting at the rate the server allows (one
-// line per 3 s), so every line fans out to 999 others while they chat.
+// chat lines per client and the time between them, echo/game pairs. Without
+// think time every client always has a request out: throughput, and the
+// queueing that 1000 simultaneous requests make; it is run with and without
+// the chat step, whose line goes to the 999 others. With think time: latency
+// at a player's pace. The last run keeps all 1000 players chatting at the
+// rate the server allows (one line per 3 s), so every line fans out to 999
+// others while they chat.
 BENCHMARK(BM_ServerLoad)
-    ->Args({1000, 1, 0, 0, 1, 0})
-    ->Args({1000, 1, 100, 1000, 1, 0})
-    ->Args({1000, 0, 100, 1000, 1, 0})
-    ->Args({1000, 1, 100, 1000, 4, 3050})
+    ->Args({1000, 1, 0, 0, 1, 0, 7})
+    ->Args({1000, 1, 0, 0, 0, 0, 7})
+    ->Args({1000, 1, 100, 1000, 1, 0, 1})
+    ->Args({1000, 0, 100, 1000, 1, 0, 1})
+    ->Args({1000, 1, 100, 1000, 4, 3050, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Logins)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
