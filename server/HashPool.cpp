@@ -121,7 +121,8 @@ std::size_t RunJob(const PasswordHasher& hasher, std::span<const char> batch, st
 
 // Runs in the forked worker, which may have been forked from a threaded
 // server: nothing here allocates or takes a lock, so no lock another thread
-// held at the fork can stop it. Exits when the server closes its end.
+// held at the fork can stop it. Exits when the server closes its end, at the
+// latest once the job in hand is done.
 [[noreturn]] void WorkerMain(int fd, const PasswordHasher& hasher) {
   PrepareWorker(fd);
   static std::array<char, kMaxBatchBytes> in;
@@ -142,8 +143,10 @@ std::size_t RunJob(const PasswordHasher& hasher, std::span<const char> batch, st
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
       const auto cost = static_cast<uint32_t>(std::clamp<long long>(us.count(), 1, INT32_MAX));
       for (int k = 0; k < 4; ++k) answer[static_cast<std::size_t>(1 + k)] = static_cast<char>(cost >> (8 * k));
-      while (::send(fd, answer.data(), bytes, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+      ssize_t sent;
+      while ((sent = ::send(fd, answer.data(), bytes, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
       }
+      if (sent < 0) _exit(0);  // the pool has gone: the jobs sent after this one are not run
     }
     sodium_memzero(in.data(), batch.size());
   }
