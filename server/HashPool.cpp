@@ -156,6 +156,7 @@ HashJob Failed(HashJob job) {
   job.password.wipe();
   if (job.kind == HashJob::Kind::Hash) job.text.clear();
   job.ok = false;
+  job.failed = true;
   return job;
 }
 

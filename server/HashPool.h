@@ -52,6 +52,7 @@ struct HashJob {
   Secret password;      // wiped as soon as it is handed to a worker
   std::string text;     // Verify: the stored string; Hash: the new string (empty on failure)
   bool ok = false;      // Verify: the password matches; Hash: a string was made
+  bool failed = false;  // not run: its worker died or it was too long (so ok says nothing of the password)
 };
 
 class HashPool {

@@ -198,6 +198,7 @@ TEST_F(HashPoolTest, EveryJobComesBackOnceWithItsResult) {
     SCOPED_TRACE("ticket " + std::to_string(t) + " password '" + c.password + "'");
     EXPECT_EQ(job.kind, c.kind);
     EXPECT_EQ(job.ok, c.ok);
+    EXPECT_FALSE(job.failed) << "every job ran";
     EXPECT_TRUE(job.password.view().empty()) << "the password was wiped when it was handed on";
     if (c.kind != Kind::Hash) continue;
     EXPECT_TRUE(hasher.verify(job.text, c.password)) << job.text;
@@ -226,6 +227,7 @@ TEST_F(HashPoolTest, InputsBeyondTheLimitsFailWithoutRunning) {
   for (auto& [t, job] : got) {
     SCOPED_TRACE("ticket " + std::to_string(t));
     EXPECT_FALSE(job.ok);
+    EXPECT_EQ(job.failed, t != 6) << "refused here, or (the longest stored string) checked and found wrong";
     EXPECT_TRUE(job.password.view().empty());
   }
   EXPECT_TRUE(got[3].text.empty()) << "a failed hash carries no string";
@@ -250,6 +252,7 @@ TEST_F(HashPoolTest, KilledWorkerFailsItsJobsAndIsReplaced) {
   for (auto& [t, job] : got) {
     SCOPED_TRACE("ticket " + std::to_string(t));
     EXPECT_FALSE(job.ok);
+    EXPECT_TRUE(job.failed);
     if (job.kind == Kind::Hash) {
       EXPECT_TRUE(job.text.empty());
     }

@@ -2,12 +2,20 @@
 // other connections, a connection's answers keep the order of its requests,
 // a connection that goes away mid-job is forgotten safely, and the queue is
 // bounded.
+#include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <thread>
+
+#include "server/Crypto.h"
 
 #include "tests/server/ServerFixture.h"
 
@@ -156,6 +164,105 @@ TEST_F(HashingTest, AnswersKeepRequestOrderBehindALogin) {
   EXPECT_EQ(reg->id, MSG_STOC_UserRegister_Result);
   EXPECT_GT(reg->firstInt(), 0);
   EXPECT_EQ(ResultOf(*fresh, MSG_STOC_UserLogOn_Result), -4) << "the login found the account just stored";
+}
+
+// The fields of /proc/<pid>/stat after the command name: [0] is the state,
+// [1] the parent, [11] and [12] the user and system time.
+std::vector<std::string> StatOf(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const auto paren = stat.rfind(')');
+  std::vector<std::string> fields;
+  if (paren == std::string::npos) return fields;
+  std::istringstream in(stat.substr(paren + 1));
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const pid_t pid = std::atoi(e.path().filename().c_str());
+    if (pid <= 0) continue;
+    const auto fields = StatOf(pid);
+    if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent) children.push_back(pid);
+  }
+  return children;
+}
+
+long CpuTicksOf(pid_t pid) {
+  const auto fields = StatOf(pid);
+  return fields.size() > 12 ? std::atol(fields[11].c_str()) + std::atol(fields[12].c_str()) : -1;
+}
+
+// Checking against this stored string takes a worker minutes.
+std::string EndlessStored() {
+  EXPECT_TRUE(srv::InitCrypto());
+  std::string s = srv::PasswordHasher(1, 8192).hash("password");
+  const auto at = s.find(",t=1,");
+  EXPECT_NE(at, std::string::npos) << s;
+  if (at != std::string::npos) s.replace(at, 5, ",t=100000000,");
+  return s;
+}
+
+TEST_F(HashingTest, LoginWhoseWorkerDiesIsAnsweredBusyAndTheNextOneServed) {
+  auto setup = Connect();
+  setup->Register("stuck", "password");
+  ASSERT_GT(ResultOf(*setup, MSG_STOC_UserRegister_Result), 0);
+  setup->Register("later", "password");
+  ASSERT_GT(ResultOf(*setup, MSG_STOC_UserRegister_Result), 0);
+  setup->Close();
+  ASSERT_EQ(server_->Stop(), 0);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server_->DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE accounts SET pass_hash = ? WHERE name = 'stuck'", -1, &st, nullptr),
+              SQLITE_OK);
+    const std::string stored = EndlessStored();
+    sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  ASSERT_TRUE(server_->Start()) << server_->LogText();
+  const std::vector<pid_t> workers = ChildrenOf(server_->Pid());
+  ASSERT_EQ(workers.size(), 1u) << "one hashing worker";
+  const pid_t worker = workers[0];
+  const long idleTicks = CpuTicksOf(worker);
+  // Killed when the test ends, in case a check below failed first: only
+  // while it is still the server's child, so no reused pid is hit.
+  struct KillOnExit {
+    pid_t pid, parent;
+    ~KillOnExit() {
+      const auto fields = StatOf(pid);
+      if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent) kill(pid, SIGKILL);
+    }
+  } guard{worker, server_->Pid()};
+
+  auto victim = Connect();
+  ASSERT_TRUE(victim->Login("stuck", "password"));
+  // A tenth of a second of hashing: the worker is on the login's check.
+  bool hashing = false;
+  for (int i = 0; i < 2000 && !hashing; ++i) {
+    hashing = CpuTicksOf(worker) >= idleTicks + 10;
+    if (!hashing) usleep(5000);
+  }
+  ASSERT_TRUE(hashing);
+  ASSERT_EQ(kill(worker, SIGKILL), 0);
+  EXPECT_EQ(ResultOf(*victim, MSG_STOC_UserLogOn_Result), 0) << "not checked: busy, not a wrong password";
+
+  auto next = Connect();
+  next->Login("later", "password");
+  EXPECT_EQ(ResultOf(*next, MSG_STOC_UserLogOn_Result), -4) << "logged in (no role yet)\n" << server_->LogText();
+  const std::vector<pid_t> now = ChildrenOf(server_->Pid());
+  EXPECT_TRUE(std::find(now.begin(), now.end(), worker) == now.end()) << "the dead worker was reaped";
+  EXPECT_FALSE(now.empty()) << "a new worker took its place";
+  // The victim's connection is served as before.
+  victim->Login("later", "wrong-password");
+  EXPECT_EQ(ResultOf(*victim, MSG_STOC_UserLogOn_Result), -2);
+  EXPECT_TRUE(server_->Alive());
 }
 
 class HashQueueTest : public HashingTest {
