@@ -173,6 +173,9 @@ std::size_t JobBytes(const HashJob& job) {
 
 HashPool::HashPool(int workers, unsigned long long opsLimit, std::size_t memLimit)
     : hasher_(opsLimit, memLimit), workers_(static_cast<std::size_t>(std::max(workers, 1))) {
+  // Before the fork: libsodium picks its fastest argon2 code when it starts,
+  // and workers forked before that would hash with the slow portable code.
+  if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   failedFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   epoll_event ev{};

@@ -65,9 +65,9 @@ class HashPool {
   // Work queued on a busy worker before an idle one is woken.
   static constexpr long kBacklogUs = 2000;
 
-  // Forks `workers` worker processes; throws std::runtime_error when the
-  // pool's own descriptors cannot be made (a worker that cannot start only
-  // leaves fewer).
+  // Starts libsodium and forks `workers` worker processes; throws
+  // std::runtime_error when libsodium or the pool's own descriptors cannot
+  // start (a worker that cannot start only leaves fewer).
   HashPool(int workers, unsigned long long opsLimit, std::size_t memLimit);
   // Drops (and wipes) the jobs not yet sent, lets the workers finish the
   // one they are on and waits for them to exit.
