@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -367,19 +366,16 @@ TEST(NetClient, ConnectGivesUpAfterItsTimeout) {
   close(lfd);
 }
 
-// The send thread polls every 15 ms. A request queued just after it went
-// round (right after the last one arrived) waits about one poll, so the
-// typical wait over many requests stays well under a slow poll's 100 ms.
-TEST_F(Session, AnIdleSessionSendsAQueuedRequestWithinAFewPolls) {
-  constexpr int kRounds = 15;
-  std::vector<double> waits;
-  for (int i = 0; i < kRounds; ++i) {
-    CBombMessage m = Msg(920124, {i});
-    const auto queued = std::chrono::steady_clock::now();
+// Each request is queued only once the last one has arrived, so the send
+// thread is idle every time: each still goes out, whole and in order. How
+// long it waits is measured in bench/send_wait.
+TEST_F(Session, AnIdleSessionSendsEachRequestQueuedAfterTheLastArrived) {
+  for (int i = 0; i < 8; ++i) {
+    CBombMessage m = Msg(920124, {i, 1000 + i});
     client.OnSendMessage(m);
-    ASSERT_TRUE(peer.NextBody()) << i;
-    waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - queued).count());
+    const auto body = peer.NextBody();
+    ASSERT_TRUE(body) << "round " << i;
+    EXPECT_EQ(*body, LoopbackPeer::MakeBody(920124, {i, 1000 + i})) << "round " << i;
+    EXPECT_EQ(client.GetSendQueueNub(), 0) << "round " << i;
   }
-  std::sort(waits.begin(), waits.end());
-  EXPECT_LT(waits[kRounds / 2], 50.0) << "median wait in ms; a 15 ms poll is about one poll";
 }
