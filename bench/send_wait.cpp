@@ -19,10 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "net/FrameCodec.h"
 #include "net/NetClient.h"
 
 namespace {
+using bench::Percentile;
+using bench::Ratio;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 150;
@@ -91,14 +94,6 @@ CBombMessage Request(int round) {
 }
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
-double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 void BM_SendWait(benchmark::State& state) {
   std::vector<double> client, direct;

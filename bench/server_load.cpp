@@ -24,11 +24,15 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "bench/Stats.h"
 #include "net/FrameCodec.h"
 #include "server/GameServer.h"
 #include "net/MsgCatalogue.h"
 
 namespace {
+using bench::Median;
+using bench::Percentile;
+using bench::Ratio;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 5;  // register, login, create, enter, chat (the chat step may repeat)
@@ -266,12 +270,6 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
   return result;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 void PrepareProcess() {
   signal(SIGPIPE, SIG_IGN);
   rlimit rl{};
@@ -280,11 +278,7 @@ void PrepareProcess() {
   setrlimit(RLIMIT_NOFILE, &rl);
 }
 
-double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
-
 double Rate(const RunResult& r) { return r.seconds > 0 ? static_cast<double>(r.latenciesMs.size()) / r.seconds : 0; }
-
-double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
 // Echo and game runs alternate `pairs` times; the ratios are each pair's, and
 // the figure is their median: a single pair swings with the machine (the

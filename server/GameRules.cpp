@@ -425,12 +425,12 @@ void GameServer::loginChecked(Connection& c, const PendingHash& what, bool passw
 
 void GameServer::finishHash(Connection& c, const HashJob& job, const PendingHash& what) {
   guarded(c, [&] {
-    if (what.request == MSG_CTOS_UserLogOn && job.failed) {
+    if (what.request == MSG_CTOS_UserLogOn) {
+      if (!job.failed) return loginChecked(c, what, job.ok);
       // Not checked, so no wrong password: answered as busy, and the client may try again.
       connLog(c, "server: password of account %lld not checked (hashing failed)", static_cast<long long>(what.accountId));
       return send(c, out::Result(MSG_STOC_UserLogOn_Result, 0));
     }
-    if (what.request == MSG_CTOS_UserLogOn) return loginChecked(c, what, job.ok);
     // The name may have been taken while the password was hashed: createAccount says -1.
     const int64_t result = job.ok ? store_.createAccount(what.account, job.text, WallSeconds()) : 0;
     if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));

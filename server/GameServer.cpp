@@ -13,7 +13,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
 #include "engine/Log.h"
 #include "server/Descriptors.h"
@@ -45,7 +44,7 @@ GameServer::GameServer(ServerOptions options)
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
       pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
-  if (!InitCrypto()) throw std::runtime_error("libsodium cannot start");
+  // libsodium was started by the hashing pool, before it forked its workers.
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
   if (!data_.load(opt_.assetDir, error))

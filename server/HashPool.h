@@ -1,8 +1,7 @@
 #pragma once
 // Password hashing off the event loop: worker processes run argon2id jobs
 // (hash a new password, or verify one against its stored string) and answer
-// each over a socket of their own; the loop submits, flushes once a turn and
-// collects.
+// each over a socket of their own; the loop submits and collects.
 //
 // Processes rather than threads: argon2id maps and unmaps its memory for every
 // hash, and in a shared address space each unmap interrupts every core the
