@@ -23,7 +23,7 @@ enum class CommandKind {
   Quit,
 };
 
-enum class ScriptKey { Back, Menu, Enter, Backspace };
+enum class ScriptKey { Back, Menu, Enter, Backspace, Up, Down, Left, Right, Tab, Space, PageUp, PageDown };
 
 struct ScriptPoint {
   float x = 0, y = 0;

@@ -82,12 +82,18 @@ CommandResult ScriptDriver::key(ScriptKey key) {
     case ScriptKey::Menu:
       d.queueKey(eng::KeypadKey::Menu);
       break;
-    case ScriptKey::Enter:
-      d.queueText("\n");
-      break;
     case ScriptKey::Backspace:
       d.queueDeleteBackward();
       break;
+    case ScriptKey::Enter: d.queueNavKey(eng::NavKey::Enter); break;
+    case ScriptKey::Up: d.queueNavKey(eng::NavKey::Up); break;
+    case ScriptKey::Down: d.queueNavKey(eng::NavKey::Down); break;
+    case ScriptKey::Left: d.queueNavKey(eng::NavKey::Left); break;
+    case ScriptKey::Right: d.queueNavKey(eng::NavKey::Right); break;
+    case ScriptKey::Tab: d.queueNavKey(eng::NavKey::Tab); break;
+    case ScriptKey::Space: d.queueNavKey(eng::NavKey::Space); break;
+    case ScriptKey::PageUp: d.queueNavKey(eng::NavKey::PageUp); break;
+    case ScriptKey::PageDown: d.queueNavKey(eng::NavKey::PageDown); break;
   }
   frames(1);
   return {};

@@ -92,6 +92,7 @@ void TipWnd::setType(int type) {
       "tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &TipWnd::onOK),
       UiBuild::Text(type == TIP_BAGNUB_NOGOLD ? "btn_gold" : "btn_ok"), kButtonText, 3);
   ok->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  ok->setMainAction(true);
   m_pOKLabel = UiBuild::CaptionOf(ok);
   const eng::Size button = ok->getContentSize();
 

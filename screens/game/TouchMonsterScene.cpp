@@ -109,6 +109,7 @@ void TouchMonsterScene::onEntranceFinished() {
                                          UiBuild::Text("btn_attack"), look);
   m_pAttackItem->setAnchorPoint(eng::Vec2(0.5f, 0));
   m_pAttackItem->setPosition(middle, 132);
+  m_pAttackItem->setMainAction(true);
   m_pBackItem = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                        eng::bindMenu(this, &TouchMonsterScene::onBack), UiBuild::Text("btn_back"),
                                        look, 3);

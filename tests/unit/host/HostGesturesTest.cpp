@@ -71,11 +71,11 @@ TEST_F(HostGestures, TabOpensTheNextFieldAndWrapsAround) {
   engine.step();
   eng::Keyboard* keyboard = engine.director()->getKeyboard();
   for (CMTextField* expected : {top, middle, bottom, top}) {
-    ASSERT_TRUE(focusNextField(*engine.director(), false));
+    engine.director()->queueNavKey(eng::NavKey::Tab);
     engine.step();
     EXPECT_EQ(keyboard->attachedClient(), expected);
   }
-  ASSERT_TRUE(focusNextField(*engine.director(), true));
+  engine.director()->queueNavKey(eng::NavKey::BackTab);
   engine.step();
   EXPECT_EQ(keyboard->attachedClient(), bottom) << "Shift+Tab goes back";
 }
@@ -92,7 +92,7 @@ TEST_F(HostGestures, TabArrivesAsAnSdlKey) {
   EXPECT_EQ(engine.director()->getKeyboard()->attachedClient(), field);
   scene_->removeAllChildren();
   engine.step();
-  EXPECT_FALSE(focusNextField(*engine.director(), false)) << "no field on the screen";
+  EXPECT_EQ(engine.director()->getKeyboard()->attachedClient(), nullptr) << "the field went with the screen";
 }
 
 }  // namespace
