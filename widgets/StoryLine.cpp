@@ -3,6 +3,7 @@
 #include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
+#include "engine/Services.h"
 #include "widgets/UiBuild.h"
 
 void StoryLine::Clear() {
@@ -11,6 +12,14 @@ void StoryLine::Clear() {
   m_fFontSize = 32;
   m_nLineCount = 0;
   m_OnLast = nullptr;
+  m_Told.clear();
+  m_bTelling = false;
+}
+
+void StoryLine::Reset() {
+  m_nLineCount = 0;
+  m_Told.clear();
+  m_bTelling = false;
 }
 
 void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
@@ -34,8 +43,12 @@ eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& p
     x += label->getContentSize().width + kPartGap;
   }
   layer->addChild(holder);
-  if (m_OnLast) ShowAnim(holder);
-  else ++m_nLineCount;
+  if (m_OnLast) {
+    ShowAnim(holder);
+  } else {
+    ++m_nLineCount;
+    eng::Services::speech().say(LineText(holder));
+  }
   return holder;
 }
 
@@ -43,6 +56,8 @@ void StoryLine::ShowAnim(eng::Node* holder) {
   holder->setTag(m_nLineCount);
   ++m_nLineCount;
   holder->setVisible(false);
+  m_Told.emplace_back(holder);
+  m_bTelling = true;
   // Every delay counts from the moment the lines are made together.
   holder->runAction(eng::Sequence::create({eng::Delay::create(static_cast<float>(m_nLineCount) - 0.8f),
                                            eng::CallWithNode::create(this, &StoryLine::onShowTTF)}));
@@ -50,10 +65,30 @@ void StoryLine::ShowAnim(eng::Node* holder) {
 
 void StoryLine::onShowTTF(eng::Node* holder) {
   holder->setVisible(true);
+  eng::Services::speech().say(LineText(holder));
   if (holder->getTag() + 1 != m_nLineCount || !m_OnLast) return;
   // The holder runs the call, so stopping a story's holders stops it too.
-  std::function<void()> onLast = m_OnLast;
-  holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create(std::move(onLast))}));
+  holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create([this] { Finish(); })}));
+}
+
+void StoryLine::Finish() {
+  m_Told.clear();
+  m_bTelling = false;
+  if (m_OnLast) m_OnLast();
+}
+
+bool StoryLine::ShowRest() {
+  if (!m_bTelling) return false;
+  for (const eng::WeakNode<eng::Node>& told : m_Told) {
+    eng::Node* holder = told.get();
+    if (!holder) continue;
+    holder->stopAllActions();
+    if (holder->isVisible()) continue;
+    holder->setVisible(true);
+    eng::Services::speech().say(LineText(holder));
+  }
+  Finish();
+  return true;
 }
 
 std::string StoryLine::LineText(const eng::Node* holder) {

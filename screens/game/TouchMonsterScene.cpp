@@ -82,8 +82,15 @@ bool TouchMonsterScene::init() {
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   setKeypadEnabled(true);
+  setTouchPriority(0);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
   return true;
 }
+
+bool TouchMonsterScene::onTouchBegan(eng::Touch*) { return m_Story.IsTelling(); }
+
+void TouchMonsterScene::onTouchEnded(eng::Touch*) { m_Story.ShowRest(); }
 
 void TouchMonsterScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchMonsterScene.h"
@@ -245,6 +246,44 @@ TEST_F(CombatSceneTest, LinesShowOneASecondAndTheMenuHalfASecondAfterTheLast) {
     for (const eng::Node* line : lines) shown += Shown(line) ? 1 : 0;
     EXPECT_EQ(shown, m.linesShown) << "at " << m.at;
     EXPECT_EQ(Shown(screen->m_pMenu), m.menu) << "at " << m.at;
+  }
+}
+
+TEST_F(CombatSceneTest, ATapOrEnterShowsTheRestOfTheStoryAtOnce) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  for (const bool byKey : {false, true}) {
+    SetMonster(0, 1);
+    SetExchange({0});
+    TouchMonsterScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    StepFor(1.3f);
+    const auto& lines = screen->m_pDescLayer->getChildren();
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_FALSE(Shown(lines.back()));
+    ASSERT_EQ(speech->lines().size(), 2u) << "the lines shown so far are said";
+    if (byKey) {
+      Director()->queueNavKey(eng::NavKey::Enter);
+    } else {
+      Director()->queueTouch(eng::TouchPhase::Began, 3, {320, 600});
+      Step();
+      Director()->queueTouch(eng::TouchPhase::Ended, 3, {320, 600});
+    }
+    Step();
+    for (const eng::Node* line : lines) EXPECT_TRUE(Shown(line)) << (byKey ? "Enter" : "tap");
+    EXPECT_TRUE(Shown(screen->m_pMenu)) << "the buttons come forward";
+    std::vector<std::string> told;
+    for (const eng::Node* line : lines) told.push_back(StoryLine::LineText(line));
+    // With keys, the focus then says the button it lands on: an ambush
+    // offers only the way back.
+    if (byKey) told.push_back(Text("btn_back"));
+    EXPECT_EQ(speech->lines(), told) << "the rest is said, once";
+    StepFor(5);
+    EXPECT_EQ(speech->lines().size(), told.size()) << "nothing is told twice";
+    if (byKey) EXPECT_EQ(Director()->getFocus()->focused(), screen->m_pBackItem);
+    Director()->replaceScene(eng::Scene::create());
+    Step();
+    speech->clear();
   }
 }
 
