@@ -28,6 +28,8 @@ class MenuItem : public Node {
 
   // Calls the callback with this item as sender, when enabled.
   virtual void activate();
+  // Runs before every item's callback (the press sound); empty for none.
+  static void setOnAnyActivate(std::function<void()> hook);
   virtual void selected();
   virtual void unselected();
   virtual void setEnabled(bool enabled);

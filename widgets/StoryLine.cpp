@@ -30,7 +30,8 @@ void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
 
 void StoryLine::SetTimed(std::function<void()> onLast) { m_OnLast = std::move(onLast); }
 
-eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts) {
+eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts,
+                              std::optional<SceneMng::Effect> effect) {
   eng::Node* holder = eng::Node::create();
   if (!holder || !layer) return nullptr;
   holder->setAnchorPoint(eng::Vec2(0, 0));
@@ -44,19 +45,25 @@ eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& p
   }
   layer->addChild(holder);
   if (m_OnLast) {
-    ShowAnim(holder);
+    ShowAnim(holder, effect);
   } else {
     ++m_nLineCount;
-    eng::Services::speech().say(LineText(holder));
+    Appear(holder, effect);
   }
   return holder;
 }
 
-void StoryLine::ShowAnim(eng::Node* holder) {
+void StoryLine::Appear(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
+  holder->setVisible(true);
+  eng::Services::speech().say(LineText(holder));
+  if (effect) SceneMng::PlayEffect(*effect);
+}
+
+void StoryLine::ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
   holder->setTag(m_nLineCount);
   ++m_nLineCount;
   holder->setVisible(false);
-  m_Told.emplace_back(holder);
+  m_Told.push_back({eng::WeakNode<eng::Node>(holder), effect});
   m_bTelling = true;
   // Every delay counts from the moment the lines are made together.
   holder->runAction(eng::Sequence::create({eng::Delay::create(static_cast<float>(m_nLineCount) - 0.8f),
@@ -64,8 +71,10 @@ void StoryLine::ShowAnim(eng::Node* holder) {
 }
 
 void StoryLine::onShowTTF(eng::Node* holder) {
-  holder->setVisible(true);
-  eng::Services::speech().say(LineText(holder));
+  std::optional<SceneMng::Effect> effect;
+  for (const STold& told : m_Told)
+    if (told.m_Holder.get() == holder) effect = told.m_Effect;
+  Appear(holder, effect);
   if (holder->getTag() + 1 != m_nLineCount || !m_OnLast) return;
   // The holder runs the call, so stopping a story's holders stops it too.
   holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create([this] { Finish(); })}));
@@ -79,14 +88,17 @@ void StoryLine::Finish() {
 
 bool StoryLine::ShowRest() {
   if (!m_bTelling) return false;
-  for (const eng::WeakNode<eng::Node>& told : m_Told) {
-    eng::Node* holder = told.get();
+  // Every line is said; of the effects only the last one sounds.
+  std::optional<SceneMng::Effect> last;
+  for (const STold& told : m_Told) {
+    eng::Node* holder = told.m_Holder.get();
     if (!holder) continue;
     holder->stopAllActions();
     if (holder->isVisible()) continue;
-    holder->setVisible(true);
-    eng::Services::speech().say(LineText(holder));
+    Appear(holder, std::nullopt);
+    if (told.m_Effect) last = told.m_Effect;
   }
+  if (last) SceneMng::PlayEffect(*last);
   Finish();
   return true;
 }

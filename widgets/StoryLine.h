@@ -5,9 +5,11 @@
 // it was made, and a callback runs 0.5 s after the last line appears; the
 // player may have the rest shown at once. Each line is said as it appears.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/SceneMng.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -44,20 +46,27 @@ class StoryLine {
   int GetLineCount() const { return m_nLineCount; }
 
   // A new line on `layer`; returns its holder (its parts are its children
-  // in order).
-  eng::Node* AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts);
+  // in order). The effect sounds when the line appears.
+  eng::Node* AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts,
+                     std::optional<SceneMng::Effect> effect = std::nullopt);
 
   // The text of a line: its parts joined by single spaces.
   static std::string LineText(const eng::Node* holder);
 
  private:
-  void ShowAnim(eng::Node* holder);
+  void ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effect);
   void onShowTTF(eng::Node* holder);
+  // Says the line and plays its effect.
+  void Appear(eng::Node* holder, std::optional<SceneMng::Effect> effect);
   void Finish();
 
   float m_fX0, m_fY0, m_fFontSize;
   int m_nLineCount;
   std::function<void()> m_OnLast;
-  std::vector<eng::WeakNode<eng::Node>> m_Told;  // the timed lines of this story
+  struct STold {
+    eng::WeakNode<eng::Node> m_Holder;
+    std::optional<SceneMng::Effect> m_Effect;
+  };
+  std::vector<STold> m_Told;  // the timed lines of this story
   bool m_bTelling;
 };

@@ -77,6 +77,7 @@ void TipWnd::onShowAnim() {
 void TipWnd::setString(const char* text) {
   if (!m_pTextLabel || !m_pPanel) return;
   m_pTextLabel->setString(text ? text : "");
+  if (text) eng::Services::speech().say(text);
   // The top of the text box stays at kTextTop.
   const float height = m_pTextLabel->getContentSize().height;
   m_pTextLabel->setPosition(m_pPanel->getContentSize().width / 2, kTextTop - height / 2);

@@ -321,7 +321,7 @@ void TouchMonsterScene::SetAttackWeapon(eng::Node* layer) {
   Line(layer, {Name(), Key("btn_use"), Red(Mon().m_szWeapon), Key("attack_you_attack")});
 }
 void TouchMonsterScene::SetAttackNub(eng::Node* layer, int damage) {
-  Line(layer, {Key("attack_build"), Number(damage), Key("attack_damage")});
+  m_Story.AddLine(layer, {Key("attack_build"), Number(damage), Key("attack_damage")}, SceneMng::Effect::Hit);
 }
 void TouchMonsterScene::SetNoHit(eng::Node* layer) { Line(layer, {Key("attack_no_hit")}); }
 void TouchMonsterScene::SetDead(eng::Node* layer) { Line(layer, {Key("attack_you_dead")}); }
@@ -332,7 +332,9 @@ void TouchMonsterScene::SetAttackBack(eng::Node* layer) {
 }
 void TouchMonsterScene::SetNoAttackBack(eng::Node* layer) { Line(layer, {Key("attack_no_back")}); }
 void TouchMonsterScene::SetMonRun(eng::Node* layer) { Line(layer, {Key("attack_mon_run")}); }
-void TouchMonsterScene::SetMonDead(eng::Node* layer) { Line(layer, {Name(), Key("attack_dead")}); }
+void TouchMonsterScene::SetMonDead(eng::Node* layer) {
+  m_Story.AddLine(layer, {Name(), Key("attack_dead")}, SceneMng::Effect::Kill);
+}
 void TouchMonsterScene::SetWin(eng::Node* layer) { Line(layer, {Key("attack_mon_dead")}); }
 void TouchMonsterScene::SetAttackLine(eng::Node* layer) {
   Line(layer, {Key("attack_you_can"), Name(), Key("attack_mon_attack")});

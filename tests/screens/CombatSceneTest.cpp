@@ -287,6 +287,36 @@ TEST_F(CombatSceneTest, ATapOrEnterShowsTheRestOfTheStoryAtOnce) {
   }
 }
 
+TEST_F(CombatSceneTest, EffectsSoundAsTheirLinesAppearAndFollowTheMusicSwitch) {
+  using E = std::vector<std::string>;
+  // Struck back and killed: the player's blow, the strike back, the kill.
+  SetMonster(0, 1);
+  SetExchange({6, 0, 1, 0, 45, 1, 20});
+  TouchMonsterScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  StepFor(3.1f);
+  EXPECT_EQ(m_pMusic->effects(), E{}) << "the blow's line is not shown yet";
+  StepFor(0.2f);
+  EXPECT_EQ(m_pMusic->effects(), E{"sfx_hit.wav"});
+  TellAll();
+  EXPECT_EQ(m_pMusic->effects(), (E{"sfx_hit.wav", "sfx_hit.wav", "sfx_kill.wav"}));
+  Tap(eng::test::HeadlessEngine::worldCentre(screen->m_pBackItem));
+  EXPECT_EQ(m_pMusic->effects().back(), "sfx_click.wav") << "a button press";
+
+  eng::Services::settings().setInt("music", 0);
+  const size_t before = m_pMusic->effects().size();
+  SetMonster(0, 1);
+  SetExchange({6, 0, 1, 0, 45, 1, 20});
+  Director()->replaceScene(eng::Scene::create());
+  Step();
+  screen = Open();
+  ASSERT_NE(screen, nullptr);
+  TellAll();
+  Tap(eng::test::HeadlessEngine::worldCentre(screen->m_pBackItem));
+  EXPECT_EQ(m_pMusic->effects().size(), before) << "the music switch silences the effects too";
+  eng::Services::settings().setInt("music", 1);
+}
+
 TEST_F(CombatSceneTest, TheBackKeyWorksOnlyWhenTheBackButtonCould) {
   SetMonster(0, 0);
   g_PlayerInfo.m_TouchAttack.Clear();
