@@ -222,9 +222,12 @@ ParsedLine parseScriptLine(std::string_view line) {
     return error("unknown key \"" + std::string(args[0]) + "\" (" + names + ")");
   }
   if (name == "expect-text") return textAndSeconds(CommandKind::ExpectText, "expect-text TEXT [SECONDS]");
-  if (name == "texts" || name == "dump" || name == "quit") {
+  if (name == "texts" || name == "focus" || name == "dump" || name == "quit") {
     if (!args.empty()) return error(std::string(name) + " takes no arguments");
-    c.kind = name == "texts" ? CommandKind::Texts : name == "dump" ? CommandKind::Dump : CommandKind::Quit;
+    c.kind = name == "texts"   ? CommandKind::Texts
+             : name == "focus" ? CommandKind::Focus
+             : name == "dump"  ? CommandKind::Dump
+                               : CommandKind::Quit;
     return c;
   }
   return error("unknown command \"" + std::string(name) + "\"");

@@ -18,6 +18,7 @@ enum class CommandKind {
   Key,         // key
   ExpectText,  // text, seconds
   Texts,
+  Focus,
   Dump,
   Screenshot,  // text = file
   Quit,

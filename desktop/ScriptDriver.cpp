@@ -20,6 +20,16 @@ size_t utf8Length(const std::string& s, size_t at) {
 
 std::string quoted(const std::string& text) { return "\"" + escapeText(text) + "\""; }
 
+// What has the keyboard focus: a button's caption, a field as "[field]"
+// and the text it shows, or "(none)".
+std::string focusLine(eng::Director& d) {
+  const eng::Node* f = d.getFocus()->focused();
+  if (!f) return "(none)";
+  if (dynamic_cast<const eng::EditableLabel*>(f)) return "[field] " + escapeText(shownText(f).value_or(""));
+  const std::string caption = eng::FocusNavigator::captionOf(f);
+  return caption.empty() ? "[" + shownFrame(f) + "]" : escapeText(caption);
+}
+
 std::string secondsText(double seconds) {
   char secs[32];
   std::snprintf(secs, sizeof secs, "%g", seconds);
@@ -191,6 +201,9 @@ CommandResult ScriptDriver::execute(const ScriptCommand& c) {
       return expectText(c);
     case CommandKind::Texts:
       for (const std::string& t : visibleTexts(scene)) r.lines.push_back(escapeText(t));
+      break;
+    case CommandKind::Focus:
+      r.lines.push_back(focusLine(d));
       break;
     case CommandKind::Dump:
       r.lines = dumpTree(scene);
