@@ -158,8 +158,12 @@ void FocusNavigator::moveTo(Node* node) {
   std::erase_if(memory_, [&](const auto& entry) { return !entry.first || entry.first.get() == layer; });
   memory_.emplace_back(layer, node);
   if (ScrollArea* area = scrollAreaOf(node)) area->scrollToShow(worldBox(node));
-  // A field takes the keyboard when the focus reaches it, as on a tap.
-  if (dynamic_cast<EditableLabel*>(node)) press(node);
+  // A field takes the keyboard when the focus reaches it, as on a tap (a
+  // bare label, which nothing taps open, attaches itself).
+  if (auto* field = dynamic_cast<EditableLabel*>(node)) {
+    press(node);
+    if (!field->getDelegate() && !field->isAttachedWithIME()) field->attachWithIME();
+  }
   if (const std::string caption = captionOf(node); !caption.empty()) Services::speech().say(caption);
 }
 

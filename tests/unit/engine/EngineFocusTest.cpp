@@ -137,10 +137,9 @@ TEST_F(EngineFocus, AFieldTakesTheKeyboardAndKeepsItsKeys) {
   scene->addChild(field);
   scene->addChild(Menu::create({button({320, 400}, "login")}));
   engine.step();
-  // The bare label attaches when tapped by nobody: the focus attaches it.
   key(NavKey::Tab);
   ASSERT_EQ(focus()->focused(), field);
-  field->attachWithIME();
+  EXPECT_TRUE(field->isAttachedWithIME()) << "the focus opens the keyboard for it";
   key(NavKey::Space);
   EXPECT_EQ(field->getInputText(), " ") << "Space types in a field";
   EXPECT_EQ(presses["login"], 0);
