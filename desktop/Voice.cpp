@@ -40,22 +40,18 @@ std::string findProgram(const std::string& name) {
 #ifdef LW_HAVE_SPEECHD
 namespace {
 
+// The connection is used by the speech thread alone: a call into it may
+// wait on the service, so stop() only asks, and settle() cancels there.
 class SpeechServiceVoice final : public Voice {
  public:
   explicit SpeechServiceVoice(SPDConnection* c) : connection_(c) {}
   ~SpeechServiceVoice() override { spd_close(connection_); }
   const char* name() const override { return "speech-dispatcher"; }
-  void speak(const std::string& line) override {
-    std::lock_guard lock(mutex_);
-    spd_say(connection_, SPD_MESSAGE, line.c_str());
-  }
-  void stop() override {
-    std::lock_guard lock(mutex_);
-    spd_cancel(connection_);
-  }
+  void speak(const std::string& line) override { spd_say(connection_, SPD_MESSAGE, line.c_str()); }
+  void stop() override {}
+  void settle() override { spd_cancel(connection_); }
 
  private:
-  std::mutex mutex_;
   SPDConnection* connection_;
 };
 

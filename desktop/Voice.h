@@ -1,7 +1,9 @@
 #pragma once
-// A voice that reads lines aloud, in Chinese. speak() returns when the line
-// is handed over (the speech service) or spoken (espeak-ng); stop() may be
-// called from another thread and cuts the line short.
+// A voice that reads lines aloud, in Chinese. speak() and settle() run on
+// the speech thread; speak() returns when the line is handed over (the
+// speech service) or spoken (espeak-ng). stop() is called from another
+// thread, never waits, and cuts the line short, at once or at the next
+// settle().
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,8 @@ class Voice {
   virtual const char* name() const = 0;
   virtual void speak(const std::string& line) = 0;
   virtual void stop() = 0;
+  // After a stop, on the speech thread: finish what stop() could not.
+  virtual void settle() {}
 };
 
 // The desktop's speech service (speech-dispatcher); null when no service

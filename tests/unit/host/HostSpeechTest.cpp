@@ -26,7 +26,9 @@ class HeldVoice final : public Voice {
     std::condition_variable changed;
     std::vector<std::string> spoken;
     bool released = false;
+    bool returned = false;
     int stops = 0;
+    int settles = 0;
   };
   explicit HeldVoice(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
   const char* name() const override { return "held"; }
@@ -35,10 +37,16 @@ class HeldVoice final : public Voice {
     s_->spoken.push_back(line);
     s_->changed.notify_all();
     s_->changed.wait(lock, [&] { return s_->released; });
+    s_->returned = true;
+    s_->changed.notify_all();
   }
   void stop() override {
     std::lock_guard lock(s_->mutex);
     ++s_->stops;
+  }
+  void settle() override {
+    std::lock_guard lock(s_->mutex);
+    ++s_->settles;
   }
 
  private:
@@ -79,9 +87,32 @@ TEST(HostSpeech, LinesAreSpokenInOrderAndCancelDropsWhatWaits) {
     std::unique_lock lock(shared->mutex);
     shared->changed.wait(lock, [&] { return shared->spoken.size() == 2; });
     EXPECT_EQ(shared->spoken, (std::vector<std::string>{"one", "four"}));
+    EXPECT_EQ(shared->settles, 1) << "the stop is settled on the speech thread before the next line";
   }
   EXPECT_EQ(readLines(transcript), (std::vector<std::string>{"one", "two", "three", "four"}))
       << "the transcript has every line said, none empty";
+}
+
+TEST(HostSpeech, AVoiceThatHangsHoldsNeitherTheGameNorItsExit) {
+  auto shared = std::make_shared<HeldVoice::Shared>();
+  {
+    SpeechQueue speech([shared] { return std::make_unique<HeldVoice>(shared); }, "");
+    speech.say("stuck");
+    {
+      std::unique_lock lock(shared->mutex);
+      shared->changed.wait(lock, [&] { return !shared->spoken.empty(); });
+    }
+    // The voice never returns from this line: the game's calls still do.
+    speech.cancel();
+    speech.say("more");
+    speech.cancel();
+  }  // and the queue goes, leaving the stuck voice behind
+  std::unique_lock lock(shared->mutex);
+  EXPECT_FALSE(shared->returned);
+  shared->released = true;
+  shared->changed.notify_all();
+  shared->changed.wait(lock, [&] { return shared->returned; });
+  EXPECT_EQ(shared->spoken, std::vector<std::string>{"stuck"});
 }
 
 TEST(HostSpeech, WithoutAVoiceOnlyTheTranscript) {
