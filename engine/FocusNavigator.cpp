@@ -87,6 +87,19 @@ void leave(Node* node) {
   if (auto* field = dynamic_cast<EditableLabel*>(node)) field->leaveFocus();
 }
 
+// What collect() would take, asked of one node: shown, pressable, no
+// disabled menu or other item above it, under `layer`.
+bool stillFocusable(const Node* node, const Node* layer) {
+  if (!node || !layer || !node->isVisibleInTree()) return false;
+  if (const auto* item = dynamic_cast<const MenuItem*>(node); item && !item->isEnabled()) return false;
+  for (const Node* n = node->getParent(); n; n = n->getParent()) {
+    if (n == layer) return true;
+    if (dynamic_cast<const MenuItem*>(n)) return false;
+    if (const auto* menu = dynamic_cast<const Menu*>(n); menu && !menu->isEnabled()) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FocusNavigator::captionOf(const Node* node) {
@@ -133,7 +146,10 @@ Node* FocusNavigator::remembered(const Node* layer) const {
 }
 
 void FocusNavigator::update() {
-  if (!active_) return;
+  // No tap reaches a scene while it arrives: the focus waits for it.
+  if (!active_ || director_.isInTransition()) return;
+  // The usual frame: the focus is where it was, and nothing is walked.
+  if (stillFocusable(focus_.get(), frontLayer())) return;
   const std::vector<Node*> items = focusables();
   const auto has = [&](const Node* n) { return n && std::find(items.begin(), items.end(), n) != items.end(); };
   if (has(focus_.get())) return;

@@ -280,7 +280,9 @@ TEST_F(CombatSceneTest, ATapOrEnterShowsTheRestOfTheStoryAtOnce) {
     EXPECT_EQ(speech->lines(), told) << "the rest is said, once";
     StepFor(5);
     EXPECT_EQ(speech->lines().size(), told.size()) << "nothing is told twice";
-    if (byKey) EXPECT_EQ(Director()->getFocus()->focused(), screen->m_pBackItem);
+    if (byKey) {
+      EXPECT_EQ(Director()->getFocus()->focused(), screen->m_pBackItem);
+    }
     Director()->replaceScene(eng::Scene::create());
     Step();
     speech->clear();
