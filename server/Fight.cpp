@@ -16,6 +16,7 @@
 #include "net/MsgCatalogue.h"
 #include "server/Exchange.h"
 #include "server/GameServer.h"
+#include "server/Gold.h"
 #include "server/Outgoing.h"
 
 namespace srv {
@@ -276,11 +277,12 @@ void GameServer::sendWin(Connection& c, int gold) {
   Role& r = *c.role;
   ++r.kills;
   ++r.killStreak;
-  r.gold += static_cast<uint32_t>(std::max(gold, 0));
+  // Gold that cannot be credited whole is not given; the rest of the win stands.
+  const bool paid = gold > 0 && CreditGold(r, static_cast<uint32_t>(gold));
   store_.saveRole(r);
   send(c, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(r.kills)));
   send(c, SpoilsBody(c.meeting.spoils));
-  if (gold > 0) send(c, out::Gold(r));
+  if (paid) send(c, out::Gold(r));
 }
 
 void GameServer::onCancelAttack(Connection& c) { c.meeting.Close(); }

@@ -149,10 +149,11 @@ class GameServer {
   // Item rules (ItemRules.cpp).
   void onItemDel(Connection& c, int slot, int itemId);
   void onItemUse(Connection& c, int slot);
-  // Opens one box of the slot: its gift and gold; false (nothing changed) when
-  // the bag has no room for the gift. Sends the changes, not the use result.
-  bool openBox(Connection& c, int slot, const SItemData& box);
-  int boxEquipment(const SItemData& box);
+  // Opens one box of the slot: its gift and gold. The use result: 1 opened,
+  // -2 no room for the gift, 0 its gold would pass the gold limit (nothing
+  // changed on either refusal). Sends the changes, not the use result.
+  int openBox(Connection& c, int slot, const SItemData& box);
+  int boxEquipment(const SItemData& box, Rng& rng);
   void onCulture(Connection& c, int slot);
   void onSynth(Connection& c, int itemId, int tier);
   void onBagAddNub(Connection& c);
