@@ -178,8 +178,10 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
 void GameServer::onAttack(Connection& c) {
   Role& r = *c.role;
   OpenEncounter& m = c.meeting;
+  // An opponent gone (-2 offline, -3 elsewhere, -4 dead) ends the encounter;
+  // -5 (nothing to attack any more) keeps it, with spoils not yet picked.
   auto refuse = [&](int code) {
-    m.Close();
+    if (code != -5) m.Close();
     send(c, out::Result(MSG_STOC_Attack_Player_Error, code));
   };
   if ((m.kind != Meet::Monster && m.kind != Meet::Player) || m.attacked || r.state == 1) return refuse(-5);

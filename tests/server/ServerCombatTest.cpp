@@ -200,6 +200,16 @@ TEST_F(SpoilsTest, EachSpoilGoesIntoTheBagOnceAndANewSearchForgetsThem) {
       << "the plan has run out: nothing is open";
 }
 
+TEST_F(SpoilsTest, ARefusedSecondAttackKeepsTheSpoils) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("keeper", "password", "Keeper"), 0);
+  Search(*c);
+  Attack(*c);
+  EXPECT_TRUE(Matches(Attack(*c), {{MSG_STOC_Attack_Player_Error, {-5}}}));
+  for (int i : {0, 1})
+    EXPECT_EQ(Ask(*c, With(MSG_CTOS_Drop_Item_Pick, i), MSG_STOC_Drop_Item_Pick_Result).back().firstInt(), 1) << i;
+}
+
 class ReviveTest : public CombatTest {
   std::string Extra() const override {
     return "start_gold = 35\nrevive_limit = 2\nencounter_plan = trap:500, trap:500, trap:500\n";
