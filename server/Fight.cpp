@@ -169,7 +169,7 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
   send(c, ExchangeBody(x));
   send(c, out::Result(MSG_STOC_Player_HP, r.hp));
   if (x.dead) dieToMonster(c, *mon);
-  if (x.backDead) sendWin(c, mon->gold);
+  if (x.backDead) sendWin(c, mon->gold, false);
   send(c, TouchType(Meet::Monster, arrival));
   // A level-up notice must not share the pump that opens the combat screen.
   if (x.exp > 0) sendLater(c, grantExp(r, static_cast<uint32_t>(x.exp)), cfg_.levelUpDelayMs);
@@ -252,7 +252,7 @@ void GameServer::onAttack(Connection& c) {
     }
   }
   if (x.dead) {
-    sendWin(c, gold);
+    sendWin(c, gold, foe != nullptr);
     if (foe) {
       const WornWeapon weapon = WeaponOf(r, data_);
       logAttack(r, weapon.name, weapon.grade, *foe->role);  // with the streak this kill made
@@ -275,14 +275,17 @@ void GameServer::dieToMonster(Connection& c, const MonsterRow& monster) {
   killRole(c, cfg_.deathDrops > 0 ? 2 : 0, monster.name);
 }
 
-void GameServer::sendWin(Connection& c, int gold) {
+void GameServer::sendWin(Connection& c, int gold, bool playerKilled) {
   Role& r = *c.role;
-  ++r.kills;
-  ++r.killStreak;
+  // Kills and streaks count people: a monster gives experience and spoils only.
+  if (playerKilled) {
+    ++r.kills;
+    ++r.killStreak;
+  }
   // Gold that cannot be credited whole is not given; the rest of the win stands.
   const bool paid = gold > 0 && CreditGold(r, static_cast<uint32_t>(gold));
   store_.saveRole(r);
-  send(c, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(r.kills)));
+  if (playerKilled) send(c, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(r.kills)));
   send(c, SpoilsBody(c.meeting.spoils));
   if (paid) send(c, out::Gold(r));
 }

@@ -186,9 +186,9 @@ class GameServer {
   // A monster's death blow: the items death_drops takes, the death record,
   // the attack log.
   void dieToMonster(Connection& c, const MonsterRow& monster);
-  // A won fight: kills and streak (920181), the spoils (920139, always),
-  // the monster's gold (920136).
-  void sendWin(Connection& c, int gold);
+  // A won fight: for a role killed, kills and streak (920181); the spoils
+  // (920139, always); the monster's gold (920136).
+  void sendWin(Connection& c, int gold, bool playerKilled);
   // The connection whose role this is, in the world; null when offline.
   Connection* findRole(int64_t roleId);
   // Experience (Levels.cpp): adds `exp` and as many levels as it pays for,

@@ -86,7 +86,6 @@ TEST_F(AttackPlanTest, EachPlannedAttackHasItsExactAnswers) {
       {"counter_hit", {{MSG_STOC_Player_HP, {94}}, {MSG_STOC_Touch_Attack, {-1, 8, 0, 1, 1, 6, 0, 0}}}},
       {"kill, a level's worth",
        {{MSG_STOC_Player_HP, {94}},
-        {MSG_STOC_Kill_Nub, {1}},
         {MSG_STOC_Drop_Item, {1}},
         {MSG_STOC_Player_Gold, {0, 148}},
         {MSG_STOC_Touch_Attack, {-1, 222, 1, 0, 0, 0, 0, 106}},
@@ -97,7 +96,6 @@ TEST_F(AttackPlanTest, EachPlannedAttackHasItsExactAnswers) {
         {MSG_STOC_Player_HP, {94}}}},
       {"kill",
        {{MSG_STOC_Player_HP, {94}},
-        {MSG_STOC_Kill_Nub, {2}},
         {MSG_STOC_Drop_Item, {1}},
         {MSG_STOC_Player_Gold, {0, 151}},
         {MSG_STOC_Touch_Attack, {-1, 42, 1, 0, 0, 0, 0, 16}},
@@ -157,7 +155,7 @@ TEST_F(AmbushPlanTest, EachPlannedAmbushIsToldBeforeTheScreenOpens) {
     std::vector<Want> want = {exchange, {MSG_STOC_Player_HP, {hp}}};
     if (p == "kill") want.push_back({MSG_STOC_Player_Dead_Time, {0}});
     if (p == "counter_kill")
-      want.insert(want.end(), {{MSG_STOC_Kill_Nub, {1}}, {MSG_STOC_Drop_Item, {1}}, {MSG_STOC_Player_Gold}});
+      want.insert(want.end(), {{MSG_STOC_Drop_Item, {1}}, {MSG_STOC_Player_Gold}});
     want.push_back({MSG_STOC_Touch_Type, {4, 0}});
     if (p == "counter_kill") want.push_back({MSG_STOC_Player_Exp, {0, m->exp}});  // after the encounter's type
     EXPECT_EQ(OpponentHp(got[1]), monsterHp) << "the record has the hit points after the exchange";
@@ -384,6 +382,42 @@ TEST_F(PlayerFightTest, OneRoleAttacksAnotherWhoIsToldAtOnce) {
   b.reset();
   for (int i = 0; i < 250 && closes() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(Matches(Attack(*a), {{MSG_STOC_Attack_Player_Error, {-2}}})) << "offline";
+}
+
+// Two crabs, then a role: only the role counts as a kill.
+class KillCountTest : public CombatTest {
+  std::string Extra() const override {
+    return "encounter_plan = monster:1, monster:1, player\nattack_plan = kill, kill, kill\n";
+  }
+};
+
+TEST_F(KillCountTest, KillsAndStreaksCountPlayersOnly) {
+  auto a = Connect();
+  auto b = Connect();
+  const int64_t alpha = a->Play("alpha", "password", "Alpha");
+  ASSERT_GT(alpha, 0);
+  ASSERT_GT(b->Play("beta", "password", "Beta"), 0);
+  for (int crab = 0; crab < 2; ++crab) {
+    Search(*a);
+    const auto won = Attack(*a);
+    EXPECT_GE(Find(won, MSG_STOC_Drop_Item), 0) << "won";
+    EXPECT_LT(Find(won, MSG_STOC_Kill_Nub), 0) << "a monster is no kill";
+  }
+  Search(*a);
+  const auto won = Attack(*a);
+  const int kills = Find(won, MSG_STOC_Kill_Nub);
+  ASSERT_GE(kills, 0);
+  EXPECT_EQ(won[static_cast<size_t>(kills)].firstInt(), 1);
+  const auto log = Ask(*a, With(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End);
+  ASSERT_EQ(log.size(), 2u);
+  auto line = log[0].reader();
+  line.u32(), line.u32(), line.i32(), line.bytes(96), line.i32();
+  EXPECT_EQ(line.i32(), 1) << "the streak";
+  srv::Database db(server_->DbPath());
+  srv::Statement row(db.handle(), ("SELECT kills, kill_streak FROM roles WHERE id = " + std::to_string(alpha)).c_str());
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.columnInt(0), 1);
+  EXPECT_EQ(row.columnInt(1), 1);
 }
 
 // The one attacked strikes back and kills: it wins the fight.
