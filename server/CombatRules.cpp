@@ -56,6 +56,7 @@ void GameServer::onDeadForever(Connection& c) {
   if (r.state != 1) return send(c, out::Result(MSG_STOC_Player_Dead_Forever, 0));
   store_.buryRole(r, WallSeconds());
   stopSleepTimer(c);
+  cancelArrival(c);
   if (r.mapId >= 0 && r.mapId < kMapAreas && mapCounts_[r.mapId] > 0) --mapCounts_[r.mapId];
   eng::Log("server: role %lld died for good", static_cast<long long>(r.id));
   c.role.reset();

@@ -26,6 +26,7 @@ void GameServer::killRole(Connection& c, int kind, std::string_view killer) {
   Role& r = *c.role;
   settleLifeTime(c);  // the time alive up to now; it stops counting while dead
   stopSleepTimer(c);
+  cancelArrival(c);  // a dead role arrives nowhere
   c.meeting.Close();
   r.state = 1;
   r.hp = 0;

@@ -221,6 +221,8 @@ class GameServer {
   void onMove(Connection& c, int mapId);
   // The travel's answer: what the role meets on arrival, then 920134.
   void arrive(Connection& c);
+  // A travel's pending answer is dropped (death, death for good).
+  void cancelArrival(Connection& c);
   void onItemPick(Connection& c);
   // What a search or an arrival meets: the tour's encounter or a draw.
   void meetNext(Connection& c, bool arrival);
