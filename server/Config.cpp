@@ -121,6 +121,7 @@ const std::map<std::string, Setter>& Keys() {
       {"death_drops", Int(&ServerConfig::deathDrops, 0, 150)},
       {"pvp_loot", Int(&ServerConfig::pvpLoot, 0, 5)},
       {"level_up_delay_ms", Int(&ServerConfig::levelUpDelayMs, 0, 60000)},
+      {"travel_screen_ms", Int(&ServerConfig::travelScreenMs, 0, 60000)},
       {"chat_min_interval_ms", Int(&ServerConfig::chatMinIntervalMs, 0, 86400000)},
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},

@@ -116,6 +116,7 @@ struct ServerConfig {
   int deathDrops = 0;               // unworn bag items a death by a monster takes (> 0: death kind 2)
   int pvpLoot = 2;                  // unworn bag items a role killed by a player leaves its killer
   int levelUpDelayMs = 300;         // an ambush's level-up group comes this much after its screen opens
+  int travelScreenMs = 6000;        // the client's travel countdown: a travel's encounter screen opens no sooner
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

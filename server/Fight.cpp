@@ -11,6 +11,7 @@
 // then one find each); a player killed: which of its unworn items it loses
 // (one draw each); a death by a monster: which items it loses.
 #include <algorithm>
+#include <chrono>
 
 #include "engine/Log.h"
 #include "net/MsgCatalogue.h"
@@ -171,8 +172,17 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
   if (x.dead) dieToMonster(c, *mon);
   if (x.backDead) sendWin(c, mon->gold, false);
   send(c, TouchType(Meet::Monster, arrival));
+  if (x.exp > 0) sendLater(c, grantExp(r, static_cast<uint32_t>(x.exp)), levelUpDelay(c, arrival));
+}
+
+int GameServer::levelUpDelay(const Connection& c, bool arrival) const {
   // A level-up notice must not share the pump that opens the combat screen.
-  if (x.exp > 0) sendLater(c, grantExp(r, static_cast<uint32_t>(x.exp)), cfg_.levelUpDelayMs);
+  if (!arrival) return cfg_.levelUpDelayMs;
+  // A travel's screen opens when the client's countdown ends, after 920134
+  // (sent later this turn): the notice waits for both.
+  const auto countdown = c.movedAt + std::chrono::milliseconds(cfg_.travelScreenMs) - Clock::now();
+  const auto left = std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(countdown).count());
+  return static_cast<int>(std::max<int64_t>(1, left + cfg_.levelUpDelayMs));
 }
 
 void GameServer::onAttack(Connection& c) {
@@ -313,9 +323,10 @@ void GameServer::sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms
     return;
   }
   const uint64_t id = c.id;
-  loop_.addTimer(std::chrono::milliseconds(ms), [this, id, bodies = std::move(bodies)] {
+  const int64_t roleId = c.role ? c.role->id : -1;
+  loop_.addTimer(std::chrono::milliseconds(ms), [this, id, roleId, bodies = std::move(bodies)] {
     Connection* late = find(id);
-    if (!late || late->closing) return;
+    if (!late || late->closing || !late->role || late->role->id != roleId) return;
     for (const BodyWriter& w : bodies) send(*late, w);
   });
 }

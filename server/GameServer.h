@@ -195,8 +195,13 @@ class GameServer {
   // each with its gains; saves the role and returns what tells the client
   // (920137, 920138, 920108, 920135, 920142 per level; 920138 alone without).
   std::vector<BodyWriter> grantExp(Role& r, uint32_t exp);
-  // Sends `bodies` `ms` milliseconds from now, if the connection is still there.
+  // Sends `bodies` `ms` milliseconds from now, if the connection is still
+  // there with the same role.
   void sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms);
+  // How long after an ambush its level-up group waits: level_up_delay_ms after
+  // a search; after a travel also until its countdown (travel_screen_ms from
+  // the move) has run, and always past the arrival's 920134.
+  int levelUpDelay(const Connection& c, bool arrival) const;
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;

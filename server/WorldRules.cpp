@@ -79,6 +79,7 @@ void GameServer::onMove(Connection& c, int mapId) {
   }
   wakeSilently(c);
   c.meeting.Close();
+  c.movedAt = Clock::now();
   r.tili -= cfg_.moveTiLiCost;
   if (r.mapId >= 0 && r.mapId < kMapAreas) --mapCounts_[r.mapId];
   r.mapId = mapId;

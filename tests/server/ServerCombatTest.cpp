@@ -166,6 +166,23 @@ TEST_F(AmbushPlanTest, EachPlannedAmbushIsToldBeforeTheScreenOpens) {
   }
 }
 
+// An ambush met on arrival: its experience comes once the combat screen is
+// up, after the arrival's 920134 (the countdown set to nothing here).
+class TravelAmbushTest : public CombatTest {
+  std::string Extra() const override { return "encounter_plan = ambush:counter_kill\ntravel_screen_ms = 0\n"; }
+};
+
+TEST_F(TravelAmbushTest, TheExperienceComesAfterTheArrival) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("traveller", "password", "Traveller"), 0);
+  const auto arrived = Ask(*c, With(MSG_CTOS_Move, 0), MSG_STOC_Player_Move);
+  ASSERT_GE(Find(arrived, MSG_STOC_Drop_Item), 0) << "the ambush was won";
+  EXPECT_LT(Find(arrived, MSG_STOC_Player_Exp), 0);
+  const auto later = c->Until(MSG_STOC_Player_Exp);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->size(), 1u);
+}
+
 class SpoilsTest : public CombatTest {
   std::string Extra() const override {
     return "encounter_plan = monster:1, monster:1, nothing\nattack_plan = kill, kill\nwin_drops = 2\n";
