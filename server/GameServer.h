@@ -262,7 +262,6 @@ class GameServer {
   EventLoop loop_;
   Storage store_;
   StaticData data_;
-  std::mt19937_64 rng_;
   RoleRngs rngs_;
   Plan encounterPlan_;  // encounter_plan, taken by every role's next searches and arrivals
   Plan attackPlan_;     // attack_plan, taken by every role's next attacks

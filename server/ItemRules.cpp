@@ -170,7 +170,7 @@ void GameServer::onCulture(Connection& c, int slot) {
   }
   r.gold -= cost;
   bag.change().messages.push_back(out::Gold(r));
-  bag.Reroll(slot, rng_);
+  bag.Reroll(slot, rngOf(r));
   bag.change().roleChanged = true;
   commitBag(c, bag.change());
   send(c, out::Result(MSG_STOC_Equip_Culture, 1));
@@ -191,7 +191,7 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   if (static_cast<int>(material.size()) < SynthNeed(tier)) return refuse();
   bag.Remove(material);
   // The removals freed at least one slot: the new piece always fits.
-  bag.Add(ItemGrant{itemId, 1, tier}, rng_);
+  bag.Add(ItemGrant{itemId, 1, tier}, rngOf(r));
   commitBag(c, bag.change());
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
   eng::Log("server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);

@@ -117,13 +117,14 @@ void GameServer::onBuyShop(Connection& c, int shopId) {
     send(c, out::Result(MSG_STOC_Buy_Shop_Result, -1));
     return;
   }
+  // Drawn on a copy of the role's generator: a refusal leaves it as it was.
   Bag bag(r, data_);
-  std::mt19937_64 rng = rng_;
+  Rng rng = rngOf(r);
   if (!bag.Add(ItemGrant{offer->m_nItemID, 1, -1}, rng)) {
     send(c, out::Result(MSG_STOC_Buy_Shop_Result, -2));
     return;
   }
-  rng_ = rng;
+  rngOf(r) = rng;
   r.gold -= price;
   store_.saveRole(r);
   commitBag(c, bag.change());
@@ -180,12 +181,12 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
     items.push_back(ItemGrant{itemId, count, -1});
   }
   Bag bag(r, data_);
-  std::mt19937_64 rng = rng_;
+  Rng rng = rngOf(r);
   if (!items.empty() && !bag.Add(items, rng)) {
     send(c, out::Result(MSG_STOC_Libao_Error, -1));
     return;
   }
-  rng_ = rng;
+  rngOf(r) = rng;
   // Once per role and code: the redemption row, the gold and the items are
   // one savepoint, so a retry after a lost answer finds the code used.
   store_.addGiftRedeemed(r.id, gift->code, WallSeconds());
