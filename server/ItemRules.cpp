@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "data/ItemDataLib.h"
-#include "engine/Log.h"
 #include "net/MsgCatalogue.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
@@ -194,7 +193,7 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   bag.Add(ItemGrant{itemId, 1, tier}, rngOf(r));
   commitBag(c, bag.change());
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
-  eng::Log("server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
+  connLog(c, "server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
   if (!cfg_.synBroadcast) return;
   BodyWriter w(MSG_STOC_Chat);
   w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);

@@ -99,7 +99,7 @@ void GameServer::onBuyGold(Connection& c, std::string_view product) {
   }
   store_.saveRole(r);
   store_.addPurchase(r.id, package->product, package->gold, WallSeconds());
-  eng::Log("server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
+  connLog(c, "server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
   send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
 }
 
@@ -174,7 +174,7 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
   std::vector<ItemGrant> items;
   for (const auto& [itemId, count] : gift->items) {
     if (!data_.item(itemId)) {
-      eng::Log("server: gift code of the config gives item %d, which the item table lacks", itemId);
+      connLog(c, "server: gift code of the config gives item %d, which the item table lacks", itemId);
       send(c, out::Result(MSG_STOC_Libao_Error, -2));
       return;
     }
