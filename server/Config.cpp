@@ -13,6 +13,10 @@
 namespace srv {
 namespace {
 
+// The client's revival screen offers a revival to a role that has had fewer
+// than this many; a lower server limit would refuse what it offers.
+constexpr int kClientRevivals = 20;
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -214,6 +218,11 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
   }
   if (config.passwordMinBytes > config.passwordMaxBytes || config.startTiLi > config.startTiLiMax) {
     error = "inconsistent limits (password_min_bytes > password_max_bytes or start_tili > start_tili_max)";
+    return false;
+  }
+  if (config.reviveLimit < kClientRevivals) {
+    error = "revive_limit " + std::to_string(config.reviveLimit) + " is below " + std::to_string(kClientRevivals) +
+            ", the revivals the client offers (it would show revival and get a silent refusal)";
     return false;
   }
   if (config.encNothing + config.encItem + config.encTrap + config.encMonster + config.encPlayer <= 0) {

@@ -98,6 +98,19 @@ TEST(ServerConfig, RefusesBadLines) {
   EXPECT_NE(err.find("line 3"), std::string::npos) << err;
 }
 
+TEST(ServerConfig, RefusesFewerRevivalsThanTheClientOffers) {
+  for (const char* limit : {"0", "19"}) {
+    ServerConfig c;
+    std::string err;
+    EXPECT_FALSE(ParseConfigText(std::string("revive_limit = ") + limit + "\n", c, err)) << limit;
+    EXPECT_NE(err.find("revive_limit " + std::string(limit) + " is below 20"), std::string::npos) << err;
+  }
+  ServerConfig c;
+  std::string err;
+  EXPECT_TRUE(ParseConfigText("revive_limit = 20\n", c, err)) << err;
+  EXPECT_EQ(c.reviveLimit, 20);
+}
+
 TEST(ServerText, CleanTextChecks) {
   EXPECT_TRUE(IsCleanText("plain"));
   EXPECT_TRUE(IsCleanText("\xe6\x9c\x80\xe5\x90\x8e"));  // two CJK characters

@@ -225,9 +225,13 @@ TEST_F(SpoilsTest, ARefusedSecondAttackKeepsTheSpoils) {
     EXPECT_EQ(Ask(*c, With(MSG_CTOS_Drop_Item_Pick, i), MSG_STOC_Drop_Item_Pick_Result).back().firstInt(), 1) << i;
 }
 
+// 20 revivals, the least a config may allow (the client offers 20): the
+// gold for all of them and 5 over, and a trap for each death.
 class ReviveTest : public CombatTest {
   std::string Extra() const override {
-    return "start_gold = 35\nrevive_limit = 2\nencounter_plan = trap:500, trap:500, trap:500\n";
+    std::string plan = "trap:500";
+    for (int i = 0; i < 20; ++i) plan += ", trap:500";
+    return "start_gold = 33275\nrevive_limit = 20\nencounter_plan = " + plan + "\n";
   }
 };
 
@@ -243,12 +247,15 @@ TEST_F(ReviveTest, RevivalCostsTheShownPriceUpToTheLimit) {
     return got ? *got : std::vector<Answer>{};
   };
   EXPECT_TRUE(Matches(revive(), {{MSG_STOC_Revive_Result, {0}}})) << "alive";
-  ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
-  EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, 25}},
-                                    {MSG_STOC_Player_HP, {100}}}));
-  ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
-  EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, 5}},
-                                    {MSG_STOC_Player_HP, {100}}}));
+  int gold = 33275;
+  for (int count = 0; count < 20; ++count) {
+    SCOPED_TRACE(count);
+    ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
+    gold -= count < 8 ? 10 << count : 2560;  // the price shown for the revivals had
+    EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, gold}},
+                                      {MSG_STOC_Player_HP, {100}}}));
+  }
+  EXPECT_EQ(gold, 5);
   ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
   EXPECT_TRUE(Matches(revive(), {{MSG_STOC_Revive_Result, {0}}})) << "the limit";
 
