@@ -34,8 +34,9 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
   return true;
 }
 
-// "CODE GOLD [ITEM:COUNT ...]": a code of 1 to 32 printable bytes, gold of
-// 0 or more, up to five items with a positive count.
+// "CODE GOLD [ITEM:COUNT ...] [per_role|per_account]": a code of 1 to 32
+// printable bytes, gold of 0 or more, up to five items with a positive count,
+// and whether it is redeemed once per role or once per account (the default).
 bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   std::istringstream in(value);
   std::string gold, item;
@@ -43,7 +44,14 @@ bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   for (unsigned char ch : gift.code)
     if (ch <= ' ' || ch == 0x7f) return false;
   if (!ParseNumber(gold, gift.gold, 0, 1000000000)) return false;
+  bool once = false;  // the once-per option is the last word, given at most once
   while (in >> item) {
+    if (once) return false;
+    if (item == "per_role" || item == "per_account") {
+      gift.perRole = item == "per_role";
+      once = true;
+      continue;
+    }
     const auto colon = item.find(':');
     int id = 0, count = 0;
     if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), id, 0, 1 << 30) ||
@@ -194,7 +202,8 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
     if (key == "gift_code") {
       GiftCode gift;
       if (!ParseGiftCode(value, gift)) {
-        error = "line " + std::to_string(number) + ": gift_code is CODE GOLD [ITEM:COUNT ...], at most 5 items";
+        error = "line " + std::to_string(number) +
+                ": gift_code is CODE GOLD [ITEM:COUNT ...] [per_role|per_account], at most 5 items";
         return false;
       }
       for (const GiftCode& other : config.giftCodes) {

@@ -10,13 +10,15 @@
 
 namespace srv {
 
-// A gift code of the config: what it gives, once per role.
+// A gift code of the config: what it gives, once per account (a new role
+// of the account finds it used) or, when `perRole`, once per role.
 struct GiftCode {
   static constexpr size_t kMaxBytes = 32;
   static constexpr size_t kMaxItems = 5;
   std::string code;
   uint32_t gold = 0;
   std::vector<std::pair<int, int>> items;  // item id, count
+  bool perRole = false;
 };
 
 struct ServerConfig {

@@ -162,7 +162,7 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
     send(c, out::Result(MSG_STOC_Libao_Error, -2));
     return;
   }
-  if (store_.giftRedeemed(r.id, gift->code)) {
+  if (store_.giftRedeemed(r, gift->code, gift->perRole)) {
     send(c, out::Result(MSG_STOC_Libao_Error, -3));
     return;
   }
@@ -187,9 +187,9 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
     return;
   }
   rngOf(r) = rng;
-  // Once per role and code: the redemption row, the gold and the items are
-  // one savepoint, so a retry after a lost answer finds the code used.
-  store_.addGiftRedeemed(r.id, gift->code, WallSeconds());
+  // Once per account (or role) and code: the redemption row, the gold and the
+  // items are one savepoint, so a retry after a lost answer finds the code used.
+  store_.addGiftRedeemed(r, gift->code, WallSeconds());
   static_cast<void>(CreditGold(r, gift->gold));  // fits: checked before anything changed
   store_.saveRole(r);
   commitBag(c, bag.change());

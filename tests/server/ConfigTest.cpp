@@ -70,6 +70,19 @@ TEST(ServerConfig, GiftCodesRepeat) {
   EXPECT_EQ(c.giftCodes[0].items, (std::vector<std::pair<int, int>>{{10302, 3}, {10251, 1}}));
   EXPECT_EQ(c.giftCodes[1].code, "GOLDONLY");
   EXPECT_TRUE(c.giftCodes[1].items.empty());
+  EXPECT_FALSE(c.giftCodes[0].perRole) << "once per account unless a code says otherwise";
+
+  ServerConfig o;
+  ASSERT_TRUE(ParseConfigText("gift_code = MINE 5 10302:1 per_role\ngift_code = OURS 5 per_account\n", o, err)) << err;
+  ASSERT_EQ(o.giftCodes.size(), 2u);
+  EXPECT_TRUE(o.giftCodes[0].perRole);
+  EXPECT_EQ(o.giftCodes[0].items.size(), 1u);
+  EXPECT_FALSE(o.giftCodes[1].perRole);
+  for (const char* bad : {"gift_code = A 1 per_role per_role\n", "gift_code = A 1 per_role 10302:1\n",
+                          "gift_code = A 1 per_day\n"}) {
+    ServerConfig b;
+    EXPECT_FALSE(ParseConfigText(bad, b, err)) << bad;
+  }
 }
 
 TEST(ServerConfig, RefusesBadLines) {

@@ -288,6 +288,37 @@ TEST_F(SocialTest, ShopSellsForGoldIntoTheBag) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE role_id = " + std::to_string(role)), 0);
 }
 
+// Gift codes are once per account unless a code says once per role: after
+// death for good, the account's new role finds WELCOME used but not MINE.
+class GiftPerAccountTest : public SocialTest {
+  std::string Config() const override {
+    return "encounter_plan = trap:500\ngift_code = WELCOME 88\ngift_code = MINE 7 per_role\n";
+  }
+};
+
+TEST_F(GiftPerAccountTest, ANewRoleOfTheAccountFindsTheCodeUsed) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("farmer", "password", "Farmer"), 0);
+  for (const char* code : {"WELCOME", "MINE"}) {
+    c->Send(OneText(MSG_CTOS_Libao, code));
+    ASSERT_TRUE(c->Until(MSG_STOC_Libao_Suc)) << code;
+  }
+  c->Send(srv::BodyWriter(MSG_CTOS_Map_Search));
+  ASSERT_TRUE(c->Until(MSG_STOC_Player_Dead_Time));
+  c->Send(srv::BodyWriter(MSG_CTOS_Player_Dead_Forever));
+  ASSERT_EQ(ResultOf(*c, MSG_STOC_Player_Dead_Forever), 1);
+  ASSERT_TRUE(c->CreateRole(3, 0, "Farmer2", "again"));
+  const int32_t second = ResultOf(*c, MSG_STOC_Player_Create_Result);
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(c->Enter());
+  ASSERT_TRUE(c->Until(MSG_STOC_Player_EnterGame));
+  c->Send(OneText(MSG_CTOS_Libao, "WELCOME"));
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), -3) << "once per account";
+  c->Send(OneText(MSG_CTOS_Libao, "MINE"));
+  EXPECT_TRUE(c->Until(MSG_STOC_Libao_Suc)) << "once per role";
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(second)), 107);
+}
+
 // A role 50 gold short of the most gold a role can hold (2^32 - 1), reached
 // through gift codes; the starting box holds 50 gold, the crab 3.
 class GoldLimitTest : public SocialTest {
