@@ -490,7 +490,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   HideLoading();
   if (result == 1) {
     Tip("tip_addBagnub_suc");
-    if (Attr().m_nBagAddNub < INT32_MAX) ++Attr().m_nBagAddNub;
+    if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);

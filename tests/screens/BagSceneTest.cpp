@@ -115,6 +115,11 @@ TEST_F(BagSceneTest, CapacityLabelAndBuyingSlots) {
   Deliver({Body(MSG_STOC_Player_Gold, {0, 734}), Body(MSG_STOC_Bag_AddNub, {1})});
   EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/100");
   EXPECT_EQ(TipTextShown(), Text("tip_addBagnub_suc"));
+
+  // A success past the last extension leaves the bag at its 150 slots.
+  g_PlayerInfo.m_Attr.m_nBagAddNub = kMaxBagAddNub;
+  Deliver({Body(MSG_STOC_Bag_AddNub, {1})});
+  EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/150");
 }
 
 TEST_F(BagSceneTest, PanelOpensClosesAndMovesLikeAnAccordion) {
