@@ -166,6 +166,7 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const int mapID = msg.m_ByteData.GetInt();
   HideLoading();
+  if (MoveScene* move = Mng().m_pMoveScene) move->StopDeadline();
   // An area the map does not have is a refusal too: it would index the
   // area tables of every screen.
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
@@ -444,12 +445,16 @@ void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
   }
 }
 
+// The tour's answers move it on only while it runs: a stray one would put a
+// tutorial veil over a screen whose tour is over, with no way out.
 void SocketMng::Msg_STOC_Help_Item_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 5;
   Mng().SetShowHelp();
 }
 
 void SocketMng::Msg_STOC_Help_Equip_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 10;
   Mng().SetShowHelp();
 }
