@@ -254,6 +254,9 @@ int Host::run() {
     std::fprintf(stderr, "lastwords: the game did not launch\n");
     return 1;
   }
+  // Escape is easy to press by mistake: the intro and the landing screen ask
+  // before they end the program.
+  g_MainApp.m_SceneMng.m_bAskBeforeQuit = true;
   if (window_) {
     updateGeometry();  // the launch set the frame size too; keep the window's
     director().setRenderer(drawer_.get());

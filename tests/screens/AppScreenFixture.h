@@ -50,6 +50,7 @@ class AppScreenTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_MainApp.m_SceneMng.m_bAskBeforeQuit = false;
     eng::Director::resetInstance();
     g_MainApp.Release();
     eng::Director::resetInstance();
