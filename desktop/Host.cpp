@@ -246,6 +246,7 @@ int Host::runScript(const std::string& script) {
 }
 
 int Host::run() {
+  eng::SetVerboseLog(options_.verbose);
   if (!startSdl()) return 1;
   installServices();
   if (!options_.headless && !openWindow()) return 1;
@@ -277,7 +278,7 @@ void Host::shutdown() {
   // destruction, the application object would reach a director already gone.
   g_MainApp.Release();
   eng::Director& d = director();
-  if (window_) eng::Log("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
+  if (window_) eng::LogVerbose("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
   d.setRenderer(nullptr);
   eng::Director::resetInstance();
   canvas_.reset();

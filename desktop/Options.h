@@ -20,6 +20,8 @@ struct Options {
   // A phone's on-screen keyboard (fields lift the screen to make room), in
   // place of a desktop keyboard that covers nothing.
   bool phoneKeyboard = false;
+  // Developers' tracing in the log as well (eng::LogVerbose).
+  bool verbose = false;
 };
 
 struct ParsedOptions {

@@ -197,6 +197,23 @@ TEST_F(HostProgram, TheBackKeyOnTheIntroAsksBeforeTheGameEnds) {
   EXPECT_EQ(r.lines.back(), "error: the game has ended");
 }
 
+// The log keeps what a user or an operator needs; developers' tracing only
+// with --verbose.
+TEST_F(HostProgram, TracingLinesOnlyWithVerbose) {
+  const fs::path file = dir_ / "script.txt";
+  std::ofstream(file) << "wait 1.2\n";
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> a = args(file.string());
+    if (verbose) a.push_back("--verbose");
+    Child child(a);
+    EXPECT_EQ(child.finish(), 0);
+    const std::string log = child.errors();
+    EXPECT_NE(log.find("payment is simulated"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Begin CMainAp::Build") != std::string::npos, verbose) << log;
+    EXPECT_EQ(log.find("End Java Load") != std::string::npos, verbose) << log;
+  }
+}
+
 TEST_F(HostProgram, TheFirstErrorEndsTheRunWithOne) {
   struct Case {
     std::string line, reasonPart;

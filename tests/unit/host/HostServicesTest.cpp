@@ -27,7 +27,7 @@ using desk::PaymentMode;
 TEST(HostOptions, ReadsEveryOption) {
   const desk::ParsedOptions p = desk::parseOptions({"--headless", "--script", "-", "--assets", "/a", "--data-dir",
                                                     "/d", "--device-id", "abc", "--payment", "decline", "--fps",
-                                                    "30", "--phone-keyboard"});
+                                                    "30", "--phone-keyboard", "--verbose"});
   ASSERT_TRUE(p.options) << p.error;
   const Options& o = *p.options;
   EXPECT_TRUE(o.headless);
@@ -38,6 +38,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(o.payment, PaymentMode::Decline);
   EXPECT_EQ(o.fps, 30);
   EXPECT_TRUE(o.phoneKeyboard);
+  EXPECT_TRUE(o.verbose);
 
   const desk::ParsedOptions none = desk::parseOptions({});
   ASSERT_TRUE(none.options);
@@ -46,6 +47,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(none.options->payment, PaymentMode::Approve);
   EXPECT_EQ(none.options->fps, 60);
   EXPECT_FALSE(none.options->phoneKeyboard) << "a desktop keyboard lifts nothing";
+  EXPECT_FALSE(none.options->verbose);
   EXPECT_TRUE(desk::parseOptions({"--help"}).options->help);
 }
 
