@@ -230,6 +230,7 @@ TEST_F(ShopSceneTest, AHostThatNeverAnswersKeepsThePaymentOpenAndBlocksASecond) 
   ShopScene* s = Open(2);
   ASSERT_NE(s, nullptr);
   Buy(Row(s, 0));
+  eng::SetVerboseLog(true);  // each poll is traced only then
   const size_t before = PollLines();
   Advance(3.1f);
   EXPECT_GE(PollLines() - before, 5u) << "asked every half second";
