@@ -228,5 +228,20 @@ TEST_F(AnimSceneTest, OnADesktopTheBackKeyAsksFirst) {
   EXPECT_TRUE(Director()->isEnded());
 }
 
+TEST_F(AnimSceneTest, AQuitQuestionOutlivesTheIntroEndingOnItsOwn) {
+  Mng().m_bAskBeforeQuit = true;
+  Run();
+  m_Engine.backKey();
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  StepFor(31);
+  ASSERT_NE(Mng().m_pLandingScene, nullptr);
+  TipWnd* asked = Mng().m_pTipWnd;
+  ASSERT_NE(asked, nullptr) << "the question is still asked on the landing screen";
+  EXPECT_EQ(asked->getType(), TipWnd::TIP_QUIT);
+  EXPECT_TRUE(Shown(asked));
+  asked->onOK(nullptr);
+  EXPECT_TRUE(Director()->isEnded());
+}
+
 }  // namespace
 }  // namespace screentest
