@@ -72,6 +72,9 @@ void LiBaoScene::onEntranceFinished() {
   eng::ImageMenuItem* back = GreenButton(eng::bindMenu(this, &LiBaoScene::onBack), "btn_back");
   back->setPosition(bs.width / 2 + 36, bs.height / 2 + 62);
   m_pSendItem = send;
+  // Enter in the code field goes on to redeem, not to the back button
+  // that reads before it.
+  send->setMainAction(true);
 
   m_pTextField = EntryBuild::FieldAt(nullptr, 40, eng::Size(kFieldWidth, kFieldHeight), kFieldLimit, kFieldX, kFieldY);
   // The box lies under the field, so the code is typed inside it.

@@ -3,6 +3,7 @@
 // dropped, the field's byte limit, the keyboard lift and the way back.
 #include "tests/screens/MainScreenFixture.h"
 
+#include "engine/FocusNavigator.h"
 #include "engine/Keyboard.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
@@ -196,6 +197,26 @@ TEST_F(LiBaoSceneTest, BackAndOKLeadToTheShop) {
   Step();
   EXPECT_NE(Mng().m_pShopScene, nullptr);
   EXPECT_EQ(Mng().m_pLiBaoScene, nullptr);
+}
+
+TEST_F(LiBaoSceneTest, ByKeysTheCodeIsTypedAndEnterGoesOnToRedeemNotBack) {
+  Connect();
+  LiBaoScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  eng::FocusNavigator* focus = Director()->getFocus();
+  const auto key = [&](eng::NavKey k) {
+    Director()->queueNavKey(k);
+    Step();
+  };
+  key(eng::NavKey::Tab);
+  ASSERT_EQ(focus->focused(), s->m_pTextField) << "the panel opens on its field";
+  Director()->getKeyboard()->insertText("WELCOME");
+  key(eng::NavKey::Enter);
+  EXPECT_EQ(focus->focused(), s->m_pSendItem) << "the code typed, Enter goes on to redeem";
+  key(eng::NavKey::Enter);
+  ASSERT_EQ(NextRequest(), MSG_CTOS_Libao);
+  EXPECT_EQ(m_LastRequest, lwtest::Body(MSG_CTOS_Libao).I(7).T("WELCOME").b);
+  EXPECT_NE(Mng().m_pLiBaoScene, nullptr);
 }
 
 }  // namespace

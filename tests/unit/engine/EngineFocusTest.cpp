@@ -150,6 +150,31 @@ TEST_F(EngineFocus, AFieldTakesTheKeyboardAndKeepsItsKeys) {
   EXPECT_EQ(presses["login"], 1);
 }
 
+// A form whose back button reads before its action (a gift code panel): it
+// opens on its empty field, and Enter there goes to the next field, then to
+// the action, never to the back button in between.
+TEST_F(EngineFocus, AFormStartsOnItsEmptyFieldAndEnterGoesOnToItsAction) {
+  EditableLabel* first = EditableLabel::create("", "", 20, {200, 40});
+  first->setPosition(220, 700);
+  EditableLabel* second = EditableLabel::create("", "", 20, {200, 40});
+  second->setPosition(220, 600);
+  scene->addChild(first);
+  scene->addChild(second);
+  MenuItem* redeem = button({420, 400}, "redeem");
+  redeem->setMainAction(true);
+  scene->addChild(Menu::create({button({120, 400}, "back"), redeem}));
+  engine.step();
+  key(NavKey::Tab);
+  ASSERT_EQ(focus()->focused(), first) << "an empty field before the main action";
+  key(NavKey::Enter);
+  ASSERT_EQ(focus()->focused(), second) << "the next field";
+  key(NavKey::Enter);
+  EXPECT_EQ(focusedCaption(), "redeem") << "past the last field, the main action";
+  key(NavKey::Enter);
+  EXPECT_EQ(presses["redeem"], 1);
+  EXPECT_EQ(presses["back"], 0);
+}
+
 TEST_F(EngineFocus, TheRingIsDrawnAroundTheFocusOnceKeysAreUsed) {
   RecordingRenderer renderer;
   engine.director()->setRenderer(&renderer);
