@@ -239,6 +239,10 @@ TEST_F(AnimSceneTest, AQuitQuestionOutlivesTheIntroEndingOnItsOwn) {
   ASSERT_NE(asked, nullptr) << "the question is still asked on the landing screen";
   EXPECT_EQ(asked->getType(), TipWnd::TIP_QUIT);
   EXPECT_TRUE(Shown(asked));
+  ASSERT_NE(asked->m_pTextLabel, nullptr);
+  EXPECT_EQ(asked->m_pTextLabel->getString(), std::string(Mng().GetText("tip_quit"))) << "with its text";
+  ASSERT_NE(asked->m_pOKLabel, nullptr) << "and its buttons";
+  EXPECT_TRUE(Shown(asked->m_pOKLabel));
   asked->onOK(nullptr);
   EXPECT_TRUE(Director()->isEnded());
 }
