@@ -202,6 +202,9 @@ void FocusNavigator::moveTo(Node* node) {
     press(node);
     if (!field->getDelegate() && !field->isAttachedWithIME()) field->attachWithIME();
   }
+  // Back on the button last said (a waiting veil gone): said once is enough.
+  if (node == said_.get()) return;
+  said_ = node;
   if (const std::string caption = captionOf(node); !caption.empty()) Services::speech().say(caption);
 }
 

@@ -75,6 +75,7 @@ class FocusNavigator {
 
   Director& director_;
   WeakNode<Node> focus_;
+  WeakNode<Node> said_;  // the last item whose caption was said
   // The last focus of each layer the focus has been in.
   std::vector<std::pair<WeakNode<Node>, WeakNode<Node>>> memory_;
   bool active_ = false;

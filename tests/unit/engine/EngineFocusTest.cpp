@@ -131,6 +131,32 @@ TEST_F(EngineFocus, APopUpTakesTheFocusAndGivesItBack) {
   EXPECT_EQ(focusedCaption(), "second") << "back where it was before the pop-up";
 }
 
+// A waiting veil with nothing to focus, as while a request is under way:
+// the focus comes back to the button pressed without saying it again.
+TEST_F(EngineFocus, BackFromAnEmptyVeilTheSameButtonIsNotSaidAgain) {
+  scene->addChild(Menu::create({button({100, 500}, "search"), button({300, 500}, "bag")}));
+  engine.step();
+  key(NavKey::Tab);
+  ASSERT_EQ(focusedCaption(), "search");
+  struct Veil : Layer {
+    bool onTouchBegan(Touch*) override { return true; }
+  };
+  auto* veil = new Veil();
+  veil->init();
+  veil->autorelease();
+  veil->setTouchEnabled(true);
+  scene->addChild(veil);
+  engine.step();
+  EXPECT_EQ(focus()->focused(), nullptr);
+  veil->removeFromParent();
+  engine.step();
+  ASSERT_EQ(focusedCaption(), "search");
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{"search"})) << "said once";
+  key(NavKey::Tab);
+  key(NavKey::BackTab);
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{"search", "bag", "search"})) << "a move back is said";
+}
+
 TEST_F(EngineFocus, AFieldTakesTheKeyboardAndKeepsItsKeys) {
   EditableLabel* field = EditableLabel::create("", "", 20, {200, 40});
   field->setPosition(220, 700);
