@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "engine/Services.h"
 #include "net/CBombMessage.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/CMTextField.h"
@@ -123,19 +124,25 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   if (eng::Label* title = UiBuild::LabelAt(m_pGiftPanel, UiBuild::Text("tip_libao_item_list"), kFontTitle, 40, 0, 0)) {
     title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     title->setPosition(panel.width / 2, win.height / 2 - 50);
+    eng::Services::speech().say(title->getString());
   }
   float y = kFirstRowY;
   char row[128];
+  // Each row shown is said.
+  const auto addRow = [this](const char* text, float at) {
+    UiBuild::LabelAt(m_pGiftPanel, text, kFontHelvetica, 32, kRowX, at);
+    eng::Services::speech().say(text);
+  };
   for (int k = 0; k < kGiftPairs; ++k) {
     if (ids[k] <= 0) continue;
     std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k])),
                   counts[k]);
-    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+    addRow(row, y);
     y -= kRowStep;
   }
   if (gold > 0) {
     std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::Text("text_gold"), gold);
-    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+    addRow(row, y);
   }
   // The gift panel covers the input panel's buttons: its OK button is its own.
   eng::ImageMenuItem* ok = GreenButton(eng::bindMenu(this, &LiBaoScene::onOK), "btn_ok");

@@ -5,6 +5,7 @@
 
 #include "engine/FocusNavigator.h"
 #include "engine/Keyboard.h"
+#include "engine/Services.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/CMTextField.h"
@@ -102,6 +103,18 @@ TEST_F(LiBaoSceneTest, TheGiftIsListedRowByRow) {
     EXPECT_FALSE(s->m_pSendItem->isVisible()) << "the same screen cannot send again";
     RunBaseScreen();
   }
+}
+
+TEST_F(LiBaoSceneTest, TheGiftIsSaid) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  Connect();
+  LiBaoScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  speech->clear();
+  Deliver(Gift({10302, 3}, 88));
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{Text("tip_libao_item_list"), "[" + Name(10302) + "]x3",
+                                                       "[" + Text("text_gold") + "]x88"}));
 }
 
 TEST_F(LiBaoSceneTest, ASecondAnswerAndOneAfterLeavingAreDropped) {
