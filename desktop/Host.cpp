@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/CMainApp.h"
 #include "desktop/DeviceId.h"
@@ -186,19 +185,7 @@ void Host::pumpEvents() {
   }
 }
 
-void Host::pace() {
-  using clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(frameSeconds()));
-  const auto now = clock::now();
-  if (nextFrame_ == clock::time_point{} || now - nextFrame_ > 5 * frame) {
-    // The first frame (or the first after a stall) waits for nothing: the
-    // next one is due a frame from now.
-    nextFrame_ = now + frame;
-    return;
-  }
-  nextFrame_ += frame;
-  if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
-}
+void Host::pace() { pacer_.waitForNext(frameSeconds()); }
 
 void Host::stepFrame() {
   pumpEvents();

@@ -25,7 +25,7 @@ class SocketMng : public NetClient {
   int ConnectServer();
   // Threads and pump; 0 when already built, else 1.
   int BuildEx();
-  // The 0.1-second pump on the director's scheduler.
+  // The pump on the director's scheduler, every frame.
   void AddRunTick();
   // Stops the threads, closes the socket, unschedules the pump.
   void ReleaseEx();
