@@ -80,6 +80,9 @@ void SocketMng::Clear() {
 
 void SocketMng::TickEx(float) {
   if (!m_bBuild) return;
+  // A screen change asked for in this frame lands at the start of the next:
+  // handlers then act on the screen that shows, not on the one going away.
+  if (eng::Director::instance()->hasPendingScene()) return;
   const bool lost = IsConnectEx() != 1;
   // Once lost, the threads stop first, so that everything the receive thread
   // cut before the loss is in the queue when it is taken.

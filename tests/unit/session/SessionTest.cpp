@@ -13,6 +13,7 @@
 #include "app/CMainApp.h"
 #include "engine/FrameWake.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "model/PlayerInfo.h"
@@ -147,6 +148,22 @@ TEST_F(SessionPump, NothingIsHandledBeforeThePumpRunsAndItRunsEveryFrame) {
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 0) << "handled on the main thread only";
   engine.step();  // one frame of 1/60 s
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 77);
+}
+
+// An answer that comes in the frame where a tap asked for another screen is
+// handled once that screen shows, so what it shows is not lost with the old one.
+TEST_F(SessionPump, AMessageWaitsForTheSceneChangeAskedForInItsFrame) {
+  Open();
+  ASSERT_TRUE(peer.SendBody(Body(920999).I(1).b));
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  eng::Scene* next = eng::Scene::create();
+  engine.director()->replaceScene(next);
+  mng.TickEx(0);  // the pump in the frame that asked for the change
+  EXPECT_EQ(scenes.m_pTipWnd, nullptr) << "not handled yet";
+  engine.step();
+  ASSERT_NE(scenes.m_pTipWnd, nullptr);
+  EXPECT_EQ(scenes.m_pTipWnd->getParent(), next) << "the tip is on the screen that shows";
 }
 
 TEST_F(SessionPump, UnknownAndShortMessagesShowTheWrongIdTip) {
