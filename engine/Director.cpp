@@ -153,12 +153,15 @@ void Director::step(float dt) {
     actions_.update(dt);
   }
   drewLast_ = false;
+  sinceDrawn_ += dt;
   if (renderer_) drawIfChanged();
   AutoreleasePool::instance().drain();
 }
 
 void Director::drawIfChanged() {
   if (drawOnlyChanges_) {
+    // The tolerance keeps two steps of 1/60 s from falling short of 1/30 s.
+    if (!redraw_ && sinceDrawn_ + 1e-4f < minDrawInterval_) return;
     // A visit without pixels is cheap next to a frame drawn in software.
     visitScene(signature_);
     if (!redraw_ && signature_.value() == drawnSignature_) return;
@@ -180,6 +183,7 @@ void Director::visitScene(Renderer& renderer) {
 void Director::drawScene() {
   if (!renderer_) return;
   visitScene(*renderer_);
+  sinceDrawn_ = 0;
   ++drawn_;
   drewLast_ = true;
 }
