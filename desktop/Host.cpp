@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -59,6 +60,21 @@ void startingSize(int& w, int& h) {
       break;
     }
   w = h * 2 / 3;
+}
+
+// The name of the OpenGL driver behind `renderer` when it is one of Mesa's
+// software rasterisers, else empty.
+std::string softwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return {};
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return name;
+  return {};
 }
 
 }  // namespace
@@ -127,7 +143,19 @@ bool Host::openWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 160, 240);
+  // A software renderer's frame goes to the window as it is, not through an
+  // OpenGL texture, which in software costs as much again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Without a graphics card OpenGL is drawn in software too, at several
+  // times the cost of SDL's own software renderer; unless a driver was asked
+  // for, take that one.
+  if (const std::string soft = sdlRenderer_ ? softwareOpenGl(sdlRenderer_) : ""; !soft.empty() &&
+                                                                                !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    eng::Log("host: OpenGL is drawn in software here (%s); drawing with SDL's software renderer", soft.c_str());
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+  }
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     std::fprintf(stderr, "lastwords: cannot draw in the window (%s)\n", SDL_GetError());
