@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Listener.h"
 #include "bench/Stats.h"
 #include "desktop/FramePacer.h"
 #include "engine/Director.h"
@@ -51,24 +52,14 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
 // Answers every frame it reads with the same body, at once.
 class EchoServer {
  public:
-  EchoServer() {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listen_, 1) == 0 &&
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
+  EchoServer() : thread_([this] { Serve(); }) {}
   ~EchoServer() {
     stop_ = true;
     thread_.join();
-    close(listen_);
   }
   EchoServer(const EchoServer&) = delete;
   EchoServer& operator=(const EchoServer&) = delete;
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return listener_.port; }
 
  private:
   bool Readable(int fd) {
@@ -79,8 +70,8 @@ class EchoServer {
     return false;
   }
   void Serve() {
-    if (port_ == 0 || !Readable(listen_)) return;
-    const int fd = accept(listen_, nullptr, nullptr);
+    if (listener_.port == 0 || !Readable(listener_.fd)) return;
+    const int fd = listener_.Accept();
     FrameCutter cutter(true);
     SFrame out;
     while (fd >= 0 && Readable(fd)) {
@@ -97,10 +88,9 @@ class EchoServer {
     if (fd >= 0) close(fd);
   }
 
-  int listen_ = socket(AF_INET, SOCK_STREAM, 0);
-  uint16_t port_ = 0;
+  bench::Listener listener_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::thread thread_;  // last: it starts once the rest is in place
 };
 
 // The session with one handler: the answer's round number into the label.
