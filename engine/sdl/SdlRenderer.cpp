@@ -222,10 +222,8 @@ bool SdlRenderer::uprightQuad(const std::array<SDL_FPoint, 4>& pixels, SDL_Textu
                      static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
   SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(tex, color.a);
+  // Each copy sets both; triangles ignore them (their colour is per corner).
   SDL_RenderCopyF(renderer_, tex, &src, &*dst);
-  // Triangles carry their colour in their corners: leave the texture plain.
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
   return true;
 }
 
