@@ -98,6 +98,7 @@ bool OutQueue::writeTo(int fd, bool& blocked) {
       }
       return false;
     }
+    ++writeCalls_;
     consume(static_cast<size_t>(n));
   }
   return true;

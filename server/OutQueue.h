@@ -35,6 +35,8 @@ class OutQueue {
   // Writes what the socket takes without blocking. Returns false on a write
   // error (the peer is gone); `blocked` tells that the socket is full.
   bool writeTo(int fd, bool& blocked);
+  // Write calls that sent something, since the queue was made.
+  uint64_t writeCalls() const { return writeCalls_; }
 
  private:
   struct Slice {
@@ -49,6 +51,7 @@ class OutQueue {
   std::deque<Slice> shared_;
   bool sharedStarted_ = false;  // the first shared slice is partly written
   size_t size_ = 0;
+  uint64_t writeCalls_ = 0;
 };
 
 }  // namespace srv
