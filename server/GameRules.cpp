@@ -43,7 +43,9 @@ void GameServer::echoFrame(Connection& c, uint32_t id, std::span<const uint8_t> 
   guarded(c, [&] { store_.touch(); });
   if (id == MSG_CTOS_Player_Info) c.entered = true;
   SFrame line;
-  if (id == MSG_CTOS_Chat && BuildFrame(out::ChatLine("echo", "echo").body(), true, line)) broadcast(line, &c);
+  if (id == MSG_CTOS_Chat && worldChat_.take(Clock::now(), cfg_.worldChatLinesPerS) &&
+      BuildFrame(out::ChatLine("echo", "echo").body(), true, line))
+    broadcast(line, &c);
 }
 
 bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
