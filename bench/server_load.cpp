@@ -46,8 +46,8 @@ using Clock = std::chrono::steady_clock;
 
 // Request kinds: the first five steps, then chat repeats (or, roaming,
 // chat, search and travel take turns).
-constexpr int kSteps = 7;
-constexpr int kChatStep = 4, kSearch = 5, kTravel = 6;
+constexpr int kSteps = 8;
+constexpr int kChatStep = 4, kSearch = 5, kTravel = 6, kDoctor = 7;
 constexpr int kLoginStep = 1;
 constexpr int kAreas = 20;
 
@@ -71,6 +71,7 @@ srv::BodyWriter Request(int step, int client) {
     }
     case 3: return srv::BodyWriter(MSG_CTOS_Player_Info);
     case kSearch: return srv::BodyWriter(MSG_CTOS_Map_Search);
+    case kDoctor: return srv::BodyWriter(MSG_CTOS_Doctor);
     case kTravel: {
       srv::BodyWriter w(MSG_CTOS_Move);
       w.i32(client % kAreas);
@@ -89,9 +90,9 @@ srv::BodyWriter Request(int step, int client) {
 bool Closes(int step, Mode mode, uint32_t id) {
   static constexpr uint32_t game[kSteps] = {MSG_STOC_UserRegister_Result, MSG_STOC_UserLogOn_Result, MSG_STOC_Player_Create_Result,
                                             MSG_STOC_Player_EnterGame, MSG_STOC_Player_Gold, MSG_STOC_Touch_Type,
-                                            MSG_STOC_Player_Move};
+                                            MSG_STOC_Player_Move, MSG_STOC_Doctor_HP};
   static constexpr uint32_t sent[kSteps] = {MSG_CTOS_User_Register, MSG_CTOS_UserLogOn, MSG_CTOS_Player_Create_Info, MSG_CTOS_Player_Info,
-                                            MSG_CTOS_Chat, MSG_CTOS_Map_Search, MSG_CTOS_Move};
+                                            MSG_CTOS_Chat, MSG_CTOS_Map_Search, MSG_CTOS_Move, MSG_CTOS_Doctor};
   if (mode != Mode::Game) return id == sent[step];
   return id == game[step] || (step == kChatStep && id == MSG_STOC_Chat_Error);
 }
@@ -105,10 +106,12 @@ struct Pace {
   int chats = 1;  // requests after entering
   int chatGapMs = 0;
   bool roam = false;          // after entering: chat, search and travel in turn
+  bool doctor = false;        // after entering: the doctor (a role written, one answer)
   bool loginBarrier = false;  // logins start once every client has registered
   int requests() const { return kChatStep + chats; }
   int kind(int step) const {
     if (step < kChatStep) return step;
+    if (doctor) return kDoctor;
     return roam ? kChatStep + (step - kChatStep) % 3 : kChatStep;
   }
 };
@@ -134,6 +137,7 @@ struct RunResult {
   double playSeconds = 0;
   double playLoopCpuSeconds = 0;  // the server's loop thread
   uint64_t playWrites = 0;        // the server's socket writes
+  uint64_t playCommits = 0;       // turns the server committed
   uint64_t linesDropped = 0;      // broadcast lines dropped for slow readers
 };
 
@@ -291,6 +295,7 @@ double ThreadCpuSeconds(std::thread& t) {
 struct ServerFigures {
   double loopCpuSeconds = 0;
   uint64_t writes = 0;
+  uint64_t commits = 0;
   uint64_t linesDropped = 0;
 };
 
@@ -318,7 +323,7 @@ class ServerChild {
     share_->ask = share_->ask + 1;  // a fresh copy, taken within a few milliseconds
     const uint64_t want = share_->ask;
     while (share_->answered < want && share_->state == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return {share_->cpu.load(), share_->writes.load(), share_->dropped.load()};
+    return {share_->cpu.load(), share_->writes.load(), share_->commits.load(), share_->dropped.load()};
   }
   void stop() {
     if (pid_ <= 0) return;
@@ -335,7 +340,7 @@ class ServerChild {
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> ask{0}, answered{0};
     std::atomic<double> cpu{0};
-    std::atomic<uint64_t> writes{0}, dropped{0};
+    std::atomic<uint64_t> writes{0}, commits{0}, dropped{0};
   };
   static int Serve(const srv::ServerOptions& opt, Share& share) {
     try {
@@ -349,6 +354,7 @@ class ServerChild {
         if (share.answered < asked) {
           share.cpu = ThreadCpuSeconds(loop);
           share.writes = server.socketWrites();
+          share.commits = server.commits();
           share.dropped = server.linesDropped();
           share.answered = asked;
         }
@@ -395,6 +401,7 @@ RunResult RunLoad(int clients, int threads, Mode mode, const Setup& setup, Pace 
   opt.config.moveTiLiCost = 0;
   opt.config.encNothing = 1;
   opt.config.encItem = opt.config.encTrap = opt.config.encMonster = opt.config.encPlayer = 0;
+  opt.config.doctorCooldownS = 0;
   ServerChild server(opt);
 
   RunResult result;
@@ -426,6 +433,7 @@ RunResult RunLoad(int clients, int threads, Mode mode, const Setup& setup, Pace 
   const ServerFigures figuresEnd = server.figures();
   result.playLoopCpuSeconds = figuresEnd.loopCpuSeconds - figuresStart.loopCpuSeconds;
   result.playWrites = figuresEnd.writes - figuresStart.writes;
+  result.playCommits = figuresEnd.commits - figuresStart.commits;
   result.linesDropped = figuresEnd.linesDropped;
   server.stop();
   for (auto& l : lat) result.latenciesMs.insert(result.latenciesMs.end(), l.begin(), l.end());
@@ -620,6 +628,82 @@ void BM_Crowd(benchmark::State& state) {
               travel, Percentile(durable.stepMs[kTravel], 0.99), Percentile(game.stepMs[kChatStep], 0.99));
 }
 
+// Rows written per second by SQLite's own commit loop through the server's
+// store: `roles` roles, the same UPDATE of one role per request, `group`
+// requests per COMMIT, with the given synchronous setting.
+double CommitLoopRate(int roles, double group, int total, const std::string& sync) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lw-commit-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "loop.db");
+  double rate = 0;
+  {
+    srv::Storage store((dir / "loop.db").string(), sync);
+    std::vector<srv::Role> all(static_cast<size_t>(roles));
+    store.beginTurn();
+    for (int i = 0; i < roles; ++i) {
+      srv::Role& r = all[static_cast<size_t>(i)];
+      r.accountId = store.createAccount("loop" + std::to_string(i), "x", 0);
+      r.name = "L" + std::to_string(i);
+      store.createRole(r, 0);
+    }
+    store.commitTurn();
+    const int perCommit = std::max(1, static_cast<int>(group + 0.5));
+    const auto start = Clock::now();
+    for (int done = 0; done < total;) {
+      store.beginTurn();
+      for (int k = 0; k < perCommit && done < total; ++k, ++done) {
+        srv::Role& r = all[static_cast<size_t>(done % roles)];
+        ++r.hp;
+        store.saveRole(r);
+      }
+      store.commitTurn();
+    }
+    rate = total / std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  std::filesystem::remove_all(dir);
+  return rate;
+}
+
+// Saturated writes: each of `clients` players always has a doctor request
+// out (each writes its role and is answered after the turn's commit),
+// against SQLite's own commit loop grouping as many writes per COMMIT as the
+// game's turns grouped answers; the two alternate.
+void BM_Writes(benchmark::State& state) {
+  PrepareProcess();
+  auto previous = eng::SetLogSink([](std::string_view) {});
+  const int clients = static_cast<int>(state.range(0));
+  const int rounds = static_cast<int>(state.range(2));
+  Pace pace{0, 0, static_cast<int>(state.range(1)), 0};
+  pace.doctor = true;
+  const Setup setup;
+  std::vector<double> rates, loops, ratios, groups, cpuPerAnswer;
+  int failed = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < rounds; ++i) {
+      const RunResult r = RunLoad(clients, 4, Mode::Game, setup, pace);
+      const double answers = static_cast<double>(r.stepMs[kDoctor].size());
+      const double group = r.playCommits > 0 ? answers / static_cast<double>(r.playCommits) : 1;
+      rates.push_back(answers / r.playSeconds);
+      groups.push_back(group);
+      cpuPerAnswer.push_back(r.playLoopCpuSeconds / answers * 1e6);
+      loops.push_back(CommitLoopRate(clients, group, static_cast<int>(answers), setup.sync));
+      ratios.push_back(Ratio(rates.back(), loops.back()));
+      failed += r.failed;
+    }
+  }
+  eng::SetLogSink(previous);
+  state.counters["answers_per_s"] = Median(rates);
+  state.counters["commit_loop_per_s"] = Median(loops);
+  state.counters["ratio_to_commit_loop"] = Median(ratios);
+  state.counters["failed"] = failed;
+  std::printf("writes: %d players, %d doctor requests each, back to back, %d rounds (medians):\n"
+              "  game %.0f answers/s, %.0f answers per commit, loop thread %.1f us per answer\n"
+              "  SQLite's commit loop at that grouping: %.0f writes/s; ratio %.2f (rounds %.2f to %.2f); failed %d\n",
+              clients, pace.chats, rounds, Median(rates), Median(groups), Median(cpuPerAnswer), Median(loops),
+              Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()), failed);
+}
+
 // Verifications per second of `workers` processes doing nothing but
 // argon2id verification of one password at the server's default cost.
 double VerifyRate(int total, int workers) {
@@ -706,6 +790,8 @@ BENCHMARK(BM_ServerLoad)
 BENCHMARK(BM_ChatFanOut)->Args({1000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);
 // Players, ramp, requests after entering.
 BENCHMARK(BM_Crowd)->Args({10000, 10000, 12})->Iterations(1)->Unit(benchmark::kMillisecond);
+// Players, requests each, rounds.
+BENCHMARK(BM_Writes)->Args({1000, 100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 // Clients, rounds.
 BENCHMARK(BM_Logins)->Args({200, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

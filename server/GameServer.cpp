@@ -43,7 +43,8 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
-      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
+      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
+      writers_(opt_.config.writeThreads) {
   // libsodium was started by the hashing pool, before it forked its workers.
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
@@ -143,6 +144,29 @@ bool GameServer::run() {
     if (!c->closing) drop(*c, "server stopping");
   endTurn();
   return ok && !storeFailed_;
+}
+
+void GameServer::flushDirty() {
+  std::vector<uint64_t> ids;
+  ids.swap(dirty_);
+  std::vector<Connection*> targets;
+  targets.reserve(ids.size());
+  for (uint64_t id : ids) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    it->second->dirty = false;
+    if (!it->second->closing) targets.push_back(it->second.get());
+  }
+  if (targets.size() < kParallelWritesFrom || writers_.threads() == 0) {
+    for (Connection* c : targets) writeTo(*c);
+    return;
+  }
+  // The socket writes, each connection on one thread; what follows from
+  // them (a drop, the interest in EPOLLOUT) back on the loop.
+  std::vector<uint8_t> written(targets.size());
+  writers_.forEach(targets.size(), [&](size_t i) { written[i] = writeOut(*targets[i]); });
+  parallelFlushes_.fetch_add(1, std::memory_order_relaxed);
+  for (size_t i = 0; i < targets.size(); ++i) afterWrite(*targets[i], written[i] != 0);
 }
 
 Connection* GameServer::find(uint64_t connId) {
@@ -404,11 +428,17 @@ bool GameServer::lineRoomFor(Connection& c, size_t bytes) {
   return false;
 }
 
-void GameServer::writeTo(Connection& c) {
+bool GameServer::writeOut(Connection& c) {
   bool blocked = false;
   const uint64_t before = c.out.writeCalls();
   const bool written = c.out.writeTo(c.fd, blocked);
   socketWrites_.fetch_add(c.out.writeCalls() - before, std::memory_order_relaxed);
+  return written;
+}
+
+void GameServer::writeTo(Connection& c) { afterWrite(c, writeOut(c)); }
+
+void GameServer::afterWrite(Connection& c, bool written) {
   if (!written) {
     drop(c, "write error");
     return;
@@ -502,6 +532,7 @@ void GameServer::endTurn() {
   };
   closeAll();
   try {
+    if (store_.inTurn()) commits_.fetch_add(1, std::memory_order_relaxed);
     store_.commitTurn();
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
@@ -512,15 +543,7 @@ void GameServer::endTurn() {
     loop_.stop();
     return;
   }
-  std::vector<uint64_t> flush;
-  flush.swap(dirty_);
-  for (uint64_t id : flush) {
-    const auto it = conns_.find(id);
-    if (it == conns_.end()) continue;
-    Connection& c = *it->second;
-    c.dirty = false;
-    if (!c.closing) writeTo(c);
-  }
+  flushDirty();
   if (!closing_.empty()) {
     closeAll();
     try {

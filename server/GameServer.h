@@ -32,6 +32,7 @@
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
+#include "server/WritePool.h"
 
 namespace srv {
 
@@ -67,8 +68,11 @@ class GameServer {
   bool run();
   void stop() { loop_.stop(); }
   // Counters for the load benchmark, safe to read from any thread: socket
-  // writes made, and lines to everybody dropped for slow readers.
+  // writes made, turns committed, and lines to everybody dropped for slow readers.
   uint64_t socketWrites() const { return socketWrites_.load(std::memory_order_relaxed); }
+  uint64_t commits() const { return commits_.load(std::memory_order_relaxed); }
+  // Turns whose writes went out on the write threads.
+  uint64_t parallelFlushes() const { return parallelFlushes_.load(std::memory_order_relaxed); }
   uint64_t linesDropped() const { return linesDropped_.load(std::memory_order_relaxed); }
 
  private:
@@ -96,6 +100,12 @@ class GameServer {
   void resume(Connection& c);
   void updateInterest(Connection& c);
   void writeTo(Connection& c);
+  // The socket write alone (safe on a write thread); false on a write error.
+  bool writeOut(Connection& c);
+  // What a write leads to, on the loop: a drop, the interest in EPOLLOUT.
+  void afterWrite(Connection& c, bool written);
+  // Writes every connection marked this turn; a busy turn's on the write threads.
+  void flushDirty();
   void send(Connection& c, const BodyWriter& body);
   // `urgent` frames go out at the end of this turn; others with the next
   // broadcast batch (or earlier, with an urgent one).
@@ -287,14 +297,18 @@ class GameServer {
   bool slicePending_ = false;  // a slice of receivers waits for the next turn
   static constexpr size_t kLazyWritesPerTurn = 128;
   static constexpr size_t kBatchBlockBytes = 65536;
+  static constexpr size_t kParallelWritesFrom = 64;  // fewer connections are written by the loop alone
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
   std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
   std::atomic<uint64_t> socketWrites_{0};
+  std::atomic<uint64_t> commits_{0};
+  std::atomic<uint64_t> parallelFlushes_{0};
   std::atomic<uint64_t> linesDropped_{0};
-  HashPool pool_;  // last: its workers are stopped before the rest goes
+  HashPool pool_;  // its workers are forked before the write threads start
+  WritePool writers_;  // last: stopped before the rest goes
 };
 
 template <typename Fn>
