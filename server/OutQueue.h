@@ -52,6 +52,7 @@ class OutQueue {
   bool sharedStarted_ = false;  // the first shared slice is partly written
   size_t size_ = 0;
   uint64_t writeCalls_ = 0;
+  OutBlock spare_;  // an own block written out, kept for the next answers
 };
 
 }  // namespace srv
