@@ -12,6 +12,9 @@ namespace {
 constexpr size_t kOwnBlockBytes = 16384;  // an own block takes appends up to this size
 constexpr size_t kMaxIov = 64;            // slices per write
 constexpr size_t kSpareBytes = 2048;      // a written block up to this size is kept for reuse
+// Broadcast lines merge into slices up to this size: an answer waits behind
+// at most one slice that has begun to go out, not behind the whole backlog.
+constexpr size_t kSharedSliceBytes = 4096;
 }  // namespace
 
 void OutQueue::push(std::span<const uint8_t> bytes) {
@@ -39,7 +42,7 @@ void OutQueue::pushShared(const OutBlock& block, size_t off, size_t len) {
   if (!shared_.empty()) {
     Slice& last = shared_.back();
     const bool busy = sharedStarted_ && shared_.size() == 1;  // its end is fixed once it goes out
-    if (!busy && last.block == block && last.off + last.len == off) {
+    if (!busy && last.block == block && last.off + last.len == off && last.len + len <= kSharedSliceBytes) {
       last.len += len;
       size_ += len;
       return;

@@ -152,6 +152,7 @@ TEST_F(OutQueueTest, ABroadcastSliceTheSocketTookInPartIsFinishedFirstAndSentOnc
   for (size_t i = 0; i < frames.size(); ++i) {
     if (frames[i].first == 'O') {
       EXPECT_GT(i, cutLine) << "the begun line is finished before the answer";
+      EXPECT_LT(i, cutLine + 40) << "the answer does not wait for the whole backlog";
       continue;
     }
     EXPECT_EQ(frames[i].second, line++);
