@@ -78,7 +78,7 @@ void GameServer::armBroadcastFlush() {
 void GameServer::flushReceivers() {
   // A slice of the tick's receivers per loop turn: a thousand writes in one
   // turn would hold every request that arrives meanwhile behind them.
-  for (const uint64_t id : receivers_.take(kLazyWritesPerTurn)) {
+  for (const uint64_t id : receivers_.take(kReceiversPerTurn)) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) continue;
     Connection& c = *it->second;

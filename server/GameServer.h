@@ -302,7 +302,7 @@ class GameServer {
   std::vector<uint64_t> closing_;
   OutBlock batch_;  // this batch's broadcast frames, shared by their receivers
   bool slicePending_ = false;  // a slice of receivers waits for the next turn
-  static constexpr size_t kLazyWritesPerTurn = 128;
+  static constexpr size_t kReceiversPerTurn = 128;
   static constexpr size_t kBatchBlockBytes = 65536;
   static constexpr size_t kParallelWritesFrom = 64;  // fewer connections are written by the loop alone
   int mapCounts_[kMapAreas] = {};
