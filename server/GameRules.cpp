@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "server/GameServer.h"
 #include "server/Bag.h"
+#include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
@@ -628,8 +629,11 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const auto now = Clock::now();
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
-  if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
-    send(c, BodyWriter(MSG_STOC_Chat_Error));
+  const bool noGold = r.gold < static_cast<uint32_t>(cfg_.chatGoldCost);
+  if (tooSoon || badText || noGold) {
+    BodyWriter refusal(MSG_STOC_Chat_Error);
+    refusal.i32(badText ? kChatBadText : noGold ? kChatNoGold : kChatTooFast);
+    send(c, refusal);
     return;
   }
   r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);

@@ -1,11 +1,13 @@
 // The world, encounter, item, shop and social senders and handlers of
 // SocketMng.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "model/PlayerInfo.h"
 #include "model/ServerText.h"
+#include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
@@ -402,7 +404,34 @@ void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
   AssertBox("Msg_STOC_Equip_Syn_Result", 243);
 }
 
-void SocketMng::Msg_STOC_Chat_Error(CBombMessage&) { Tip("tip_chat_error"); }
+namespace {
+
+struct SChatRefusalText {
+  int32_t code;
+  const char* key;
+};
+
+// What the player is told for each refusal; a code missing here gets the last.
+constexpr std::array<SChatRefusalText, 3> kChatRefusalTexts = {{
+    {kChatNoGold, "tip_chat_error"},
+    {kChatTooFast, "tip_chat_fast"},
+    {kChatBadText, "tip_chat_refused"},
+}};
+
+const char* ChatRefusalKey(int32_t code) {
+  for (const SChatRefusalText& t : kChatRefusalTexts)
+    if (t.code == code) return t.key;
+  return kChatRefusalTexts.back().key;
+}
+
+}  // namespace
+
+void SocketMng::Msg_STOC_Chat_Error(CBombMessage& msg) {
+  CByteData& body = msg.m_ByteData;
+  const int32_t code = body.GetSize() - body.GetPos() >= 4 ? body.GetInt() : kChatNoGold;
+  g_PlayerInfo.TakeBackOwnChat();
+  Tip(ChatRefusalKey(code));
+}
 void SocketMng::Msg_STOC_Chat(CBombMessage& msg) { g_PlayerInfo.onRecChat(msg); }
 void SocketMng::Msg_STOC_Rank(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecRank(msg); }
 
