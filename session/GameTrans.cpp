@@ -195,6 +195,7 @@ void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
   msg.m_ByteData.GetInt();
   Attr().m_nGold = msg.m_ByteData.GetDWORD();
+  if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
 }
 
 void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
