@@ -336,5 +336,22 @@ TEST_F(CombatSceneTest, ThePanelShowsBothSides) {
   RunBaseScreen();
 }
 
+TEST_F(CombatSceneTest, AnUnarmedOpponentFightsWithItsFistsAsThePlayerDoes) {
+  SetMonster(0, 1, 30, 1);
+  g_PlayerInfo.m_TouchMonster.m_szWeapon[0] = '\0';
+  TouchMonsterScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  const std::string fists = Text("text_no_weapon");
+  std::vector<eng::Label*> rows;
+  for (eng::Label* l : FindAll<eng::Label>(screen))
+    if (l->getString() == fists && l->getPositionY() == 504) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 2u) << "both sides of the weapon row";
+  EXPECT_NE(rows[0]->getPositionX(), rows[1]->getPositionX());
+  const std::vector<std::string> lines = Lines(screen->m_pDescLayer);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], kName + std::string(" ") + T("btn_use") + " " + fists + " " + T("attack_you_attack"))
+      << "the ambush line names the fists too";
+}
+
 }  // namespace
 }  // namespace screentest
