@@ -25,6 +25,7 @@
 #include "screens/inventory/EquipSynScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 // World, encounter and combat.
@@ -288,12 +289,15 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
   const int code = msg.m_ByteData.GetInt();
   HideLoading();
+  // The server has closed the encounter: from the combat screen the tip's
+  // buttons lead to the main screen, where a second attack cannot be tried.
+  const int type = Mng().m_pTouchMonsterScene ? TipWnd::TIP_NO_TILI : TipWnd::TIP_NOTICE;
   if (code == -2) {
-    Tip("tip_attack_player_no");
+    Tip("tip_attack_player_no", type);
   } else if (code == -3) {
-    Tip("tip_attack_player_scene");
+    Tip("tip_attack_player_scene", type);
   } else if (code == -4) {
-    Tip("tip_attack_player_dead");
+    Tip("tip_attack_player_dead", type);
   }
 }
 
