@@ -33,5 +33,30 @@ TEST_F(ChatTest, AnotherPlayersLinesReachTheMainScreenLog) {
   EXPECT_EQ(p.Quit(), 0);
 }
 
+class ChatLimitTest : public IntegrationTest {
+ protected:
+  ChatLimitTest()
+      : IntegrationTest("start_gold = 153\nchat_gold_cost = 1\nchat_min_interval_ms = 600000\n"
+                        "announcement = Integration notice\n") {}
+};
+
+// A line sent sooner than the server allows is refused as too fast (not as
+// no gold, with 152 gold left) and leaves the sender's log.
+TEST_F(ChatLimitTest, ALineTooSoonIsRefusedAsTooFastAndLeavesTheLog) {
+  Player p("chat-limit-device");
+  ASSERT_TRUE(IntoWorld(p, "Hasty"));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_chat")));
+  ASSERT_TRUE(p.Expect(T("btn_send")));
+  const std::string own = "[" + T("text_chat") + "]:";
+  ASSERT_TRUE(p.Say("first line"));
+  ASSERT_TRUE(p.ExpectLine(own + "first line"));
+  ASSERT_TRUE(p.Say("second line"));
+  ASSERT_TRUE(p.CloseTip(T("tip_chat_fast")));
+  EXPECT_FALSE(p.Shows(own + "second line")) << "nobody received it";
+  EXPECT_TRUE(p.Shows(own + "first line"));
+  EXPECT_FALSE(p.Shows(T("tip_chat_error")));
+  EXPECT_EQ(p.Quit(), 0);
+}
+
 }  // namespace
 }  // namespace integ
