@@ -39,7 +39,7 @@ namespace {
 
 bool HasShownModal(const eng::Node* node) {
   if (!node->isVisible()) return false;
-  if (dynamic_cast<const ModalLayer*>(node)) return true;
+  if (const auto* modal = dynamic_cast<const ModalLayer*>(node); modal && modal->IsPanel()) return true;
   for (const eng::Node* child : node->getChildren())
     if (HasShownModal(child)) return true;
   return false;

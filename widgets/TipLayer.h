@@ -2,7 +2,8 @@
 // The toast: a short message that slides in at the right edge, stays a
 // second, floats up while fading and removes itself 1.6 s after it started.
 // Not touchable; any number may show at once. While a panel is open (a
-// modal layer: tip window, level-up, buff or announcement panel) the toast
+// modal layer that is a panel: tip window, level-up, buff or announcement
+// panel, not the tutorial's veil) the toast
 // is held, hidden and still, so it never covers the panel; it goes on from
 // where it stood once the panel has closed.
 #include <string>

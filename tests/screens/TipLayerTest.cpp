@@ -5,6 +5,7 @@
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "screens/game/HelpFlagLayer.h"
 #include "screens/game/LevelUPLayer.h"
 #include "widgets/TipLayer.h"
 
@@ -135,6 +136,24 @@ TEST_F(TipLayerTest, AToastWaitsWhileAPanelIsOpenThenRunsItsCourse) {
   EXPECT_EQ(back->getPosition(), eng::Vec2(left, 480));
   StepFor(1.5f);
   EXPECT_FALSE(Shows(toast));
+}
+
+TEST_F(TipLayerTest, TheTutorialVeilHoldsAToastOnlyWhileItsLevelUpShows) {
+  Mng().CreateHelpFlagLayer();
+  HelpFlagLayer* tour = Mng().m_pHelpFlagLayer;
+  ASSERT_NE(tour, nullptr);
+  Running()->addChild(tour);
+  Step();
+  TipLayer* toast = ShowToast("used");
+  ASSERT_NE(toast, nullptr);
+  StepFor(0.2f);
+  EXPECT_TRUE(m_Engine.isShown(toast->m_pBackSprite)) << "the veil alone is no panel";
+  tour->ShowLevelUP();
+  Step();
+  EXPECT_FALSE(m_Engine.isShown(toast->m_pBackSprite)) << "its level-up notice is";
+  tour->HideLevelUP();
+  Step();
+  EXPECT_TRUE(m_Engine.isShown(toast->m_pBackSprite));
 }
 
 TEST_F(TipLayerTest, APanelOpeningOverAToastHoldsItWhereItStood) {
