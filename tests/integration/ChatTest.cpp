@@ -1,7 +1,8 @@
 // Chat between two players through the real server: the lines a second
 // player says reach the first player's main-screen log, in Latin and in
 // Chinese. The client has no chat screen yet, so the second player speaks
-// from a test connection that plays as a client would.
+// from a test connection that plays as a client would. A line sent sooner
+// than the server allows is refused as too fast.
 #include <algorithm>
 
 #include "tests/integration/IntegrationFixture.h"
