@@ -91,6 +91,9 @@ class SceneMng : public eng::Ref {
 
   // 1: "main.mp3" looping unless music plays; else stop it.
   void SetPlayerMusic(int on);
+  // Short sounds over the music; silent when the music is switched off.
+  enum class Effect { Click, Hit, Kill, Death, LevelUp, Pickup };
+  static void PlayEffect(Effect effect);
   void SetPassTime();
   // Label colour by item quality.
   void SetTTFColor(eng::Node* label, int quality);

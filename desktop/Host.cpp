@@ -13,6 +13,7 @@
 #include "desktop/DeviceId.h"
 #include "desktop/HostServices.h"
 #include "desktop/KeyringCredentialStore.h"
+#include "desktop/SpeechQueue.h"
 #include "engine/Credentials.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
@@ -110,12 +111,22 @@ void Host::installServices() {
   text_ = std::make_shared<eng::TtfTextRenderer>(fonts_);
   director().setTextRenderer(text_);
 
+  installSpeech();
   payment_ = std::make_shared<PaymentSimulator>(options_.payment, [this] { return gameTime_; });
   registerHostServices(payment_, options_.deviceId ? *options_.deviceId : localDeviceId());
   eng::Log("host: payment is simulated (--payment %s); no money moves",
            options_.payment == PaymentMode::Approve   ? "approve"
            : options_.payment == PaymentMode::Decline ? "decline"
                                                       : "pending");
+}
+
+void Host::installSpeech() {
+  const bool voice = options_.speak || eng::Services::settings().getInt(kSpeakSetting, 0) == 1;
+  if (!voice && options_.speakTo.empty()) return;
+  if (voice && options_.headless) eng::Log("speech: headless, so no voice; lines go to --speak-to only");
+  SpeechQueue::VoiceFactory make;
+  if (voice && !options_.headless) make = &makeDesktopVoice;
+  eng::Services::setSpeech(std::make_shared<SpeechQueue>(std::move(make), options_.speakTo));
 }
 
 bool Host::openWindow() {
@@ -285,6 +296,7 @@ void Host::shutdown() {
   window_ = nullptr;
   eng::Services::music().stop();
   eng::Services::setMusic(nullptr);  // closes the audio device while SDL is up
+  eng::Services::setSpeech(nullptr);  // the voice's thread ends here
   eng::Services::settings().flush();
   director().setTextRenderer(nullptr);
   text_.reset();

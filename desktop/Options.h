@@ -20,6 +20,10 @@ struct Options {
   // A phone's on-screen keyboard (fields lift the screen to make room), in
   // place of a desktop keyboard that covers nothing.
   bool phoneKeyboard = false;
+  // Read aloud what a player reads (also the setting "speak").
+  bool speak = false;
+  // Every line said, written to this file as well.
+  std::string speakTo;
 };
 
 struct ParsedOptions {

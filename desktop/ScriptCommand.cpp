@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/ServerText.h"
@@ -204,26 +205,29 @@ ParsedLine parseScriptLine(std::string_view line) {
     return c;
   }
   if (name == "key") {
-    if (auto e = needArgs(1, "key back|menu|enter|backspace")) return *e;
-    const std::string_view k = args[0];
-    if (k == "back") {
-      c.key = ScriptKey::Back;
-    } else if (k == "menu") {
-      c.key = ScriptKey::Menu;
-    } else if (k == "enter") {
-      c.key = ScriptKey::Enter;
-    } else if (k == "backspace") {
-      c.key = ScriptKey::Backspace;
-    } else {
-      return error("unknown key \"" + std::string(k) + "\" (back, menu, enter, backspace)");
+    static constexpr std::pair<std::string_view, ScriptKey> kKeys[] = {
+        {"back", ScriptKey::Back},   {"menu", ScriptKey::Menu},     {"enter", ScriptKey::Enter},
+        {"backspace", ScriptKey::Backspace}, {"up", ScriptKey::Up}, {"down", ScriptKey::Down},
+        {"left", ScriptKey::Left},   {"right", ScriptKey::Right},   {"tab", ScriptKey::Tab},
+        {"space", ScriptKey::Space}, {"pageup", ScriptKey::PageUp}, {"pagedown", ScriptKey::PageDown}};
+    std::string names;
+    for (const auto& [word, key] : kKeys) names += (names.empty() ? "" : "|") + std::string(word);
+    if (auto e = needArgs(1, ("key " + names).c_str())) return *e;
+    for (const auto& [word, key] : kKeys) {
+      if (args[0] != word) continue;
+      c.key = key;
+      c.kind = CommandKind::Key;
+      return c;
     }
-    c.kind = CommandKind::Key;
-    return c;
+    return error("unknown key \"" + std::string(args[0]) + "\" (" + names + ")");
   }
   if (name == "expect-text") return textAndSeconds(CommandKind::ExpectText, "expect-text TEXT [SECONDS]");
-  if (name == "texts" || name == "dump" || name == "quit") {
+  if (name == "texts" || name == "focus" || name == "dump" || name == "quit") {
     if (!args.empty()) return error(std::string(name) + " takes no arguments");
-    c.kind = name == "texts" ? CommandKind::Texts : name == "dump" ? CommandKind::Dump : CommandKind::Quit;
+    c.kind = name == "texts"   ? CommandKind::Texts
+             : name == "focus" ? CommandKind::Focus
+             : name == "dump"  ? CommandKind::Dump
+                               : CommandKind::Quit;
     return c;
   }
   return error("unknown command \"" + std::string(name) + "\"");

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/CMainApp.h"
+#include "engine/Services.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
 #include "screens/game/MainScene.h"
@@ -307,6 +308,7 @@ void PlayerInfo::onRecChat(CBombMessage& msg) {
       break;
     case 1:
       FormatLine(line, "[%s]:[%s]", name, text);
+      if (eng::Services::settings().getInt(kSpeakChatSetting, 1) == 1) eng::Services::speech().say(line);
       break;
     default:
       break;

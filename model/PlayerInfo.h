@@ -65,6 +65,9 @@ class PlayerInfo {
   void AddOwnChat(const char* text);
   // The server refused the newest own line: it leaves the log.
   void TakeBackOwnChat();
+  // Other players' chat lines are said when speech is on, unless this
+  // setting is 0.
+  static constexpr const char* kSpeakChatSetting = "speak_chat";
 
   void SetBuffer(int id, int seconds);
   // Revived: state 0, full hit points, one more revival, and the client's

@@ -157,6 +157,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
     return;
   }
   if (result > 0) {
+    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
     ShowScreen<MainScene>(Mng().m_pMainScene);
   } else if (result == -1) {
     Tip("tip_bag_full");

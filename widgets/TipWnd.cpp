@@ -77,6 +77,7 @@ void TipWnd::onShowAnim() {
 void TipWnd::setString(const char* text) {
   if (!m_pTextLabel || !m_pPanel) return;
   m_pTextLabel->setString(text ? text : "");
+  if (text) eng::Services::speech().say(text);
   // The top of the text box stays at kTextTop.
   const float height = m_pTextLabel->getContentSize().height;
   m_pTextLabel->setPosition(m_pPanel->getContentSize().width / 2, kTextTop - height / 2);
@@ -92,6 +93,7 @@ void TipWnd::setType(int type) {
       "tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &TipWnd::onOK),
       UiBuild::Text(type == TIP_BAGNUB_NOGOLD ? "btn_gold" : "btn_ok"), kButtonText, 3);
   ok->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  ok->setMainAction(true);
   m_pOKLabel = UiBuild::CaptionOf(ok);
   const eng::Size button = ok->getContentSize();
 

@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
@@ -53,6 +54,9 @@ void LevelUPLayer::onEntranceFinished() {
   text->setAnchorPoint(eng::Vec2(0, 1));
   text->setPosition(kTextLeft, kTextTop);
   addChild(text);
+  SceneMng::PlayEffect(SceneMng::Effect::LevelUp);
+  eng::Services::speech().say(UiBuild::Text("text_level_up"));
+  eng::Services::speech().say(gains);
 
   eng::ImageMenuItem* ok = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                                    eng::bindMenu(this, &LevelUPLayer::onOK),

@@ -4,6 +4,7 @@
 // screen; and both screens opened by the encounter kind from the server.
 #include <functional>
 
+#include "engine/Services.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchTrapScene.h"
@@ -123,6 +124,29 @@ TEST_F(EncounterScreensTest, ItemNameAndDescriptionByKindSlotAndCount) {
     screen->onBack(nullptr);
     Step(2);
   }
+}
+
+TEST_F(EncounterScreensTest, TheItemAndTheTrapAreSaidAsTheyAreRead) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  const SItemData* drug = Medicine();
+  ASSERT_NE(drug, nullptr);
+  SetItem(drug->m_nID, 3);
+  TouchItemScene* item = Open(Mng().m_pTouchItemScene);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{item->m_pTypeLabel->getString(), item->m_pNameLabel->getString(),
+                                                       item->m_pDescLabel->getString()}));
+  speech->clear();
+  item->onBack(nullptr);
+  Step(2);
+
+  g_PlayerInfo.m_TouchTrap.Clear();
+  g_PlayerInfo.m_TouchTrap.m_nDamage = 7;
+  TouchTrapScene* trap = Open(Mng().m_pTouchTrapScene);
+  ASSERT_NE(trap, nullptr);
+  ASSERT_GE(StoryLines(trap).size(), 3u);
+  EXPECT_EQ(speech->lines(), StoryLines(trap)) << "every line of the trap, at once";
+  EXPECT_EQ(m_pMusic->effects(), std::vector<std::string>{"sfx_hit.wav"}) << "the damage line sounds";
 }
 
 TEST_F(EncounterScreensTest, AnUnknownItemShowsTheAssertionBoxAndEmptyTexts) {

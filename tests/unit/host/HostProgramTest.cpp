@@ -176,6 +176,16 @@ TEST_F(HostProgram, AnswersEveryCommandAndExitsZeroAtTheEnd) {
   EXPECT_EQ(r.errors.find("test-device-7f3a"), std::string::npos);
 }
 
+TEST_F(HostProgram, TheSpeakSettingTurnsSpeechOnAsTheOptionDoes) {
+  const Result off = runScript("wait 0.1\n");
+  EXPECT_EQ(off.errors.find("speech:"), std::string::npos) << "silent, and says nothing of it";
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "settings.txt") << "lastwords-settings 1\nint\tspeak\t1\n";
+  const Result on = runScript("wait 0.1\n");
+  EXPECT_EQ(on.status, 0) << on.errors;
+  EXPECT_NE(on.errors.find("speech: headless, so no voice"), std::string::npos) << on.errors;
+}
+
 TEST_F(HostProgram, QuitEndsAtOnceWithZero) {
   const Result r = runScript("wait 0\nquit\nbogus\n");
   EXPECT_EQ(r.status, 0);

@@ -73,13 +73,22 @@ TEST(HostScriptParse, ReadsEveryCommand) {
            {"back", desk::ScriptKey::Back},
            {"menu", desk::ScriptKey::Menu},
            {"enter", desk::ScriptKey::Enter},
-           {"backspace", desk::ScriptKey::Backspace}}) {
+           {"backspace", desk::ScriptKey::Backspace},
+           {"up", desk::ScriptKey::Up},
+           {"down", desk::ScriptKey::Down},
+           {"left", desk::ScriptKey::Left},
+           {"right", desk::ScriptKey::Right},
+           {"tab", desk::ScriptKey::Tab},
+           {"space", desk::ScriptKey::Space},
+           {"pageup", desk::ScriptKey::PageUp},
+           {"pagedown", desk::ScriptKey::PageDown}}) {
     c = parsed("key " + word);
     EXPECT_EQ(c.kind, CommandKind::Key);
     EXPECT_EQ(c.key, key) << word;
   }
 
   EXPECT_EQ(parsed("texts").kind, CommandKind::Texts);
+  EXPECT_EQ(parsed("focus").kind, CommandKind::Focus);
   EXPECT_EQ(parsed("dump").kind, CommandKind::Dump);
   EXPECT_EQ(parsed("  quit").kind, CommandKind::Quit);
   c = parsed("screenshot /tmp/a b.png");
@@ -112,7 +121,7 @@ TEST(HostScriptParse, RefusesMalformedLinesWithAReason) {
        {"jump 1", "wait", "wait soon", "wait -1", "wait 1e9", "wait nan", "wait 1 2", "tap 1", "tap x 2",
         "tap 1 2 3", "drag 1 2 3 4", "drag 1 2 3 4 -1", "tap-text", "tap-frame", "tap-field", "tap-field -1",
         "tap-field 1.5", "tap-field 1 2 3", "tap-field 1 -2", "type", "key", "key escape", "key back now", "expect-text", "expect-text a -3",
-        "texts all", "dump 1", "quit now", "screenshot"}) {
+        "key shift-tab", "key page", "focus 1", "texts all", "dump 1", "quit now", "screenshot"}) {
     const desk::ParsedLine p = desk::parseScriptLine(line);
     const auto* e = std::get_if<desk::ParseError>(&p);
     ASSERT_NE(e, nullptr) << line;
