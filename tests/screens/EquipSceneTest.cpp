@@ -107,6 +107,9 @@ TEST_F(EquipSceneTest, TheRolePanelRedrawsEveryValueThatChanges) {
     ASSERT_NE(panel->*c.label, nullptr);
     EXPECT_EQ((panel->*c.label)->getString(), c.shown);
   }
+  // The screen's own panel: a weapon level that rose.
+  Deliver(Body(MSG_STOC_Weapon_LV, {0, 3, 77}));
+  EXPECT_EQ(screen->m_pValueLabel[5]->getString(), "3" + Text("text_lv") + "(77)");
 }
 
 TEST_F(EquipSceneTest, ASlotListsItsPiecesUnderBothMenusDisabled) {
