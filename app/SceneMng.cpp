@@ -248,6 +248,18 @@ void SceneMng::SetShowHelp() {
   }
 }
 
+void SceneMng::onQuitKey() {
+  if (!m_bAskBeforeQuit) {
+    eng::Director::instance()->end();
+    return;
+  }
+  if (TipWnd* shown = m_pTipWnd; shown && shown->getType() == TipWnd::TIP_QUIT) {
+    onHideTipWnd();
+    return;
+  }
+  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT);
+}
+
 bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }
 
 void SceneMng::PlayEffect(Effect effect) {

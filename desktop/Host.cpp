@@ -257,6 +257,7 @@ int Host::runScript(const std::string& script) {
 }
 
 int Host::run() {
+  eng::SetVerboseLog(options_.verbose);
   if (!startSdl()) return 1;
   installServices();
   if (!options_.headless && !openWindow()) return 1;
@@ -265,6 +266,9 @@ int Host::run() {
     std::fprintf(stderr, "lastwords: the game did not launch\n");
     return 1;
   }
+  // Escape is easy to press by mistake: the intro and the landing screen ask
+  // before they end the program.
+  g_MainApp.m_SceneMng.m_bAskBeforeQuit = true;
   if (window_) {
     updateGeometry();  // the launch set the frame size too; keep the window's
     director().setRenderer(drawer_.get());
@@ -285,7 +289,7 @@ void Host::shutdown() {
   // destruction, the application object would reach a director already gone.
   g_MainApp.Release();
   eng::Director& d = director();
-  if (window_) eng::Log("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
+  if (window_) eng::LogVerbose("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
   d.setRenderer(nullptr);
   eng::Director::resetInstance();
   canvas_.reset();

@@ -41,6 +41,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--speak-to") {
       if (!value(v) || v.empty()) return fail("--speak-to needs a file");
       o.speakTo = v;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -79,7 +81,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usageLine() {
   return "usage: lastwords [--headless] [--script FILE|-] [--assets DIR] [--data-dir DIR] "
          "[--device-id TEXT] [--payment approve|decline|pending] [--fps N] [--phone-keyboard] [--speak] "
-         "[--speak-to FILE] [--help]";
+         "[--speak-to FILE] [--verbose] [--help]";
 }
 
 std::string helpText() {
@@ -95,6 +97,7 @@ std::string helpText() {
          "  --phone-keyboard     fields lift the screen as for a phone's on-screen keyboard\n"
          "  --speak              read the story aloud (speech service, else espeak-ng)\n"
          "  --speak-to FILE      also write every spoken line to FILE\n"
+         "  --verbose            developers' tracing in the log as well\n"
          "  --help               this text\n";
 }
 

@@ -24,6 +24,8 @@ struct Options {
   bool speak = false;
   // Every line said, written to this file as well.
   std::string speakTo;
+  // Developers' tracing in the log as well (eng::LogVerbose).
+  bool verbose = false;
 };
 
 struct ParsedOptions {

@@ -63,6 +63,34 @@ int hexDigit(char c) {
   return -1;
 }
 
+// A TEXT given in quotes, as a shell reads it: '...' is taken as it stands;
+// in "..." a backslash before '"' stands for the quote itself and the other
+// escapes keep their meaning. *after* receives what follows the closing quote.
+std::optional<std::string> quoted(std::string_view s, std::string_view& after) {
+  const char q = s.front();
+  std::string raw;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] == q) {
+      after = s.substr(i + 1);
+      return q == '\'' ? raw : unescapeText(raw);
+    }
+    if (q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') {
+      raw += '"';
+      ++i;
+      continue;
+    }
+    if (q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      raw += "\\\\";
+      ++i;
+      continue;
+    }
+    raw += s[i];
+  }
+  return std::nullopt;
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
 std::string secondsError(std::string_view command) {
   return std::string(command) + " needs SECONDS from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds));
 }
@@ -135,10 +163,24 @@ ParsedLine parseScriptLine(std::string_view line) {
     p = {static_cast<float>(*x), static_cast<float>(*y)};
     return true;
   };
+  // A TEXT in quotes ends at its closing quote; *after* is what follows.
+  const auto quotedText = [&](std::string_view& after) -> std::optional<ParseError> {
+    const auto text = quoted(rest, after);
+    if (!text) return error(std::string(name) + ": the quote " + rest.front() + " is never closed");
+    c.text = *text;
+    after = trimLeft(trimRight(after));
+    return std::nullopt;
+  };
   const auto textArg = [&](CommandKind kind, const char* usage) -> ParsedLine {
     if (rest.empty()) return error(std::string("usage: ") + usage);
     c.kind = kind;
-    c.text = unescapeText(rest);
+    if (!isQuote(rest.front())) {
+      c.text = unescapeText(rest);
+      return c;
+    }
+    std::string_view after;
+    if (auto e = quotedText(after)) return *e;
+    if (!after.empty()) return error(std::string("usage: ") + usage);
     return c;
   };
 
@@ -171,6 +213,16 @@ ParsedLine parseScriptLine(std::string_view line) {
     if (rest.empty()) return error(std::string("usage: ") + usage);
     c.kind = kind;
     c.seconds = kDefaultExpectSeconds;
+    if (isQuote(rest.front())) {
+      std::string_view after;
+      if (auto e = quotedText(after)) return *e;
+      if (after.empty()) return c;
+      const auto s = seconds(after);
+      if (!s) return error(std::string(name) + ": after the quoted text only SECONDS may follow, from 0 to " +
+                           std::to_string(static_cast<int>(kMaxScriptSeconds)));
+      c.seconds = *s;
+      return c;
+    }
     std::string_view text = trimRight(rest);
     if (args.size() > 1) {
       if (const auto s = number(args.back())) {

@@ -118,7 +118,7 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
   a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
   ReadServerText(d, a.m_DeadTime.m_szName, 32);
-  a.m_nBagAddNub = d.GetInt();
+  a.m_nBagAddNub = std::clamp(d.GetInt(), 0, kMaxBagAddNub);
 }
 
 void PlayerInfo::onRecPlayerAttackInfo(CBombMessage& msg) {

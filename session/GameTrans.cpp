@@ -170,6 +170,7 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const int mapID = msg.m_ByteData.GetInt();
   HideLoading();
+  if (MoveScene* move = Mng().m_pMoveScene) move->StopDeadline();
   // An area the map does not have is a refusal too: it would index the
   // area tables of every screen.
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
@@ -479,12 +480,16 @@ void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
   }
 }
 
+// The tour's answers move it on only while it runs: a stray one would put a
+// tutorial veil over a screen whose tour is over, with no way out.
 void SocketMng::Msg_STOC_Help_Item_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 5;
   Mng().SetShowHelp();
 }
 
 void SocketMng::Msg_STOC_Help_Equip_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 10;
   Mng().SetShowHelp();
 }
@@ -525,7 +530,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   HideLoading();
   if (result == 1) {
     Tip("tip_addBagnub_suc");
-    if (Attr().m_nBagAddNub < INT32_MAX) ++Attr().m_nBagAddNub;
+    if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);

@@ -143,6 +143,7 @@ void TipWnd::onOK(eng::Ref*) {
     case TIP_ADD_BAGNUB: DoAddBagNubOK(); break;
     case TIP_BAGNUB_NOGOLD: DoGoShopGoldPage(); break;
     case TIP_LOGOUT: DoLogoutOK(); break;
+    case TIP_QUIT: eng::Director::instance()->end(); break;
     default: break;  // notices: close only
   }
 }
@@ -151,7 +152,7 @@ void TipWnd::onCancal(eng::Ref*) {
   const int type = m_nType;
   Mng().onHideTipWnd();
   if (getParent()) removeFromParentAndCleanup(true);
-  if (type > 100 && type != TIP_LOGOUT) {
+  if (type >= 101 && type <= 199) {
     onHelpCancal(type);
     return;
   }

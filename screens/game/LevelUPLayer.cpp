@@ -14,7 +14,12 @@ LevelUPLayer* LevelUPLayer::create() { return eng::createAutoreleased<LevelUPLay
 
 LevelUPLayer* LevelUPLayer::AddToRunningScene() {
   eng::Scene* running = eng::Director::instance()->getRunningScene();
-  LevelUPLayer* layer = running ? create() : nullptr;
+  if (!running) return nullptr;
+  // One notice at a time: a burst of levels shows one panel, and the role
+  // panel behind it carries the latest level.
+  for (eng::Node* child : running->getChildren())
+    if (auto* shown = dynamic_cast<LevelUPLayer*>(child)) return shown;
+  LevelUPLayer* layer = create();
   if (layer) running->addChild(layer);
   return layer;
 }

@@ -71,9 +71,21 @@ class CombatSceneTest : public GameScreenTest {
   // Lets a whole story be told.
   void TellAll() { StepFor(12); }
 
+  // The lines' texts in order. Each must also lie where it is read: line n
+  // at (62, 420 - 40 n), downward from the first, its parts 10 points apart.
   static std::vector<std::string> Lines(const eng::Node* layer) {
     std::vector<std::string> out;
-    for (const eng::Node* holder : layer->getChildren()) out.push_back(StoryLine::LineText(holder));
+    for (const eng::Node* holder : layer->getChildren()) {
+      out.push_back(StoryLine::LineText(holder));
+      const float n = static_cast<float>(out.size() - 1);
+      EXPECT_EQ(holder->getPosition(), eng::Vec2(62, 420 - StoryLine::kLineStep * n)) << out.back();
+      float x = 0;
+      for (const eng::Node* part : holder->getChildren()) {
+        EXPECT_FLOAT_EQ(part->getPositionX(), x) << out.back();
+        EXPECT_FLOAT_EQ(part->getPositionY(), 0) << out.back();
+        x += part->getContentSize().width + StoryLine::kPartGap;
+      }
+    }
     return out;
   }
 

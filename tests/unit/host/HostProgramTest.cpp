@@ -192,6 +192,38 @@ TEST_F(HostProgram, QuitEndsAtOnceWithZero) {
   EXPECT_EQ(r.lines, (std::vector<std::string>{"ok", "ok"}));
 }
 
+// On the desktop the back key on the intro asks first: a second press takes
+// the question back, OK ends the game.
+TEST_F(HostProgram, TheBackKeyOnTheIntroAsksBeforeTheGameEnds) {
+  const Result r = runScript(
+      "key back\nexpect-text 确定要退出游戏吗？ 2\nkey back\nwait 0.5\ntexts\n"
+      "key back\ntap-text 确定 2\nwait 0.1\n");
+  EXPECT_EQ(r.status, 1);
+  ASSERT_GE(r.lines.size(), 6u);
+  EXPECT_EQ(r.lines[0], "ok") << "the key asked, the game goes on";
+  EXPECT_EQ(r.lines[1], "ok");
+  EXPECT_EQ(std::find(r.lines.begin() + 3, r.lines.end(), "确定要退出游戏吗？"), r.lines.end())
+      << "the second press closed the question";
+  EXPECT_EQ(r.lines.back(), "error: the game has ended");
+}
+
+// The log keeps what a user or an operator needs; developers' tracing only
+// with --verbose.
+TEST_F(HostProgram, TracingLinesOnlyWithVerbose) {
+  const fs::path file = dir_ / "script.txt";
+  std::ofstream(file) << "wait 1.2\n";
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> a = args(file.string());
+    if (verbose) a.push_back("--verbose");
+    Child child(a);
+    EXPECT_EQ(child.finish(), 0);
+    const std::string log = child.errors();
+    EXPECT_NE(log.find("payment is simulated"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Begin CMainAp::Build") != std::string::npos, verbose) << log;
+    EXPECT_EQ(log.find("End Java Load") != std::string::npos, verbose) << log;
+  }
+}
+
 TEST_F(HostProgram, TheFirstErrorEndsTheRunWithOne) {
   struct Case {
     std::string line, reasonPart;

@@ -27,7 +27,8 @@ using desk::PaymentMode;
 TEST(HostOptions, ReadsEveryOption) {
   const desk::ParsedOptions p = desk::parseOptions({"--headless", "--script", "-", "--assets", "/a", "--data-dir",
                                                     "/d", "--device-id", "abc", "--payment", "decline", "--fps",
-                                                    "30", "--phone-keyboard", "--speak", "--speak-to", "/t/said.txt"});
+                                                    "30", "--phone-keyboard", "--speak", "--speak-to", "/t/said.txt",
+                                                    "--verbose"});
   ASSERT_TRUE(p.options) << p.error;
   const Options& o = *p.options;
   EXPECT_TRUE(o.headless);
@@ -40,6 +41,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.phoneKeyboard);
   EXPECT_TRUE(o.speak);
   EXPECT_EQ(o.speakTo, "/t/said.txt");
+  EXPECT_TRUE(o.verbose);
 
   const desk::ParsedOptions none = desk::parseOptions({});
   ASSERT_TRUE(none.options);
@@ -50,6 +52,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_FALSE(none.options->phoneKeyboard) << "a desktop keyboard lifts nothing";
   EXPECT_FALSE(none.options->speak);
   EXPECT_TRUE(none.options->speakTo.empty());
+  EXPECT_FALSE(none.options->verbose);
   EXPECT_TRUE(desk::parseOptions({"--help"}).options->help);
 }
 
