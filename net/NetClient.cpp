@@ -188,14 +188,22 @@ void NetClient::SendOne(const CBombMessage& msg) {
 
 void NetClient::ReceiveLoop() {
   m_RecvCutter.Reset();
+  bool filled = false;  // the last read took all the room: more is likely waiting
   for (;;) {
-    Sleep(1);
+    // A backlog is read without a pause per 1000 bytes, so an answer behind
+    // many lines is not held back by the pause; otherwise pause as usual.
+    if (!filled) {
+      Sleep(1);
+      m_nRecvPauses.fetch_add(1, std::memory_order_relaxed);
+    }
+    filled = false;
     if (m_bRecvRun.load() == 0) break;
     if (!m_Socket.IsConnect()) continue;  // lost: idle until the pump releases us
     if (IsRecvQueueFull()) continue;      // the pump is behind: leave the rest in the socket
     const auto room = m_RecvCutter.FreeSpace();
     const int n = m_Socket.Recv(reinterpret_cast<char*>(room.data()), static_cast<int>(room.size()), 0);
     if (n > 0) {
+      filled = n == static_cast<int>(room.size());
       m_RecvCutter.Commit(n);
       const bool framed = CutFrames();
       {

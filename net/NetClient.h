@@ -66,6 +66,8 @@ class NetClient : public eng::Ref {
   void SetOnReceived(std::function<void()> notify) { m_OnReceived = std::move(notify); }
   int GetSendQueueNub();
   int GetRecvQueueNub();
+  // Pauses the receive thread has taken between reads, for tests.
+  int GetRecvPauseNub() const { return m_nRecvPauses.load(std::memory_order_relaxed); }
 
  protected:
   // Main thread (the pump): moves everything received so far, in order, to
@@ -112,4 +114,5 @@ class NetClient : public eng::Ref {
   std::atomic<int> m_bEnCode{0};
   std::atomic<int> m_nRecvQueueBound{kRecvQueueBound};
   std::function<void()> m_OnReceived;
+  std::atomic<int> m_nRecvPauses{0};
 };
