@@ -627,7 +627,8 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const auto now = Clock::now();
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
-  if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
+  // The dead are not heard (the client's chat button needs a living role).
+  if (r.state == 1 || tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
     send(c, BodyWriter(MSG_STOC_Chat_Error));
     return;
   }

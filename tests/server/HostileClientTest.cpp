@@ -1,0 +1,144 @@
+// What a client the game's own screens would never send: a dead role that
+// chats, a fight picked on the way whose state outlives the arrival, and a
+// server killed at random moments under pipelined purchases.
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "server/Sql.h"
+#include "tests/server/ServerFixture.h"
+
+namespace lwtest {
+namespace {
+
+constexpr int kCrab = 1;
+
+std::vector<Answer> All(GameClient& c, const srv::BodyWriter& w) {
+  c.Send(w);
+  c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  auto got = c.Until(MSG_STOC_AddGameConnect_Result);
+  if (!got) return {};
+  got->pop_back();
+  return *got;
+}
+
+bool Has(const std::vector<Answer>& got, uint32_t id) {
+  for (const Answer& a : got)
+    if (a.id == id) return true;
+  return false;
+}
+
+class DeadChatTest : public ServerTest {
+  std::string Config() const override {
+    return "start_gold = 100\nstart_hp = 100\nchat_gold_cost = 1\nencounter_plan = trap:500\n";
+  }
+};
+
+TEST_F(DeadChatTest, ADeadRoleIsNotHeardAndPaysNothing) {
+  auto dead = Connect();
+  auto listener = Connect();
+  auto voice = Connect();
+  ASSERT_GT(dead->Play("ghost", "password", "Ghost"), 0);
+  ASSERT_GT(listener->Play("ear", "password", "Ear"), 0);
+  ASSERT_GT(voice->Play("voice", "password", "Voice"), 0);
+  ASSERT_TRUE(Has(All(*dead, srv::BodyWriter(MSG_CTOS_Map_Search)), MSG_STOC_Player_Dead_Time));
+
+  const auto said = All(*dead, OneText(MSG_CTOS_Chat, "from beyond"));
+  EXPECT_TRUE(Matches(said, {{MSG_STOC_Chat_Error}})) << "no gold taken";
+  // Lines reach a listener in the order they were said: the first it hears is the living one's.
+  ASSERT_TRUE(Has(All(*voice, OneText(MSG_CTOS_Chat, "still here")), MSG_STOC_Player_Gold));
+  auto heard = listener->Until(MSG_STOC_Chat);
+  ASSERT_TRUE(heard);
+  auto line = heard->back().reader();
+  for (int i = 0; i < 4; ++i) line.i32();
+  EXPECT_EQ(FixedText(line.bytes(32)), "Voice");
+}
+
+// A search on the way opens a fight; the arrival's own monster must still
+// be open to attack, not refused as if already fought.
+class ArrivalEncounterTest : public ServerTest {
+  std::string Config() const override {
+    return "start_tili = 400\nstart_tili_max = 400\nstart_hp = 100\nstart_attack = 10\nlevel_up_delay_ms = 0\n"
+           "move_answer_delay_ms = 300\nwin_drops = 0\n"
+           "encounter_plan = monster:" + std::to_string(kCrab) + ", monster:" + std::to_string(kCrab) + "\n"
+           "attack_plan = miss_noback, kill\n";
+  }
+};
+
+TEST_F(ArrivalEncounterTest, TheArrivalOpensItsOwnEncounter) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("wanderer", "password", "Wanderer"), 0);
+  srv::BodyWriter move(MSG_CTOS_Move);
+  move.i32(2);
+  c->Send(move);
+  ASSERT_TRUE(c->Until(MSG_STOC_Scene_Player_Nub));
+  ASSERT_TRUE(Has(All(*c, srv::BodyWriter(MSG_CTOS_Map_Search)), MSG_STOC_Touch_Monster));
+  ASSERT_TRUE(Has(All(*c, srv::BodyWriter(MSG_CTOS_Touch_Attack)), MSG_STOC_Touch_Attack)) << "the missed blow";
+
+  auto arrival = c->Until(MSG_STOC_Player_Move);
+  ASSERT_TRUE(arrival);
+  ASSERT_TRUE(Matches(*arrival, {{MSG_STOC_Touch_Monster, {1, 0, 0}}, {MSG_STOC_Touch_Type}, {MSG_STOC_Player_Move, {1, 2}}}));
+  const auto fight = All(*c, srv::BodyWriter(MSG_CTOS_Touch_Attack));
+  EXPECT_FALSE(Has(fight, MSG_STOC_Attack_Player_Error));
+  ASSERT_FALSE(fight.empty());
+  EXPECT_TRUE(Matches({fight.back()}, {{MSG_STOC_Player_Exp}})) << "the arrival's crab is beaten";
+}
+
+// kill -9 at a random moment while a client pipelines gold packages: after
+// each restart the role holds at least the gold last acknowledged, its gold
+// is exactly the start plus the ledger's rows, and the database is sound.
+// LW_KILL_ROUNDS sets the number of rounds (a few by default).
+class KillNineRoundsTest : public ServerTest {
+  std::string Config() const override { return "start_gold = 7\nbuy_gold = 1\n"; }
+};
+
+TEST_F(KillNineRoundsTest, NothingAcknowledgedIsLostAndGoldMatchesTheLedger) {
+  const char* env = std::getenv("LW_KILL_ROUNDS");
+  const int rounds = env ? std::max(1, std::atoi(env)) : 3;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 pick(seed);
+  constexpr int kBurst = 300;
+  constexpr uint32_t kPackage = 120;
+
+  int64_t role = -1;
+  uint32_t acked = 7;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto c = role < 0 ? Connect() : Rejoin("ledger", "password");
+    ASSERT_TRUE(c);
+    if (role < 0) role = c->Play("ledger", "password", "Ledger");
+    ASSERT_GT(role, 0);
+    for (int i = 0; i < kBurst; ++i) c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+    const int wait = std::uniform_int_distribution<int>(0, kBurst)(pick);
+    for (int i = 0; i < wait; ++i) {
+      auto got = c->Until(MSG_STOC_Buy_Gold_Result);
+      ASSERT_TRUE(got);
+      auto r = got->back().reader();
+      ASSERT_EQ(r.i32(), 1);
+      acked = r.u32();
+    }
+    server_->Kill();
+    c->Close();
+    {
+      srv::Database db(server_->DbPath());
+      srv::Statement check(db, "PRAGMA integrity_check");
+      ASSERT_TRUE(check.step());
+      EXPECT_EQ(check.columnText(0), "ok");
+      srv::Statement gold(db, "SELECT gold FROM roles WHERE id = ?");
+      gold.bind(1, static_cast<long long>(role));
+      ASSERT_TRUE(gold.step());
+      const auto stored = static_cast<uint32_t>(gold.columnInt(0));
+      EXPECT_GE(stored, acked) << "an acknowledged purchase was lost";
+      srv::Statement rows(db, "SELECT COUNT(*), COALESCE(SUM(gold), 0) FROM purchases WHERE role_id = ?");
+      rows.bind(1, static_cast<long long>(role));
+      ASSERT_TRUE(rows.step());
+      EXPECT_EQ(rows.columnInt(1), rows.columnInt(0) * kPackage);
+      EXPECT_EQ(static_cast<long long>(stored), 7 + rows.columnInt(1)) << "gold and ledger apart";
+    }
+    ASSERT_TRUE(server_->Start()) << server_->LogText();
+  }
+}
+
+}  // namespace
+}  // namespace lwtest
