@@ -84,6 +84,113 @@ TEST_F(ArrivalEncounterTest, TheArrivalOpensItsOwnEncounter) {
   EXPECT_TRUE(Matches({fight.back()}, {{MSG_STOC_Player_Exp}})) << "the arrival's crab is beaten";
 }
 
+// Every request a dead role could send that would change the world, sent by
+// a client that ignores the death screen: the stored role, its bag, the traps
+// and the attack log stay as the death left them.
+class DeadRequestsTest : public ServerTest {
+  std::string Config() const override {
+    return "start_gold = 500\nstart_hp = 100\nstart_tili = 300\nstart_tili_max = 300\ndoctor_cooldown_s = 0\nchat_gold_cost = 1\n"
+           "encounter_plan = trap:500, item, monster:1, player\nattack_plan = kill\n";
+  }
+
+ protected:
+  std::string World(int64_t role) {
+    srv::Database db(server_->DbPath());
+    srv::Statement s(db,
+                     "SELECT (SELECT map_id || ',' || tili || ',' || gold || ',' || kills || ',' || lv || ',' || exp "
+                     "|| ',' || hp || ',' || state || ',' || buffer_id || ',' || bag_add || ',' || worn0 || ',' || "
+                     "dead_by FROM roles WHERE id = ?1), "
+                     "(SELECT group_concat(slot || ':' || item_id || 'x' || count, ' ') FROM bag_items WHERE role_id = ?1), "
+                     "(SELECT group_concat(idx || ':' || item_id || '/' || grade, ' ') FROM equipment WHERE role_id = ?1), "
+                     "(SELECT COUNT(*) FROM traps), (SELECT COUNT(*) FROM attack_log)");
+    s.bind(1, static_cast<long long>(role));
+    if (!s.step()) return "";
+    std::string out;
+    for (int i = 0; i < 5; ++i) out += s.columnText(i) + " | ";
+    return out;
+  }
+};
+
+TEST_F(DeadRequestsTest, NothingADeadRoleSendsChangesTheWorld) {
+  auto dead = Connect();
+  const int64_t role = dead->Play("corpse", "password", "Corpse");
+  ASSERT_GT(role, 0);
+  auto other = Connect();
+  ASSERT_GT(other->Play("bystander", "password", "Bystander"), 0);
+  ASSERT_TRUE(Has(All(*dead, srv::BodyWriter(MSG_CTOS_Map_Search)), MSG_STOC_Player_Dead_Time));
+  const std::string before = World(role);
+  ASSERT_NE(before, "");
+
+  auto req = [](uint32_t id, std::vector<int32_t> ints = {}) {
+    srv::BodyWriter w(id);
+    for (int32_t v : ints) w.i32(v);
+    return w;
+  };
+  const std::vector<srv::BodyWriter> requests = {
+      req(MSG_CTOS_Map_Search), req(MSG_CTOS_Touch_Item_Pick), req(MSG_CTOS_Map_Search), req(MSG_CTOS_Touch_Attack),
+      req(MSG_CTOS_Drop_Item_Pick, {0}), req(MSG_CTOS_Move, {3}), req(MSG_CTOS_Item_User, {0}),
+      req(MSG_CTOS_Item_User, {1}), req(MSG_CTOS_Item_Del, {1, 10260, 1}), req(MSG_CTOS_Equip_Culture, {0}),
+      req(MSG_CTOS_Equip_Syn, {1, 2}), req(MSG_CTOS_Bag_AddNub), req(MSG_CTOS_Doctor), req(MSG_CTOS_State, {2}),
+      OneText(MSG_CTOS_Chat, "boo"), req(MSG_CTOS_Help_Item_Use), req(MSG_CTOS_Help_Equip_Use)};
+  for (const auto& w : requests) All(*dead, w);
+  EXPECT_EQ(World(role), before);
+  // The plan's steps the corpse could not take are still there for the living.
+  const auto found = All(*other, srv::BodyWriter(MSG_CTOS_Map_Search));
+  EXPECT_TRUE(Has(found, MSG_STOC_Touch_Item)) << "the corpse's searches drew nothing";
+}
+
+// A traveller killed by another player before it arrives arrives nowhere,
+// neither as the corpse nor as the role it makes next.
+class KilledOnTheWayTest : public ServerTest {
+  std::string Config() const override {
+    return "start_tili = 400\nstart_tili_max = 400\nstart_hp = 100\nmove_answer_delay_ms = 300\n"
+           "encounter_plan = player, nothing\nattack_plan = kill\n";
+  }
+};
+
+TEST_F(KilledOnTheWayTest, APlayerKillCancelsTheVictimsArrival) {
+  auto victim = Connect();
+  auto killer = Connect();
+  ASSERT_GT(victim->Play("prey", "password", "Prey"), 0);
+  ASSERT_GT(killer->Play("hunter", "password", "Hunter"), 0);
+  srv::BodyWriter move(MSG_CTOS_Move);
+  move.i32(0);  // where the killer stands
+  victim->Send(move);
+  ASSERT_TRUE(victim->Until(MSG_STOC_Scene_Player_Nub));
+  ASSERT_TRUE(Has(All(*killer, srv::BodyWriter(MSG_CTOS_Map_Search)), MSG_STOC_Touch_Monster));
+  ASSERT_TRUE(Has(All(*killer, srv::BodyWriter(MSG_CTOS_Touch_Attack)), MSG_STOC_Drop_Item));
+
+  std::vector<Answer> after;
+  auto until = [&](uint32_t id) {
+    auto got = victim->Until(id);
+    if (got) after.insert(after.end(), got->begin(), got->end());
+    return got.has_value();
+  };
+  ASSERT_TRUE(until(MSG_STOC_Player_Dead_Time));
+  // The killer's own travel, begun after the victim's, arrives after the
+  // victim's would have: the corpse has been dead through its arrival time.
+  killer->Send(move);
+  ASSERT_TRUE(killer->Until(MSG_STOC_Player_Move));
+  const auto corpse = All(*victim, srv::BodyWriter(MSG_CTOS_Touch_Item_Pick));
+  after.insert(after.end(), corpse.begin(), corpse.end());
+  EXPECT_FALSE(Has(corpse, MSG_STOC_Player_Move)) << "the corpse arrived";
+  victim->Send(srv::BodyWriter(MSG_CTOS_Player_Dead_Forever));
+  ASSERT_TRUE(until(MSG_STOC_Player_Dead_Forever));
+  ASSERT_TRUE(victim->CreateRole(2, 1, "Prey Again", "again"));
+  ASSERT_TRUE(until(MSG_STOC_Player_Create_Result));
+  ASSERT_TRUE(victim->Enter());
+  ASSERT_TRUE(until(MSG_STOC_Player_EnterGame));
+  victim->Send(move);
+  ASSERT_TRUE(until(MSG_STOC_Player_Move));  // the new role's own, due after the old one's
+  int arrivals = 0, records = 0;
+  for (const Answer& a : after) {
+    arrivals += a.id == MSG_STOC_Player_Move ? 1 : 0;
+    records += a.id == MSG_STOC_Touch_Type ? 1 : 0;
+  }
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(records, 1) << "only the new role's arrival met anything";
+}
+
 // kill -9 at a random moment while a client pipelines gold packages: after
 // each restart the role holds at least the gold last acknowledged, its gold
 // is exactly the start plus the ledger's rows, and the database is sound.
