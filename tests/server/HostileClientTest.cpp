@@ -191,6 +191,30 @@ TEST_F(KilledOnTheWayTest, APlayerKillCancelsTheVictimsArrival) {
   EXPECT_EQ(records, 1) << "only the new role's arrival met anything";
 }
 
+// Without --seed two runs draw apart: nobody can compute a role's draws
+// from its id and a seed everyone knows.
+TEST(DrawnSeedTest, RunsWithoutASeedDrawApart) {
+  std::vector<std::string> runs;
+  for (int run = 0; run < 2; ++run) {
+    ServerProcess server("start_tili = 1000\nstart_tili_max = 1000\nsearch_tili_cost = 0\nstart_hp = 1000000\n");
+    server.UseDrawnSeed();
+    ASSERT_TRUE(server.Start()) << server.LogText();
+    GameClient c;
+    ASSERT_TRUE(c.Connect(server.Port()));
+    ASSERT_GT(c.Play("player", "password", "Player"), 0);
+    std::string seen;
+    for (int i = 0; i < 16; ++i) {
+      for (const Answer& a : All(c, srv::BodyWriter(MSG_CTOS_Map_Search))) {
+        auto r = a.reader();
+        seen += std::to_string(a.id) + ":" + std::to_string(r.i32()) + ":" + std::to_string(r.i32()) + " ";
+      }
+      All(c, srv::BodyWriter(MSG_CTOS_Cancel_Attack));
+    }
+    runs.push_back(seen);
+  }
+  EXPECT_NE(runs[0], runs[1]);
+}
+
 // kill -9 at a random moment while a client pipelines gold packages: after
 // each restart the role holds at least the gold last acknowledged, its gold
 // is exactly the start plus the ledger's rows, and the database is sound.
