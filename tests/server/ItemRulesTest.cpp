@@ -229,6 +229,22 @@ TEST_F(ItemRulesTest, ExperienceStopsAtItsLimit) {
   EXPECT_EQ(stored->exp, kMax);
 }
 
+// A tutorial milestone is worth a level, but none past the top one: the
+// level table has no row beyond it.
+TEST_F(ItemRulesTest, ATourMilestoneAtTheTopLevelRaisesNothing) {
+  const int top = Tables().levelCount();
+  auto c = Amy([&](srv::Role& r, srv::Bag&, std::mt19937_64&) {
+    r.lv = top;
+    r.helpStep = 1;
+  });
+  const auto got = Ask(*c, Req(MSG_CTOS_Help_Equip_Use), MSG_STOC_Help_Equip_Use);
+  for (const Answer& a : got) EXPECT_NE(a.id, MSG_STOC_Player_LevelUP);
+  const auto stored = Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->lv, top);
+  EXPECT_EQ(stored->helpStep, 12) << "the tour goes on";
+}
+
 TEST_F(ItemRulesTest, RefusedUsesChangeNothing) {
   // Slot 2 holds snares, which set a trap (ServerWorldTest): the slots past it hold nothing.
   auto c = Amy([](srv::Role&, srv::Bag& b, std::mt19937_64& rng) { EXPECT_TRUE(b.Add({kSnare, 3}, rng)); });
