@@ -215,12 +215,39 @@ TEST(DrawnSeedTest, RunsWithoutASeedDrawApart) {
   EXPECT_NE(runs[0], runs[1]);
 }
 
-// kill -9 at a random moment while a client pipelines gold packages: after
-// each restart the role holds at least the gold last acknowledged, its gold
-// is exactly the start plus the ledger's rows, and the database is sound.
+// kill -9 at a random moment while one client pipelines gold packages and
+// another chats away its gold: after each restart the buyer holds at least
+// the gold last acknowledged and exactly the start plus its ledger, the
+// speaker at most the gold last acknowledged, and the database is sound.
 // LW_KILL_ROUNDS sets the number of rounds (a few by default).
 class KillNineRoundsTest : public ServerTest {
-  std::string Config() const override { return "start_gold = 7\nbuy_gold = 1\n"; }
+  std::string Config() const override {
+    return "start_gold = 100000\nbuy_gold = 1\nchat_gold_cost = 1\nchat_min_interval_ms = 0\n"
+           "world_chat_lines_per_s = 1000000\n";
+  }
+
+ protected:
+  // Sends `burst` requests, then reads a random number of their answers
+  // `id` (1, gold) and returns the last gold told, or `told` when none.
+  static uint32_t Pipeline(GameClient& c, const srv::BodyWriter& w, uint32_t id, int burst, int wait, uint32_t told) {
+    for (int i = 0; i < burst; ++i) c.Send(w);
+    for (int i = 0; i < wait; ++i) {
+      auto got = c.Until(id);
+      if (!got) {
+        ADD_FAILURE() << "answer " << i << " of " << wait << " missing";
+        break;
+      }
+      auto r = got->back().reader();
+      r.i32();
+      told = r.u32();
+    }
+    return told;
+  }
+  long long Column(srv::Database& db, const char* sql, int64_t role) {
+    srv::Statement s(db, sql);
+    s.bind(1, static_cast<long long>(role));
+    return s.step() ? s.columnInt(0) : -1;
+  }
 };
 
 TEST_F(KillNineRoundsTest, NothingAcknowledgedIsLostAndGoldMatchesTheLedger) {
@@ -230,42 +257,35 @@ TEST_F(KillNineRoundsTest, NothingAcknowledgedIsLostAndGoldMatchesTheLedger) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 pick(seed);
   constexpr int kBurst = 300;
-  constexpr uint32_t kPackage = 120;
+  constexpr uint32_t kStart = 100000, kPackage = 120;
 
-  int64_t role = -1;
-  uint32_t acked = 7;
+  int64_t buyer = -1, speaker = -1;
+  uint32_t bought = kStart, left = kStart;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    auto c = role < 0 ? Connect() : Rejoin("ledger", "password");
-    ASSERT_TRUE(c);
-    if (role < 0) role = c->Play("ledger", "password", "Ledger");
-    ASSERT_GT(role, 0);
-    for (int i = 0; i < kBurst; ++i) c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
-    const int wait = std::uniform_int_distribution<int>(0, kBurst)(pick);
-    for (int i = 0; i < wait; ++i) {
-      auto got = c->Until(MSG_STOC_Buy_Gold_Result);
-      ASSERT_TRUE(got);
-      auto r = got->back().reader();
-      ASSERT_EQ(r.i32(), 1);
-      acked = r.u32();
-    }
+    auto b = buyer < 0 ? Connect() : Rejoin("buyer", "password");
+    auto s = speaker < 0 ? Connect() : Rejoin("speaker", "password");
+    ASSERT_TRUE(b && s);
+    if (buyer < 0) buyer = b->Play("buyer", "password", "Buyer");
+    if (speaker < 0) speaker = s->Play("speaker", "password", "Speaker");
+    ASSERT_GT(buyer, 0);
+    ASSERT_GT(speaker, 0);
+    auto upTo = [&] { return std::uniform_int_distribution<int>(0, kBurst)(pick); };
+    bought = Pipeline(*b, OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"), MSG_STOC_Buy_Gold_Result, kBurst, upTo(), bought);
+    left = Pipeline(*s, OneText(MSG_CTOS_Chat, "words"), MSG_STOC_Player_Gold, kBurst, upTo(), left);
     server_->Kill();
-    c->Close();
+    b->Close();
+    s->Close();
     {
       srv::Database db(server_->DbPath());
       srv::Statement check(db, "PRAGMA integrity_check");
       ASSERT_TRUE(check.step());
       EXPECT_EQ(check.columnText(0), "ok");
-      srv::Statement gold(db, "SELECT gold FROM roles WHERE id = ?");
-      gold.bind(1, static_cast<long long>(role));
-      ASSERT_TRUE(gold.step());
-      const auto stored = static_cast<uint32_t>(gold.columnInt(0));
-      EXPECT_GE(stored, acked) << "an acknowledged purchase was lost";
-      srv::Statement rows(db, "SELECT COUNT(*), COALESCE(SUM(gold), 0) FROM purchases WHERE role_id = ?");
-      rows.bind(1, static_cast<long long>(role));
-      ASSERT_TRUE(rows.step());
-      EXPECT_EQ(rows.columnInt(1), rows.columnInt(0) * kPackage);
-      EXPECT_EQ(static_cast<long long>(stored), 7 + rows.columnInt(1)) << "gold and ledger apart";
+      const long long gold = Column(db, "SELECT gold FROM roles WHERE id = ?", buyer);
+      const long long rows = Column(db, "SELECT COUNT(*) FROM purchases WHERE role_id = ?", buyer);
+      EXPECT_GE(gold, bought) << "an acknowledged purchase was lost";
+      EXPECT_EQ(gold, kStart + rows * kPackage) << "gold and ledger apart";
+      EXPECT_LE(Column(db, "SELECT gold FROM roles WHERE id = ?", speaker), left) << "an acknowledged line's cost was lost";
     }
     ASSERT_TRUE(server_->Start()) << server_->LogText();
   }
