@@ -222,7 +222,7 @@ TEST(DrawnSeedTest, RunsWithoutASeedDrawApart) {
 // LW_KILL_ROUNDS sets the number of rounds (a few by default).
 class KillNineRoundsTest : public ServerTest {
   std::string Config() const override {
-    return "start_gold = 100000\nbuy_gold = 1\nchat_gold_cost = 1\nchat_min_interval_ms = 0\n"
+    return "start_gold = 1000000000\nbuy_gold = 1\nchat_gold_cost = 1\nchat_min_interval_ms = 0\n"
            "world_chat_lines_per_s = 1000000\n";
   }
 
@@ -234,7 +234,8 @@ class KillNineRoundsTest : public ServerTest {
     for (int i = 0; i < wait; ++i) {
       auto got = c.Until(id);
       if (!got) {
-        ADD_FAILURE() << "answer " << i << " of " << wait << " missing";
+        ADD_FAILURE() << "answer " << i << " of " << wait << " (" << id << ") missing"
+                      << (c.Closed() ? ", connection closed by the server" : "");
         break;
       }
       auto r = got->back().reader();
@@ -257,7 +258,7 @@ TEST_F(KillNineRoundsTest, NothingAcknowledgedIsLostAndGoldMatchesTheLedger) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 pick(seed);
   constexpr int kBurst = 300;
-  constexpr uint32_t kStart = 100000, kPackage = 120;
+  constexpr uint32_t kStart = 1000000000, kPackage = 120;
 
   int64_t buyer = -1, speaker = -1;
   uint32_t bought = kStart, left = kStart;
@@ -273,6 +274,10 @@ TEST_F(KillNineRoundsTest, NothingAcknowledgedIsLostAndGoldMatchesTheLedger) {
     auto upTo = [&] { return std::uniform_int_distribution<int>(0, kBurst)(pick); };
     bought = Pipeline(*b, OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"), MSG_STOC_Buy_Gold_Result, kBurst, upTo(), bought);
     left = Pipeline(*s, OneText(MSG_CTOS_Chat, "words"), MSG_STOC_Player_Gold, kBurst, upTo(), left);
+    if (HasFailure()) {
+      const std::string log = server_->LogText();
+      FAIL() << (server_->Alive() ? "server alive; " : "server gone; ") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
     server_->Kill();
     b->Close();
     s->Close();
