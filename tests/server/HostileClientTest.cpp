@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "net/ChatRefusal.h"
 #include "server/Sql.h"
 #include "tests/server/ServerFixture.h"
 
@@ -44,7 +45,7 @@ TEST_F(DeadChatTest, ADeadRoleIsNotHeardAndPaysNothing) {
   ASSERT_TRUE(Has(All(*dead, srv::BodyWriter(MSG_CTOS_Map_Search)), MSG_STOC_Player_Dead_Time));
 
   const auto said = All(*dead, OneText(MSG_CTOS_Chat, "from beyond"));
-  EXPECT_TRUE(Matches(said, {{MSG_STOC_Chat_Error, {4}}})) << "no gold taken";
+  EXPECT_TRUE(Matches(said, {{MSG_STOC_Chat_Error, {kChatDead}}})) << "no gold taken";
   // Lines reach a listener in the order they were said: the first it hears is the living one's.
   ASSERT_TRUE(Has(All(*voice, OneText(MSG_CTOS_Chat, "still here")), MSG_STOC_Player_Gold));
   auto heard = listener->Until(MSG_STOC_Chat);
