@@ -379,3 +379,33 @@ TEST_F(Session, AnIdleSessionSendsEachRequestQueuedAfterTheLastArrived) {
     EXPECT_EQ(client.GetSendQueueNub(), 0) << "round " << i;
   }
 }
+
+// A flood while the pump stands still: the receive thread stops reading at the
+// bound and TCP holds the rest; once the pump takes again, every message comes,
+// whole and in order.
+TEST_F(Session, ReceiveQueueStaysBoundedWhileThePumpStandsStill) {
+  constexpr int kBound = 64;
+  constexpr int kFlood = 600;
+  // The most whole frames one read can add: 8-byte bodies in 40-byte frames.
+  constexpr int kPerRead = kFrameMaxSize / (kFrameHeaderSize + 8);
+  client.SetRecvQueueBound(kBound);
+  std::vector<Bytes> flood;
+  for (int i = 0; i < kFlood; ++i) flood.push_back(LoopbackPeer::MakeBody(920148, {i}));
+  auto sent = std::async(std::launch::async, [&] { return peer.SendBodies(flood); });
+
+  ASSERT_TRUE(WaitFor([&] { return client.GetRecvQueueNub() > kBound; }));
+  // Many receive turns with nobody taking: the queue must not grow past one read.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(client.GetRecvQueueNub(), kBound + kPerRead);
+
+  std::vector<Bytes> got;
+  while (static_cast<int>(got.size()) < kFlood) {
+    EXPECT_LE(client.GetRecvQueueNub(), kBound + kPerRead);
+    const auto part = client.Received(1);
+    if (part.empty()) break;
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  EXPECT_TRUE(sent.get());
+  EXPECT_EQ(got, flood);
+  EXPECT_TRUE(client.IsConnect());
+}
