@@ -7,4 +7,5 @@ enum ChatRefusal : int32_t {
   kChatNoGold = -1,
   kChatTooFast = -2,
   kChatBadText = -3,
+  kChatDead = -4,  // the client never sends for a dead role: it shows its fallback text
 };

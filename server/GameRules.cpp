@@ -637,6 +637,8 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
   auto refuse = [&](ChatRefusal why) { send(c, out::ChatError(why)); };
+  // The dead are not heard (the client's chat button needs a living role).
+  if (r.state == 1) return refuse(kChatDead);
   if (badText) return refuse(kChatBadText);
   if (tooSoon) return refuse(kChatTooFast);
   if (r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) return refuse(kChatNoGold);
