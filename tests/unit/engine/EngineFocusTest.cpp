@@ -35,6 +35,19 @@ class EngineFocus : public HeadlessFixture {
     engine.step();
   }
   FocusNavigator* focus() { return engine.director()->getFocus(); }
+  // A layer on the scene that swallows every touch, as a pop-up's veil.
+  Layer* addVeil() {
+    struct Veil : Layer {
+      bool onTouchBegan(Touch*) override { return true; }
+    };
+    auto* veil = new Veil();
+    veil->init();
+    veil->autorelease();
+    veil->setTouchPriority(Menu::kDefaultPriority);
+    veil->setTouchEnabled(true);
+    scene->addChild(veil);
+    return veil;
+  }
   std::string focusedCaption() { return FocusNavigator::captionOf(focus()->focused()); }
 
   Scene* scene = nullptr;
@@ -106,17 +119,8 @@ TEST_F(EngineFocus, APopUpTakesTheFocusAndGivesItBack) {
   ASSERT_EQ(focusedCaption(), "second");
 
   // A veil that swallows every touch, with its own button.
-  struct Veil : Layer {
-    bool onTouchBegan(Touch*) override { return true; }
-  };
-  auto* veil = new Veil();
-  veil->init();
-  veil->autorelease();
-  veil->setTouchPriority(Menu::kDefaultPriority);
-  veil->setTouchEnabled(true);
-  Menu* veilMenu = Menu::create({button({320, 300}, "ok")});
-  veil->addChild(veilMenu);
-  scene->addChild(veil);
+  Layer* veil = addVeil();
+  veil->addChild(Menu::create({button({320, 300}, "ok")}));
   engine.step();
   EXPECT_EQ(focus()->frontLayer(), veil);
   EXPECT_EQ(focusedCaption(), "ok") << "the pop-up's button, the screen's are under it";
@@ -138,14 +142,7 @@ TEST_F(EngineFocus, BackFromAnEmptyVeilTheSameButtonIsNotSaidAgain) {
   engine.step();
   key(NavKey::Tab);
   ASSERT_EQ(focusedCaption(), "search");
-  struct Veil : Layer {
-    bool onTouchBegan(Touch*) override { return true; }
-  };
-  auto* veil = new Veil();
-  veil->init();
-  veil->autorelease();
-  veil->setTouchEnabled(true);
-  scene->addChild(veil);
+  Layer* veil = addVeil();
   engine.step();
   EXPECT_EQ(focus()->focused(), nullptr);
   veil->removeFromParent();
