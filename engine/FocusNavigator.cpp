@@ -69,7 +69,7 @@ void sortReadingOrder(std::vector<Node*>& nodes) {
   }
 }
 
-ScrollArea* scrollAreaOf(Node* node) {
+ScrollArea* scrollAreaOf(const Node* node) {
   for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
     if (auto* area = dynamic_cast<ScrollArea*>(n)) return area;
   return nullptr;
@@ -100,7 +100,53 @@ bool stillFocusable(const Node* node, const Node* layer) {
   return false;
 }
 
+// The words of the labels under `node` that belong to no button.
+void rowWords(const Node* node, std::string& words) {
+  if (!node->isVisible() || dynamic_cast<const MenuItem*>(node) || dynamic_cast<const EditableLabel*>(node)) return;
+  if (const auto* label = dynamic_cast<const Label*>(node)) {
+    if (label->getString().empty()) return;
+    if (!words.empty()) words += ' ';
+    words += label->getString();
+    return;
+  }
+  for (const Node* child : node->getChildren()) rowWords(child, words);
+}
+
+// The smallest shown part of a list, not a button nor one of its holders,
+// under the point and with words of its own: the row a button stands on.
+void findRow(const Node* node, const Node* item, Vec2 at, const Node*& best, float& bestArea) {
+  if (!node->isVisible() || dynamic_cast<const MenuItem*>(node) || dynamic_cast<const Label*>(node)) return;
+  if (!isUnder(item, node)) {
+    const Rect box = worldBox(node);
+    const float area = box.size.width * box.size.height;
+    if (box.containsPoint(at) && (!best || area < bestArea)) {
+      std::string words;
+      rowWords(node, words);
+      if (!words.empty()) {
+        best = node;
+        bestArea = area;
+      }
+    }
+  }
+  for (const Node* child : node->getChildren()) findRow(child, item, at, best, bestArea);
+}
+
 }  // namespace
+
+std::string FocusNavigator::spokenCaptionOf(const Node* node) {
+  std::string caption = captionOf(node);
+  const auto* area = dynamic_cast<const Node*>(scrollAreaOf(node));
+  if (!area || !dynamic_cast<const MenuItem*>(node)) return caption;
+  // Rows' buttons often share one caption ("buy"): the row tells them apart.
+  const Rect box = worldBox(node);
+  const Node* row = nullptr;
+  float rowArea = 0;
+  findRow(area, node, {box.getMidX(), box.getMidY()}, row, rowArea);
+  if (!row) return caption;
+  std::string words;
+  rowWords(row, words);
+  return caption.empty() ? words : words + ' ' + caption;
+}
 
 std::string FocusNavigator::captionOf(const Node* node) {
   std::string words;
@@ -205,7 +251,7 @@ void FocusNavigator::moveTo(Node* node) {
   // Back on the button last said (a waiting veil gone): said once is enough.
   if (node == said_.get()) return;
   said_ = node;
-  if (const std::string caption = captionOf(node); !caption.empty()) Services::speech().say(caption);
+  if (const std::string caption = spokenCaptionOf(node); !caption.empty()) Services::speech().say(caption);
 }
 
 void FocusNavigator::step(int by) {
@@ -327,11 +373,20 @@ void FocusNavigator::drawRing(Renderer& renderer) const {
   const Rect box = shownBox(f);
   if (box.size.width <= 0 || box.size.height <= 0) return;
   const float w = kRingWidth;
+  // Around the item, but inside the window: at an edge the ring steps in
+  // over the item rather than be cut off.
+  const Size win = director_.getWinSize();
+  if (win.width < 2 * w || win.height < 2 * w) return;
+  const float left = std::clamp(box.getMinX() - w, 0.f, win.width - 2 * w);
+  const float bottom = std::clamp(box.getMinY() - w, 0.f, win.height - 2 * w);
+  const float right = std::clamp(box.getMaxX() + w, left + 2 * w, win.width);
+  const float top = std::clamp(box.getMaxY() + w, bottom + 2 * w, win.height);
+  const float width = right - left, height = top - bottom;
   const Rect sides[] = {
-      {box.getMinX() - w, box.getMinY() - w, box.size.width + 2 * w, w},
-      {box.getMinX() - w, box.getMaxY(), box.size.width + 2 * w, w},
-      {box.getMinX() - w, box.getMinY(), w, box.size.height},
-      {box.getMaxX(), box.getMinY(), w, box.size.height},
+      {left, bottom, width, w},
+      {left, top - w, width, w},
+      {left, bottom + w, w, height - 2 * w},
+      {right - w, bottom + w, w, height - 2 * w},
   };
   for (const Rect& r : sides) {
     RectDraw draw;

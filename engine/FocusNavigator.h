@@ -60,6 +60,9 @@ class FocusNavigator {
   std::vector<Node*> focusables() const;
   // The words of a node's labels, joined by spaces (a button's caption).
   static std::string captionOf(const Node* node);
+  // What the focus says of a node: its caption, after the words of the
+  // list row it stands on, when it is a button inside a list.
+  static std::string spokenCaptionOf(const Node* node);
 
  private:
   void moveTo(Node* node);

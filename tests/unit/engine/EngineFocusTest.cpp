@@ -215,6 +215,66 @@ TEST_F(EngineFocus, TheRingIsDrawnAroundTheFocusOnceKeysAreUsed) {
   engine.director()->setRenderer(nullptr);
 }
 
+TEST_F(EngineFocus, TheRingStaysInsideTheWindowAtItsEdges) {
+  RecordingRenderer renderer;
+  engine.director()->setRenderer(&renderer);
+  // Flush with the lower-left and the upper-right corners.
+  scene->addChild(Menu::create({button({50, 20}, "corner"), button({590, 940}, "far")}));
+  const Rect window(0, 0, 640, 960);
+  for (int i = 0; i < 2; ++i) {
+    key(NavKey::Tab);
+    int strips = 0;
+    for (const DrawCall& c : renderer.calls) {
+      if (c.kind != DrawCall::Kind::Rect || c.color != Color3B{255, 214, 0}) continue;
+      ++strips;
+      EXPECT_EQ(c.bounds.intersection(window), c.bounds) << focusedCaption() << " ring cut off";
+      EXPECT_GE(c.bounds.size.width, FocusNavigator::kRingWidth);
+      EXPECT_GE(c.bounds.size.height, FocusNavigator::kRingWidth);
+    }
+    EXPECT_EQ(strips, 4);
+  }
+  engine.director()->setRenderer(nullptr);
+}
+
+// A list row: a plate with the item's labels, its button on it in the
+// list's menu, captioned as every other row's.
+TEST_F(EngineFocus, AButtonInAListRowIsSaidWithTheRowsWords) {
+  struct List : Layer, ScrollArea {
+    void scrollToShow(const Rect&) override {}
+    void scrollByPage(int) override {}
+    Rect viewInWorld() const override { return Rect(0, 0, 640, 960); }
+  };
+  auto* list = new List();
+  list->init();
+  list->autorelease();
+  scene->addChild(list);
+  Menu* rows = Menu::create();
+  rows->setPosition(0, 0);
+  const char* const words[][2] = {{"sword", "10 gold"}, {"shield", "20 gold"}};
+  for (int i = 0; i < 2; ++i) {
+    Node* plate = Node::create();
+    plate->setContentSize({640, 200});
+    plate->setPosition(0, 700 - 250 * i);
+    Label* name = Label::create(words[i][0], "", 20);
+    name->setPosition(100, 150);
+    plate->addChild(name);
+    Label* price = Label::create(words[i][1], "", 20);
+    price->setPosition(100, 50);
+    plate->addChild(price);
+    list->addChild(plate);
+    rows->addChild(button({500, 800 - 250.f * i}, "buy"));
+  }
+  list->addChild(rows);
+  scene->addChild(Menu::create({button({320, 100}, "back")}));
+  engine.step();
+  key(NavKey::Tab);
+  EXPECT_EQ(speech->lines().back(), "sword 10 gold buy");
+  key(NavKey::Tab);
+  EXPECT_EQ(speech->lines().back(), "shield 20 gold buy");
+  key(NavKey::Tab);
+  EXPECT_EQ(speech->lines().back(), "back") << "a button outside the list says its caption alone";
+}
+
 TEST_F(EngineFocus, NothingToFocusEnterTapsTheScreen) {
   struct TapCounter : Layer {
     bool onTouchBegan(Touch*) override { return true; }
