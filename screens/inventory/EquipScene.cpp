@@ -101,6 +101,8 @@ void EquipScene::onEntranceFinished() {
     btn->setAnchorPoint(eng::Vec2(1, 0));
     btn->setPosition(kWidth, y);
     btn->setTag(i);
+    // The keyboard focus starts on the first slot, the weapon.
+    btn->setMainAction(i == 0);
     m_pSlotBtn[static_cast<size_t>(i)] = btn;
     m_pSlotLabel[static_cast<size_t>(i)] = UiBuild::CaptionOf(btn);
     items.push_back(btn);

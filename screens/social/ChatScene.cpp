@@ -68,6 +68,8 @@ void ChatScene::onEntranceFinished() {
                              UiBuild::Text("btn_send"), kTabText);
   const eng::Size ss = send->getContentSize();
   send->setPosition(winW - ss.width / 2, ss.height / 2);
+  // The keyboard focus starts in the empty field, Enter goes on to Send.
+  send->setMainAction(true);
   eng::ImageMenuItem* back =
       UiBuild::CaptionButton("jscj_suiji_1.png", "jscj_suiji_2.png", nullptr, eng::bindMenu(this, &ChatScene::onBack),
                              UiBuild::Text("btn_back"), kBackText, 3);

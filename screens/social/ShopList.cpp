@@ -192,6 +192,14 @@ void ShopList::ShowShop(int page) {
   m_Shop.ShowRange(static_cast<size_t>(rows), [](SShop& row, bool on) {
     if (!on) row.SetHide();
   });
+  // The keyboard focus starts on the first offer shown.
+  bool marked = false;
+  for (size_t k = 0; k < static_cast<size_t>(rows); ++k) {
+    SShop* row = m_Shop.At(k);
+    const bool main = !marked && row->m_bShow;
+    if (row->m_pBuy) row->m_pBuy->setMainAction(main);
+    marked = marked || main;
+  }
   m_nHeight = kRowStep * rows;
   setContentSize(eng::Size(eng::Director::instance()->getWinSize().width, static_cast<float>(m_nHeight)));
 }

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
+#include "engine/FocusNavigator.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -96,6 +97,12 @@ class AppScreenTest : public ::testing::Test {
     Step();
   }
   void Tap(eng::Vec2 point) { m_Engine.tap(point, 1); }
+  // One navigation key, as the desktop sends it, and its frame.
+  void NavKey(eng::NavKey key) {
+    Director()->queueNavKey(key);
+    Step();
+  }
+  static eng::Node* Focused() { return Director()->getFocus()->focused(); }
   // Where a node's anchor lies on the screen.
   static eng::Vec2 WorldOf(const eng::Node* node) { return node->convertToWorldSpaceAR({0, 0}); }
   // A node's content rectangle on the screen.

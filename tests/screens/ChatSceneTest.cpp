@@ -191,6 +191,17 @@ TEST_F(ChatSceneTest, TheKeyboardLiftsTheWholeScreenAboveIt) {
   EXPECT_EQ(chat->getPosition(), eng::Vec2(0, 0));
 }
 
+TEST_F(ChatSceneTest, KeysStartInTheFieldAndEnterGoesOnToSend) {
+  ChatScene* chat = Open();
+  ASSERT_NE(chat, nullptr);
+  NavKey(eng::NavKey::Tab);
+  EXPECT_EQ(Focused(), chat->m_pTextField) << "a line to type first";
+  NavKey(eng::NavKey::Enter);
+  const auto* send = dynamic_cast<eng::MenuItem*>(Focused());
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(eng::FocusNavigator::captionOf(send), Text("btn_send"));
+}
+
 TEST_F(ChatSceneTest, BackButtonAndBackKeyReturnToTheMainScreen) {
   for (bool key : {false, true}) {
     ASSERT_NE(Open(), nullptr);

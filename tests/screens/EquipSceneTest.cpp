@@ -60,6 +60,14 @@ TEST_F(EquipSceneTest, SlotTextsNameTheWornPieces) {
   EXPECT_FLOAT_EQ(box.getMinY(), 357 - 140);
 }
 
+TEST_F(EquipSceneTest, KeysStartOnTheWeaponSlot) {
+  EquipScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  Step();
+  NavKey(eng::NavKey::Tab);
+  EXPECT_EQ(Focused(), screen->m_pSlotBtn[0]);
+}
+
 TEST_F(EquipSceneTest, ValuesMoveEightPointsDownAtTheFirstUpdate) {
   EquipScene* screen = Open();
   EXPECT_EQ(screen->m_pValueLabel[0]->getString(), "81");

@@ -132,6 +132,29 @@ TEST_F(ShopSceneTest, EachPageListsItsRowsFromTheTop) {
   EXPECT_EQ(s->m_pScrollView->getContentOffset(), eng::Vec2(0, 0));
 }
 
+TEST_F(ShopSceneTest, KeysStartOnTheFirstOfferAndSayWhatEachButtonBuys) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  ShopScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  const auto said = [&](int i) {
+    const SShop* row = Row(s, i);
+    return row->m_pName->getString() + " " + row->m_pDesc->getString() + " " + row->m_pPrice->getString() + " " +
+           Text("btn_buy");
+  };
+  NavKey(eng::NavKey::Tab);
+  EXPECT_EQ(Focused(), Row(s, 0)->m_pBuy);
+  NavKey(eng::NavKey::Down);
+  ASSERT_EQ(Focused(), Row(s, 1)->m_pBuy);
+  EXPECT_EQ(speech->lines().back(), said(1));
+  // The gold page: the same buttons, now on the packages.
+  Press(s->m_pTab[2]);
+  NavKey(eng::NavKey::Up);
+  ASSERT_EQ(Focused(), Row(s, 0)->m_pBuy);
+  EXPECT_EQ(speech->lines().back(), said(0));
+  EXPECT_NE(said(0).find("rmb"), std::string::npos);
+}
+
 TEST_F(ShopSceneTest, BuyingForGoldSendsTheOfferOrRefusesAtOnce) {
   Connect();
   ShopScene* s = Open();
