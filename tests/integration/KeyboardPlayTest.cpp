@@ -121,10 +121,13 @@ TEST_F(KeyboardPlayTest, TheWayInAFightTheBagAndAPurchaseByKeysAlone) {
   // A purchase, and the tip window's OK by Enter.
   ASSERT_TRUE(Press(p, T("btn_shop")));
   ASSERT_TRUE(p.Expect(T("btn_buy")));
+  ASSERT_TRUE(p.Do("wait 0.5"));
+  ASSERT_TRUE(FocusOn(p, T("btn_buy"), 0)) << "the shop starts on its first offer";
+  ASSERT_TRUE(m_Shots.Shot(p, "keys-03-shop-focus"));
   ASSERT_TRUE(Press(p, T("btn_buy")));
   ASSERT_TRUE(p.Expect(T("tip_buy_shop_suc")));
   ASSERT_TRUE(FocusOn(p, T("btn_ok"), 0)) << "a tip window starts on OK";
-  ASSERT_TRUE(m_Shots.Shot(p, "keys-03-tip-focus", 0.4));
+  ASSERT_TRUE(m_Shots.Shot(p, "keys-04-tip-focus", 0.4));
   ASSERT_TRUE(p.Do("key enter"));
   EXPECT_FALSE(p.Shows(T("tip_buy_shop_suc")));
   ASSERT_TRUE(FocusOn(p, T("btn_buy"), 0)) << "the focus back where it was";
@@ -136,6 +139,8 @@ TEST_F(KeyboardPlayTest, TheWayInAFightTheBagAndAPurchaseByKeysAlone) {
   for (const std::string& line : {T("story_text_one"), T("attack_touch_mon"), T("attack_mon_dead"), T("btn_search"),
                                   T("tip_buy_shop_suc")})
     EXPECT_NE(spoken.find(line), std::string::npos) << "not said: " << line << "\nsaid:\n" << spoken;
+  EXPECT_NE(spoken.find(T("text_gold") + " " + T("btn_buy")), std::string::npos)
+      << "a buy button is said with its row's price\nsaid:\n" << spoken;
 }
 
 }  // namespace
