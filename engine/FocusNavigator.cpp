@@ -100,16 +100,18 @@ bool stillFocusable(const Node* node, const Node* layer) {
   return false;
 }
 
-// The words of the labels under `node` that belong to no button.
-void rowWords(const Node* node, std::string& words) {
-  if (!node->isVisible() || dynamic_cast<const MenuItem*>(node) || dynamic_cast<const EditableLabel*>(node)) return;
+// Appends the shown labels' words under `node`, in child order; with
+// `skipButtons`, those of no button.
+void appendWords(const Node* node, bool skipButtons, std::string& words) {
+  if (!node->isVisible() || dynamic_cast<const EditableLabel*>(node)) return;
+  if (skipButtons && dynamic_cast<const MenuItem*>(node)) return;
   if (const auto* label = dynamic_cast<const Label*>(node)) {
     if (label->getString().empty()) return;
     if (!words.empty()) words += ' ';
     words += label->getString();
     return;
   }
-  for (const Node* child : node->getChildren()) rowWords(child, words);
+  for (const Node* child : node->getChildren()) appendWords(child, skipButtons, words);
 }
 
 // The smallest shown part of a list, not a button nor one of its holders,
@@ -121,7 +123,7 @@ void findRow(const Node* node, const Node* item, Vec2 at, const Node*& best, flo
     const float area = box.size.width * box.size.height;
     if (box.containsPoint(at) && (!best || area < bestArea)) {
       std::string words;
-      rowWords(node, words);
+      appendWords(node, true, words);
       if (!words.empty()) {
         best = node;
         bestArea = area;
@@ -144,24 +146,18 @@ std::string FocusNavigator::spokenCaptionOf(const Node* node) {
   findRow(area, node, {box.getMidX(), box.getMidY()}, row, rowArea);
   if (!row) return caption;
   std::string words;
-  rowWords(row, words);
+  appendWords(row, true, words);
   return caption.empty() ? words : words + ' ' + caption;
 }
 
 std::string FocusNavigator::captionOf(const Node* node) {
   std::string words;
   if (!node || dynamic_cast<const EditableLabel*>(node)) return words;
-  if (const auto* label = dynamic_cast<const Label*>(node)) {
-    if (node->isVisible()) words = label->getString();
+  if (dynamic_cast<const Label*>(node)) {
+    appendWords(node, false, words);
     return words;
   }
-  for (const Node* child : node->getChildren()) {
-    if (!child->isVisible()) continue;
-    const std::string part = captionOf(child);
-    if (part.empty()) continue;
-    if (!words.empty()) words += ' ';
-    words += part;
-  }
+  for (const Node* child : node->getChildren()) appendWords(child, false, words);
   return words;
 }
 
