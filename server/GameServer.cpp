@@ -301,7 +301,11 @@ void GameServer::updateInterest(Connection& c) {
 
 bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored,
                            PendingHash what) {
-  if (static_cast<int>(pendingHashes_.size()) >= cfg_.pwhashQueueMax) {
+  // Only jobs still in the pool count: a busy turn reads many requests before
+  // the pool's descriptor comes up, and the workers may have answered meanwhile.
+  auto inPool = [this] { return static_cast<int>(pendingHashes_.size() - finishedHashes_.size()); };
+  if (inPool() >= cfg_.pwhashQueueMax) takeFinishedHashes();
+  if (inPool() >= cfg_.pwhashQueueMax) {
     connLog(c, "server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
             static_cast<unsigned long long>(c.id));
     return false;
@@ -324,8 +328,15 @@ bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view p
   return true;
 }
 
+void GameServer::takeFinishedHashes() {
+  for (HashJob& job : pool_.collect()) finishedHashes_.push_back(std::move(job));
+}
+
 void GameServer::onHashDone() {
-  for (HashJob& job : pool_.collect()) {
+  takeFinishedHashes();
+  std::vector<HashJob> finished;
+  finished.swap(finishedHashes_);
+  for (HashJob& job : finished) {
     const auto it = pendingHashes_.find(job.ticket);
     if (it == pendingHashes_.end()) continue;
     const PendingHash what = std::move(it->second);
@@ -476,6 +487,9 @@ void GameServer::finalizeClose(Connection& c) {
 }
 
 void GameServer::endTurn() {
+  // Results are also taken every turn while jobs are out, so none waits on
+  // the pool's descriptor being reported (a busy turn may not report it).
+  if (pool_.busy() || !finishedHashes_.empty()) onHashDone();
   // Closing writes too (survival time), so it comes before the commit.
   auto closeAll = [this] {
     while (!closing_.empty()) {

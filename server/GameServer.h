@@ -55,6 +55,8 @@ class GameServer {
   uint16_t port() const { return port_; }
   EventLoop& loop() { return loop_; }
   Storage& storage() { return store_; }
+  // The hashing pool's readiness descriptor, which the loop watches (for tests).
+  int hashReadyFd() const { return pool_.readyFd(); }
   // Runs until stop(); then closes every connection, saving online roles.
   // False when epoll failed or a turn's COMMIT failed (the server stopped).
   bool run();
@@ -115,6 +117,9 @@ class GameServer {
   };
   // False (nothing queued) when the pool's queue is full.
   bool startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored, PendingHash what);
+  // Moves the pool's finished jobs to finishedHashes_ without acting on them
+  // (safe in the middle of a request).
+  void takeFinishedHashes();
   void onHashDone();
 
   // Requests (GameRules.cpp).
@@ -273,7 +278,8 @@ class GameServer {
   static constexpr size_t kBatchBlockBytes = 65536;
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
-  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
+  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket, until its result is acted on
+  std::vector<HashJob> finishedHashes_;  // results taken from the pool, not yet acted on
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
   HashPool pool_;  // last: its workers are stopped before the rest goes
