@@ -63,14 +63,20 @@ std::vector<RankEntry> GameServer::rankSnapshot(RankList list) {
     if (const auto it = at.find(e.roleId); it != at.end()) entries[it->second] = std::move(e);
     else entries.push_back(std::move(e));
   }
+  if (list == kLifeList)
+    std::erase_if(entries, [](const RankEntry& e) { return e.value < kLifeListMinSeconds; });
   SortRanking(entries);
   if (entries.size() > static_cast<size_t>(cfg_.rankMax)) entries.resize(static_cast<size_t>(cfg_.rankMax));
   return entries;
 }
 
 int GameServer::rankPlace(const Connection& c, RankList list) {
+  // A place follows the list's own rule: a role the list leaves out has none (-1).
   const Role& r = *c.role;
-  return store_.rankPlace(list, r.id, list == kKillList ? r.kills : lifeTime(c));
+  const uint32_t value = list == kKillList ? r.kills : lifeTime(c);
+  if (list == kLifeList && value < kLifeListMinSeconds) return -1;
+  const int place = store_.rankPlace(list, r.id, value);
+  return place > cfg_.rankMax ? -1 : place;
 }
 
 void GameServer::onRank(Connection& c, int list, int held) {

@@ -129,6 +129,29 @@ TEST_F(SocialTest, ListsAreOrderedByValueThenAgeWithOwnPlaces) {
   EXPECT_EQ(anyOther->type, 1) << "any list but 0 is the survival list";
 }
 
+TEST_F(SocialTest, RolesUnderAnHourAreOutOfTheSurvivalListAndHaveNoPlaceThere) {
+  for (const char* n : {"Young", "Old"}) {
+    auto c = Connect();
+    ASSERT_GT(c->Play(std::string(n) + "_acc", "password", n), 0);
+  }
+  EditStopped("UPDATE roles SET life_time = 3000, kills = 1 WHERE name = 'Young';"
+              "UPDATE roles SET life_time = 3600 WHERE name = 'Old';");
+  auto young = Connect();
+  auto info = Enter(*young, "Young_acc");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset), 1) << "the kill list has no such rule";
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset + 4), -1) << "second by time, but under an hour";
+  auto life = RankPage(*young, 1, 0);
+  ASSERT_TRUE(life);
+  using Row = std::tuple<std::string, int, int>;
+  EXPECT_EQ(life->rows, (std::vector<Row>{{"Old", -1, 3600}}));
+  EXPECT_EQ(life->complete, 1);
+  auto old = Connect();
+  info = Enter(*old, "Old_acc");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset + 4), 1) << "an hour exactly is in the list";
+}
+
 TEST_F(SocialTest, PagesComeFromOneSnapshot) {
   for (const char* n : {"Elm", "Fir", "Gum"}) {
     auto c = Connect();
