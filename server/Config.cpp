@@ -147,6 +147,8 @@ const std::map<std::string, Setter>& Keys() {
       {"gold_oneday_claims", Int(&ServerConfig::goldOneDayClaims, 0, 1000)},
       {"gold_oneday_amount", Int(&ServerConfig::goldOneDayAmount, 0, 1000000)},
       {"buy_gold", Int(&ServerConfig::buyGold, 0, 1)},
+      {"buy_gold_per_minute", Int(&ServerConfig::buyGoldPerMinute, 1, 1000000)},
+      {"buy_gold_per_day", Int(&ServerConfig::buyGoldPerDay, 1, 1000000)},
       {"db_synchronous",
        [](ServerConfig& c, const std::string& v) {
          if (v != "full" && v != "normal") return false;

@@ -108,6 +108,8 @@ struct ServerConfig {
   int goldOneDayClaims = 3;         // free-gold claims per day
   int goldOneDayAmount = 50;        // gold per claim
   int buyGold = 1;                  // 0: gold packages are refused
+  int buyGoldPerMinute = 10;        // packages granted to one role per minute, and per day
+  int buyGoldPerDay = 200;
   std::vector<GiftCode> giftCodes;
 
   // Death and revival.

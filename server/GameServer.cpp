@@ -43,6 +43,7 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
+      grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
       pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
   // libsodium was started by the hashing pool, before it forked its workers.
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });

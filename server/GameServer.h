@@ -21,6 +21,7 @@
 #include "server/Encounter.h"
 #include "server/EventLoop.h"
 #include "data/ShopDataLib.h"
+#include "server/GrantLimits.h"
 #include "server/HashPool.h"
 #include "server/LogLimiter.h"
 #include "server/PeerLimits.h"
@@ -216,6 +217,8 @@ class GameServer {
   bool renewGoldDay(Role& r);
   // The role's 1-based place in a list.
   int rankPlace(const Connection& c, RankList list);
+  // Within the role's package limits; a refusal is logged once per window.
+  bool packageAllowed(Connection& c);
   // A list as it stands: stored values, online roles' own.
   std::vector<RankEntry> rankSnapshot(RankList list);
   Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
@@ -282,6 +285,7 @@ class GameServer {
   std::vector<HashJob> finishedHashes_;  // results taken from the pool, not yet acted on
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
+  GrantLimits grantLimits_;
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };
 

@@ -35,6 +35,16 @@ int Today() {
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
+// The start of `now`'s day in the server's local time, as unix seconds.
+int64_t LocalMidnight(int64_t now) {
+  const auto t = static_cast<std::time_t>(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&local));
+}
+
 uint32_t AddGold(uint32_t gold, uint32_t more) { return gold > UINT32_MAX - more ? UINT32_MAX : gold + more; }
 
 BodyWriter GoldAnswer(uint32_t id, int32_t result, uint32_t gold) {
@@ -87,10 +97,30 @@ void GameServer::onRank(Connection& c, int list, int held) {
   send(c, RankPage(which, snapshot, held, cfg_.rankPage));
 }
 
+bool GameServer::packageAllowed(Connection& c) {
+  const int64_t roleId = c.role->id;
+  const int64_t now = WallSeconds();
+  const int64_t minute = now / 60;
+  const int day = Today();
+  if (!grantLimits_.known(roleId))
+    grantLimits_.load(roleId, minute, store_.purchasesSince(roleId, minute * 60), day,
+                      store_.purchasesSince(roleId, LocalMidnight(now)));
+  const GrantLimits::Verdict verdict = grantLimits_.check(roleId, minute, day);
+  if (verdict == GrantLimits::Verdict::RefusedFirst)
+    connLog(c, "server: role %lld over its gold package limit (%d a minute, %d a day); refused, and further "
+            "refusals of this window are not logged", static_cast<long long>(roleId), cfg_.buyGoldPerMinute,
+            cfg_.buyGoldPerDay);
+  return verdict == GrantLimits::Verdict::Allowed;
+}
+
 void GameServer::onBuyGold(Connection& c, std::string_view product) {
   const auto package = std::find_if(kGoldPackages.begin(), kGoldPackages.end(),
                                     [&](const GoldPackage& p) { return p.product == product; });
   if (!cfg_.buyGold || package == kGoldPackages.end()) {
+    send(c, out::Result(MSG_STOC_IAP_Error, -1));
+    return;
+  }
+  if (!packageAllowed(c)) {
     send(c, out::Result(MSG_STOC_IAP_Error, -1));
     return;
   }
@@ -100,6 +130,7 @@ void GameServer::onBuyGold(Connection& c, std::string_view product) {
   r.gold = AddGold(r.gold, package->gold);
   store_.saveRole(r);
   store_.addPurchase(r.id, package->product, package->gold, WallSeconds());
+  grantLimits_.granted(r.id, WallSeconds() / 60, Today());
   eng::Log("server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
   send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
 }

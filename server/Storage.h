@@ -96,6 +96,8 @@ class Storage {
   // bought for money; gift codes redeemed, once per role and code.
   std::vector<RankEntry> rankTop(RankList list, int limit);
   int rankPlace(RankList list, int64_t roleId, uint32_t value);
+  // Gold packages granted to the role at `since` (unix seconds) or later.
+  int purchasesSince(int64_t roleId, int64_t since);
   void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
   bool giftRedeemed(int64_t roleId, std::string_view code);
   void addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now);

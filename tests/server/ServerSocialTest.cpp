@@ -197,6 +197,38 @@ TEST_F(SocialTest, EveryPaidPackageIsCreditedOnceAndLedgered) {
   EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 1650);
 }
 
+class PackageLimitTest : public SocialTest {
+ protected:
+  std::string Config() const override { return SocialTest::Config() + "buy_gold_per_day = 2\n"; }
+};
+
+TEST_F(PackageLimitTest, PackagesPastTheDaysLimitAreRefusedRecordedNowhereAndLoggedOnce) {
+  auto c = Connect();
+  const int64_t role = c->Play("whale", "password", "Whale");
+  ASSERT_GT(role, 0);
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 220u));
+  c.reset();
+  EditStopped("");  // the day's count survives a restart: it is read from the ledger
+  c = Connect();
+  ASSERT_TRUE(Enter(*c, "whale"));
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 340u));
+  for (int k = 0; k < 3; ++k) {
+    c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold1030"));
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_IAP_Error), -1) << k;
+  }
+  const std::string of = " FROM purchases WHERE role_id = " + std::to_string(role);
+  EXPECT_EQ(Count("SELECT COUNT(*)" + of), 2);
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 340);
+  const std::string log = server_->LogText();
+  size_t lines = 0;
+  for (size_t at = log.find("over its gold package limit"); at != std::string::npos;
+       at = log.find("over its gold package limit", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << "three refusals, one line";
+}
+
 TEST_F(SocialTest, FreeGoldThreeTimesADayRenewedOnANewDay) {
   auto c = Connect();
   ASSERT_GT(c->Play("claimer", "password", "Claimer"), 0);
