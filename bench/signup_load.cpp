@@ -60,6 +60,7 @@ class ServerChild {
       opt.config.maxConnectionsPerAddress = 100000;
       opt.config.newAccountsPerAddressPerHour = 1000000;
       opt.config.pwhashQueuePerAddress = 100000;
+      opt.config.addressRequestWorkMsPerS = 1000000;
       opt.config.logLinesPerMin = 1000000;
       opt.config.anonymousLogLinesPerMin = 1000000;
       opt.config.loginTimeoutS = 600;

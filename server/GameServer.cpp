@@ -43,6 +43,7 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
+      work_(opt_.config.requestWorkMsPerS, opt_.config.addressRequestWorkMsPerS),
       grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
       pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
   // libsodium was started by the hashing pool, before it forked its workers.
@@ -61,6 +62,7 @@ void GameServer::armPeerSweep() {
   // Old failures and idle addresses are forgotten, so the tables stay small.
   loop_.addTimer(std::chrono::minutes(1), [this] {
     peers_.sweep(Clock::now());
+    work_.sweep(Clock::now());
     armPeerSweep();
   });
 }
@@ -267,13 +269,16 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
         c.held.insert(c.held.end(), bytes.begin(), bytes.end());
         return;
       }
+      if (waitForWork(c)) continue;  // paused: the bytes are held above
       const auto r = c.cutter.Next();
       if (r.status == FrameCutter::Status::NeedMore) break;
       if (r.status == FrameCutter::Status::BadLength) {
         drop(c, "frame length out of range");
         return;
       }
+      const auto began = Clock::now();
       handleFrame(c, r.body);
+      work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
     }
     if (bytes.empty()) return;
     const int took = c.cutter.Append(bytes);
@@ -283,6 +288,19 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
     }
     bytes = bytes.subspan(static_cast<size_t>(took));
   }
+}
+
+bool GameServer::waitForWork(Connection& c) {
+  const auto wait = work_.wait(c.work, c.addr, Clock::now());
+  if (wait <= Clock::duration::zero()) return false;
+  const uint64_t id = c.id;
+  c.workWaitTimer = loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(wait), [this, id] {
+    Connection* conn = find(id);
+    if (!conn) return;
+    conn->workWaitTimer = 0;
+    if (!conn->paused()) resume(*conn);
+  });
+  return true;
 }
 
 void GameServer::resume(Connection& c) {
@@ -463,6 +481,7 @@ void GameServer::noteUnusable(Connection& c) {
 void GameServer::finalizeClose(Connection& c) {
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer);
   if (c.loginWaitTimer) loop_.cancelTimer(c.loginWaitTimer);
+  if (c.workWaitTimer) loop_.cancelTimer(c.workWaitTimer);
   peers_.closeConnection(c.addr);
   if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
   if (c.arrivalTimer) loop_.cancelTimer(c.arrivalTimer);

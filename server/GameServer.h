@@ -3,6 +3,7 @@
 // game state; requests are checked against the account and role that the
 // connection logged in as; state changes are committed before any answer of
 // the same loop turn is written.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "data/ShopDataLib.h"
 #include "server/GrantLimits.h"
 #include "server/HashPool.h"
+#include "server/WorkBudget.h"
 #include "server/LogLimiter.h"
 #include "server/PeerLimits.h"
 #include "server/Plan.h"
@@ -122,6 +124,8 @@ class GameServer {
   // (safe in the middle of a request).
   void takeFinishedHashes();
   void onHashDone();
+  // Pauses `c` while its or its address's work budget is spent; true when paused.
+  bool waitForWork(Connection& c);
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
@@ -217,6 +221,7 @@ class GameServer {
   bool renewGoldDay(Role& r);
   // The role's 1-based place in a list.
   int rankPlace(const Connection& c, RankList list);
+  std::shared_ptr<const std::vector<RankEntry>> sharedRanking(RankList list);
   // Within the role's package limits; a refusal is logged once per window.
   bool packageAllowed(Connection& c);
   // A list as it stands: stored values, online roles' own.
@@ -285,6 +290,12 @@ class GameServer {
   std::vector<HashJob> finishedHashes_;  // results taken from the pool, not yet acted on
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
+  struct SharedRanking {
+    std::shared_ptr<const std::vector<RankEntry>> entries;
+    Clock::time_point builtAt{};
+  };
+  std::array<SharedRanking, 2> rankings_;  // by RankList
+  WorkBudget work_;
   GrantLimits grantLimits_;
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };

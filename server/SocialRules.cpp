@@ -80,6 +80,18 @@ std::vector<RankEntry> GameServer::rankSnapshot(RankList list) {
   return entries;
 }
 
+std::shared_ptr<const std::vector<RankEntry>> GameServer::sharedRanking(RankList list) {
+  // One list for every connection, built at most once per rank_snapshot_ms:
+  // asking for rankings costs a page, however many clients ask how often.
+  SharedRanking& shared = rankings_[list];
+  const auto now = Clock::now();
+  if (!shared.entries || now - shared.builtAt >= std::chrono::milliseconds(cfg_.rankSnapshotMs)) {
+    shared.entries = std::make_shared<const std::vector<RankEntry>>(rankSnapshot(list));
+    shared.builtAt = now;
+  }
+  return shared.entries;
+}
+
 int GameServer::rankPlace(const Connection& c, RankList list) {
   // A place follows the list's own rule: a role the list leaves out has none (-1).
   const Role& r = *c.role;
@@ -92,9 +104,11 @@ int GameServer::rankPlace(const Connection& c, RankList list) {
 void GameServer::onRank(Connection& c, int list, int held) {
   const RankList which = list == 0 ? kKillList : kLifeList;
   auto& snapshot = c.rankSnapshot[which];
-  // A list is read afresh when the client starts it from its top.
-  if (held <= 0 || snapshot.empty()) snapshot = rankSnapshot(which);
-  send(c, RankPage(which, snapshot, held, cfg_.rankPage));
+  // A list started from its top takes the shared one; later pages continue
+  // the one it started with.
+  if (held <= 0 || !snapshot) snapshot = sharedRanking(which);
+  send(c, RankPage(which, *snapshot, held, cfg_.rankPage));
+  if (static_cast<size_t>(std::max(held, 0)) + static_cast<size_t>(cfg_.rankPage) >= snapshot->size()) snapshot.reset();
 }
 
 bool GameServer::packageAllowed(Connection& c) {

@@ -178,6 +178,26 @@ TEST_F(SocialTest, PagesComeFromOneSnapshot) {
   EXPECT_EQ(std::get<0>(rest->rows[0]), "Fir");
 }
 
+class SharedRankingTest : public SocialTest {
+ protected:
+  std::string Config() const override { return SocialTest::Config() + "rank_snapshot_ms = 600000\n"; }
+};
+
+TEST_F(SharedRankingTest, EveryConnectionReadsTheOneListBuiltInItsInterval) {
+  auto first = Connect();
+  ASSERT_GT(first->Play("first_acc", "password", "First"), 0);
+  auto page = RankPage(*first, 0, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->rows.size(), 1u);
+  auto second = Connect();
+  ASSERT_GT(second->Play("second_acc", "password", "Second"), 0);
+  page = RankPage(*second, 0, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->rows.size(), 1u) << "the list built for the first reader, not one of its own";
+  EXPECT_EQ(std::get<0>(page->rows[0]), "First");
+  EXPECT_EQ(page->complete, 1);
+}
+
 TEST_F(SocialTest, EveryPaidPackageIsCreditedOnceAndLedgered) {
   auto c = Connect();
   const int64_t role = c->Play("buyer", "password", "Buyer");
