@@ -433,7 +433,7 @@ void GameServer::finishHash(Connection& c, const HashJob& job, const PendingHash
     }
     // The name may have been taken while the password was hashed: createAccount says -1.
     const int64_t result = job.ok ? store_.createAccount(what.account, job.text, WallSeconds()) : 0;
-    if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
+    if (result > 0) connLog(c, "server: account %lld registered", static_cast<long long>(result));
     send(c, out::Result(MSG_STOC_UserRegister_Result, static_cast<int32_t>(result)));
   });
 }
@@ -456,8 +456,8 @@ void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId
   onlineAccounts_[accountId] = c.id;
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
   if (auto role = store_.loadRoleOfAccount(accountId)) c.role = std::make_unique<Role>(std::move(*role));
-  eng::Log("server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
-           static_cast<unsigned long long>(c.id));
+  connLog(c, "server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
+          static_cast<unsigned long long>(c.id));
   send(c, out::Result(answerId, c.role ? static_cast<int32_t>(c.role->id) : -4));
 }
 
@@ -501,8 +501,6 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
     e.attribValue = weapon ? weapon->m_nAttribValue : 0;
     r.equips.push_back(e);
     r.bag.push_back(BagSlot{0, weaponId, 1, 0});
-  } else {
-    eng::Log("server: no starting weapon (the item table has none)");
   }
   if (cfg_.tutorialItem >= 0)
     r.bag.push_back(BagSlot{static_cast<int>(r.bag.size()), cfg_.tutorialItem, 1, -1});
@@ -518,10 +516,11 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
   if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
   if (static_cast<int>(lastWords.size()) > cfg_.lastWordsMaxBytes || !IsCleanText(lastWords, true)) return answer(-2);
   Role r = newRole(c.accountId, pic, sex, *normalName, lastWords);
+  if (r.equips.empty()) connLog(c, "server: no starting weapon (the item table has none)");
   renewGoldDay(r);  // stored with the role, so its first entry has nothing to save
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
-  eng::Log("server: role %lld created for account %lld", static_cast<long long>(r.id),
-           static_cast<long long>(c.accountId));
+  connLog(c, "server: role %lld created for account %lld", static_cast<long long>(r.id),
+          static_cast<long long>(c.accountId));
   c.role = std::make_unique<Role>(std::move(r));
   answer(static_cast<int32_t>(c.role->id));
 }

@@ -38,7 +38,6 @@ GameServer::GameServer(ServerOptions options)
       cfg_(opt_.config),
       peers_(opt_.config),
       store_(opt_.dbPath, opt_.config.dbSynchronous),
-      rng_(opt_.seed),
       rngs_(opt_.seed),
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
@@ -370,7 +369,10 @@ void GameServer::onHashDone() {
     // Looked up by id: the connection may have closed while the job ran.
     Connection* c = find(what.connId);
     if (!c || c->hashTicket != job.ticket) {
-      eng::Log("server: hashing result for closed connection %llu dropped", static_cast<unsigned long long>(what.connId));
+      // Its connection never logged in: the line shares their budget.
+      if (anonLog_.allow(Clock::now(), cfg_.anonymousLogLinesPerMin))
+        eng::Log("server: hashing result for closed connection %llu dropped",
+                 static_cast<unsigned long long>(what.connId));
       continue;
     }
     c->hashTicket = 0;

@@ -91,6 +91,16 @@ CREATE TABLE gift_redeemed (
 );
 )SQL";
 
+// Version 4: gift codes are redeemed once per account unless a code says
+// once per role, so each redemption keeps its account. Rows of roles already
+// buried keep -1: their accounts are not known any more.
+const char* const kSchemaV4 = R"SQL(
+ALTER TABLE gift_redeemed ADD COLUMN account_id INTEGER NOT NULL DEFAULT -1;
+UPDATE gift_redeemed
+  SET account_id = COALESCE((SELECT account_id FROM roles WHERE roles.id = gift_redeemed.role_id), -1);
+CREATE INDEX gift_redeemed_by_account ON gift_redeemed (account_id, code);
+)SQL";
+
 // The role columns in one order, shared by insert, update and select.
 // A role's identity is fixed when it is made; saves write only the rest, so
 // they leave the name's unique index alone.
@@ -268,6 +278,12 @@ void Storage::migrate() {
     Statement set(db_.handle(), "UPDATE roles SET name_key = ? WHERE id = ?");
     while (all.step()) set.bind(1, NameSkeleton(all.columnText(1))).bind(2, all.columnInt(0)).run();
     db_.execFixed("PRAGMA user_version = 3");
+    db_.execFixed("COMMIT");
+  }
+  if (version < 4) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV4);
+    db_.execFixed("PRAGMA user_version = 4");
     db_.execFixed("COMMIT");
   }
   // Later versions add their steps here, each in its own transaction.

@@ -132,18 +132,19 @@ TEST_F(RoleNameStore, UpgradeGivesExistingRolesTheirKey) {
     ASSERT_GT(AddRole(store, "Alice", next), 0);
     store.commitTurn();
   }
-  // Back to the version before the key existed.
+  // Back to the version before the key existed (and what later versions added).
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "DROP INDEX roles_by_name_key; ALTER TABLE roles DROP COLUMN name_key; "
+                         "DROP INDEX gift_redeemed_by_account; ALTER TABLE gift_redeemed DROP COLUMN account_id; "
                          "PRAGMA user_version = 2;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
 
   Storage store(path_, "normal");
-  EXPECT_EQ(store.schemaVersion(), 3);
+  EXPECT_EQ(store.schemaVersion(), Storage::kSchemaVersion);
   EXPECT_TRUE(store.roleNameTaken("\xEF\xBC\xA1lice"));
   EXPECT_FALSE(store.roleNameTaken("Bob"));
 }

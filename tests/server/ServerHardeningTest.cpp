@@ -297,6 +297,28 @@ TEST_F(HardeningTest, UnusableRequestsAreLoggedSparinglyAndCloseTheConnection) {
   EXPECT_TRUE(honest->Until(MSG_STOC_Player_Gold));
 }
 
+// Purchases, deaths and revivals, each logged, sent as fast as a client can:
+// the lines about one connection stay within its budget.
+TEST_F(HardeningTest, EveryLineARoleCausesIsWithinItsConnectionsBudget) {
+  Start("log_lines_per_min = 5\nbuy_gold_per_minute = 100\nstart_gold = 2000\nencounter_plan = trap:500, trap:500, trap:500, trap:500, "
+        "trap:500, trap:500\n");
+  auto c = From(kAttacker);
+  ASSERT_GT(c->Play("spender", "password", "Spender"), 0);
+  for (int i = 0; i < 20; ++i) {
+    c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+    ASSERT_EQ(ResultOf(*c, MSG_STOC_Buy_Gold_Result), 1);
+  }
+  for (int i = 0; i < 6; ++i) {
+    c->Send(srv::BodyWriter(MSG_CTOS_Map_Search));
+    ASSERT_TRUE(c->Until(MSG_STOC_Player_Dead_Time));
+    c->Send(srv::BodyWriter(MSG_CTOS_Revive));
+    ASSERT_EQ(ResultOf(*c, MSG_STOC_Revive_Result), 1);
+  }
+  c->Close();
+  ASSERT_TRUE(server_->WaitForLog("log lines about it suppressed"));
+  EXPECT_LE(LogCount(" bought ") + LogCount(" died (") + LogCount(" revived ("), 5u);
+}
+
 TEST_F(HardeningTest, ConnectAndCloseFloodsShareOneLogBudget) {
   Start("anonymous_log_lines_per_min = 5\n");
   auto honest = From(kHonest);
@@ -401,6 +423,21 @@ TEST_F(GuessingTest, ParallelGuessesWaitForTheirTurn) {
   }
   for (auto& c : cs) EXPECT_EQ(ResultOf(*c, MSG_STOC_UserLogOn_Result, std::chrono::seconds(10)), -2);
   EXPECT_GE(Clock::now() - start, milliseconds(400 + 800 + 1600 - 150));
+}
+
+// Registrations whose connection closes before their hash is done: each drop
+// is a line about a connection that never logged in, within their budget.
+TEST_F(HardeningTest, DroppedHashingResultsShareTheAnonymousLogBudget) {
+  Start("anonymous_log_lines_per_min = 3\npwhash_opslimit = 2\npwhash_memlimit = 16777216\npwhash_threads = 1\n");
+  for (int i = 0; i < 10; ++i) {
+    auto c = From(kAttacker);
+    c->Register("gone" + std::to_string(i), "password");
+  }
+  // One worker takes the jobs in order: this answer comes after all of them.
+  auto last = From(kHonest);
+  last->Register("stays", "password");
+  EXPECT_GT(ResultOf(*last, MSG_STOC_UserRegister_Result, std::chrono::seconds(10)), 0);
+  EXPECT_LE(LogCount("hashing result for closed connection"), 3u);
 }
 
 TEST_F(HardeningTest, OneAddressGetsOnlyItsShareOfTheHashingQueue) {
