@@ -35,7 +35,7 @@ TEST(WorkBudgetTest, ChargesWaitsAndRefills) {
 class WorkBudgetServerTest : public ServerTest {
  protected:
   std::string Config() const override {
-    return "request_work_ms_per_s = 1\naddress_request_work_ms_per_s = 1000000\nmax_output_bytes = 4194304\n";
+    return "request_work_ms_per_s = 5\naddress_request_work_ms_per_s = 1000000\nmax_output_bytes = 4194304\n";
   }
 };
 
@@ -56,9 +56,9 @@ TEST_F(WorkBudgetServerTest, AFloodIsSlowedWhileOthersAreServedAndNothingIsLost)
 
   // What the flood is answered without a pause: not all of it. Unbounded,
   // every answer is written at once; with the budget the connection rests at
-  // least 1 ms plus its deficit (over 2 ms at 1 ms a second) once spent.
+  // least 1 ms plus its deficit (over 2 ms at 5 ms a second) once spent.
   int answered = 0;
-  while (auto a = flood->Next(3ms)) answered += a->id == MSG_STOC_Player_Equip;
+  while (auto a = flood->Next(2ms)) answered += a->id == MSG_STOC_Player_Equip;
   EXPECT_LT(answered, kRequests) << "the flood's requests are spread over its budget";
   while (answered < kRequests) {
     auto a = flood->Next(10s);
