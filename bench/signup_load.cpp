@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Process.h"
 #include "bench/Stats.h"
 #include "engine/Log.h"
 #include "net/FrameCodec.h"
@@ -237,11 +238,7 @@ Result Run(int players, double rate, bool echo) {
 }
 
 void BM_SignUp(benchmark::State& state) {
-  signal(SIGPIPE, SIG_IGN);
-  rlimit rl{};
-  getrlimit(RLIMIT_NOFILE, &rl);
-  rl.rlim_cur = rl.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &rl);
+  bench::PrepareLoadProcess();
   const int players = static_cast<int>(state.range(0));
   const double rate = static_cast<double>(state.range(1));
   Result game, echo;

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Process.h"
 #include "bench/Stats.h"
 #include "engine/Log.h"
 #include "net/FrameCodec.h"
@@ -327,11 +328,7 @@ Windows RunAttack(bool defended) {
 }
 
 void BM_WorkAttack(benchmark::State& state) {
-  signal(SIGPIPE, SIG_IGN);
-  rlimit rl{};
-  getrlimit(RLIMIT_NOFILE, &rl);
-  rl.rlim_cur = rl.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &rl);
+  bench::PrepareLoadProcess();
   auto previous = eng::SetLogSink([](std::string_view) {});
   Windows on, off;
   for (auto _ : state) {
