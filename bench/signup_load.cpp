@@ -1,7 +1,8 @@
-// Sign-up at scale: many players register, then log in, at a steady pace over
-// loopback, with the server's default hashing queue (at libsodium's minimum
-// cost); once in, each keeps asking for its connection check once a second,
-// so the loop's turns are full, as with that many players online. Reports how
+// Sign-up at scale: many players register, log in, create a role and enter,
+// at a steady pace over loopback, with the server's default hashing queue (at
+// libsodium's minimum cost); once in, each keeps asking for its connection
+// check once a second, so the loop's turns are full, as with that many
+// players online. Reports how
 // many sign-ups were refused as busy (the goal is none), and the latency of
 // both steps against the same pace through the echo baseline.
 // The server runs in a process of its own, so each side has its descriptors.
@@ -94,17 +95,42 @@ class ServerChild {
 
 constexpr auto kPingGap = std::chrono::seconds(1);
 
-srv::BodyWriter Request(bool login, int player) {
+// A player's way in, then its play.
+enum Step { kRegister, kLogin, kCreate, kEnter, kPlaying, kGone };
+
+srv::BodyWriter Request(int step, int player) {
   const std::string account = "s" + std::to_string(player);
-  srv::BodyWriter w(login ? MSG_CTOS_UserLogOn : MSG_CTOS_User_Register);
-  w.i32(static_cast<int32_t>(account.size())).i32(8).bytes(account).bytes("password");
-  return w;
+  switch (step) {
+    case kRegister:
+    case kLogin: {
+      srv::BodyWriter w(step == kLogin ? MSG_CTOS_UserLogOn : MSG_CTOS_User_Register);
+      w.i32(static_cast<int32_t>(account.size())).i32(8).bytes(account).bytes("password");
+      return w;
+    }
+    case kCreate: {
+      srv::BodyWriter w(MSG_CTOS_Player_Create_Info);
+      w.i32(1).i32(0).i32(static_cast<int32_t>(account.size())).i32(5).bytes(account).bytes("words");
+      return w;
+    }
+    case kEnter: return srv::BodyWriter(MSG_CTOS_Player_Info);
+    default: return srv::BodyWriter(MSG_CTOS_ADDGameConnect);
+  }
+}
+
+// The answer that ends each step: the game's, or the echoed request.
+uint32_t Expected(int step, bool echo) {
+  static constexpr uint32_t game[] = {MSG_STOC_UserRegister_Result, MSG_STOC_UserLogOn_Result,
+                                      MSG_STOC_Player_Create_Result, MSG_STOC_Player_EnterGame,
+                                      MSG_STOC_AddGameConnect_Result};
+  static constexpr uint32_t sent[] = {MSG_CTOS_User_Register, MSG_CTOS_UserLogOn, MSG_CTOS_Player_Create_Info,
+                                      MSG_CTOS_Player_Info, MSG_CTOS_ADDGameConnect};
+  return echo ? sent[step] : game[step];
 }
 
 struct Player {
   int fd = -1;
   int index = 0;
-  int step = 0;  // 0 register, 1 login, 2 playing (pings until the others are in), 3 gone
+  int step = kRegister;
   bool waiting = false;
   Clock::time_point sentAt, nextAt;
   FrameCutter cutter{true};
@@ -118,7 +144,7 @@ struct Result {
 
 void Send(Player& p, bool echo) {
   SFrame f;
-  BuildFrame(p.step == 2 ? srv::BodyWriter(MSG_CTOS_ADDGameConnect).body() : Request(p.step == 1, p.index).body(), true, f);
+  BuildFrame(Request(p.step, p.index).body(), true, f);
   p.sentAt = Clock::now();
   p.waiting = true;
   if (::send(p.fd, f.m_Data.data(), static_cast<size_t>(f.m_nSize), MSG_NOSIGNAL) != f.m_nSize) p.waiting = false;
@@ -144,7 +170,7 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
       ++out.lost;
       if (p.fd >= 0) close(p.fd);
       p.fd = -1;
-      p.step = 3;
+      p.step = kGone;
       continue;
     }
     const int one = 1;
@@ -159,14 +185,11 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
   }
   const auto deadline = start + std::chrono::seconds(30) + std::chrono::microseconds(static_cast<long long>(1e6 * (first + count * stride) / rate));
   std::vector<epoll_event> evs(256);
-  const uint32_t expected[3] = {echo ? uint32_t{MSG_CTOS_User_Register} : uint32_t{MSG_STOC_UserRegister_Result},
-                                echo ? uint32_t{MSG_CTOS_UserLogOn} : uint32_t{MSG_STOC_UserLogOn_Result},
-                                echo ? uint32_t{MSG_CTOS_ADDGameConnect} : uint32_t{MSG_STOC_AddGameConnect_Result}};
   while ((open > 0 || Clock::now() < playUntil) && Clock::now() < deadline) {
     const auto now = Clock::now();
     auto next = now + std::chrono::milliseconds(50);
     for (Player& p : players) {
-      if (p.step >= 3 || p.waiting || (p.step == 2 && now >= playUntil)) continue;
+      if (p.step == kGone || p.waiting || (p.step == kPlaying && now >= playUntil)) continue;
       if (p.nextAt <= now) Send(p, echo);
       else next = std::min(next, p.nextAt);
     }
@@ -179,17 +202,17 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
       if (got <= 0) {
         if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
           epoll_ctl(ep, EPOLL_CTL_DEL, p.fd, nullptr);
-          if (p.step < 2) ++out.lost, --open;
-          p.step = 3;
+          if (p.step < kPlaying) ++out.lost, --open;
+          p.step = kGone;
         }
         continue;
       }
       p.cutter.Commit(static_cast<int>(got));
-      for (auto r = p.cutter.Next(); r.status == FrameCutter::Status::Body && p.step < 3; r = p.cutter.Next()) {
+      for (auto r = p.cutter.Next(); r.status == FrameCutter::Status::Body && p.step != kGone; r = p.cutter.Next()) {
         uint32_t id = 0;
         std::memcpy(&id, r.body.data(), std::min<size_t>(4, r.body.size()));
-        if (!p.waiting || id != expected[p.step]) continue;
-        if (p.step == 2) {
+        if (!p.waiting || id != Expected(p.step, echo)) continue;
+        if (p.step == kPlaying) {
           p.waiting = false;
           p.nextAt = Clock::now() + kPingGap;
           continue;
@@ -197,11 +220,18 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
         int32_t result = 1;
         if (!echo && r.body.size() >= 8) std::memcpy(&result, r.body.data() + 4, 4);
         const auto at = Clock::now();
-        (p.step == 0 ? out.registerMs : out.loginMs).push_back(std::chrono::duration<double, std::milli>(at - p.sentAt).count());
+        const double ms = std::chrono::duration<double, std::milli>(at - p.sentAt).count();
+        if (p.step == kRegister) out.registerMs.push_back(ms);
+        if (p.step == kLogin) out.loginMs.push_back(ms);
         p.waiting = false;
-        if (result == 0) ++out.refused;
+        if (result == 0 && p.step <= kLogin) ++out.refused;  // busy: the player is stuck at the door
         p.nextAt = at;
-        if (++p.step == 2) --open;
+        if (result == 0 || (p.step == kCreate && result < 0)) {
+          --open;
+          p.step = kGone;
+          continue;
+        }
+        if (++p.step == kPlaying) --open;
       }
     }
   }
@@ -254,7 +284,8 @@ void BM_SignUp(benchmark::State& state) {
   state.counters["login_p99_ms"] = logP99;
   state.counters["echo_p99_ms"] = echoP99;
   state.counters["register_p99_to_echo"] = Ratio(regP99, echoP99);
-  std::printf("signup: %d players at %.0f sign-ups/s, each registering, logging in, then one request a second:\n"
+  std::printf("signup: %d players at %.0f sign-ups/s, each registering, logging in, creating a role, entering, then "
+              "one request a second:\n"
               "  refused as busy %d, lost %d (echo lost %d)\n"
               "  register p50 %.2f ms, p99 %.2f ms; login p50 %.2f ms, p99 %.2f ms\n"
               "  echo p50 %.2f ms, p99 %.2f ms; register p99 to echo %.1f\n",
