@@ -52,6 +52,7 @@ struct Connection {
   // Requests wait while this connection's or its address's work budget refills.
   WorkBudget::Bucket work;
   EventLoop::TimerId workWaitTimer = 0;
+  bool wroteThisTurn = false;  // in the turn's list of writers, who share its commit
 
   int64_t accountId = -1;
   std::unique_ptr<Role> role;  // the account's role once known

@@ -278,8 +278,13 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
         return;
       }
       const auto began = Clock::now();
+      const int64_t changesBefore = store_.changes();
       handleFrame(c, r.body);
       work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
+      if (store_.changes() != changesBefore && !c.wroteThisTurn) {
+        c.wroteThisTurn = true;
+        writers_.push_back(c.id);
+      }
     }
     if (bytes.empty()) return;
     const int took = c.cutter.Append(bytes);
@@ -514,6 +519,22 @@ void GameServer::finalizeClose(Connection& c) {
   ::close(c.fd);
 }
 
+void GameServer::chargeCommit(Clock::duration took) {
+  // The commit is shared work: the connections whose requests wrote this
+  // turn pay for it in equal parts.
+  std::vector<uint64_t> writers;
+  writers.swap(writers_);
+  if (writers.empty()) return;
+  const auto share = took / static_cast<long>(writers.size());
+  const auto now = Clock::now();
+  for (uint64_t id : writers) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    it->second->wroteThisTurn = false;
+    work_.charge(it->second->work, it->second->addr, share, now);
+  }
+}
+
 void GameServer::endTurn() {
   // Results are also taken every turn while jobs are out, so none waits on
   // the pool's descriptor being reported (a busy turn may not report it).
@@ -531,7 +552,9 @@ void GameServer::endTurn() {
   };
   closeAll();
   try {
+    const auto began = Clock::now();
     store_.commitTurn();
+    chargeCommit(Clock::now() - began);
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
     // Memory is ahead of the store now: no role is saved from it on the way out.

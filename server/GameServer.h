@@ -126,6 +126,7 @@ class GameServer {
   void onHashDone();
   // Pauses `c` while its or its address's work budget is spent; true when paused.
   bool waitForWork(Connection& c);
+  void chargeCommit(Clock::duration took);
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
@@ -303,6 +304,7 @@ class GameServer {
   };
   std::array<SharedRanking, 2> rankings_;  // by RankList
   WorkBudget work_;
+  std::vector<uint64_t> writers_;  // connections whose requests wrote in this turn
   GrantLimits grantLimits_;
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };

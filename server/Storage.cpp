@@ -329,6 +329,8 @@ void Storage::commitTurn() {
   ranks_.commitTurn();
 }
 
+int64_t Storage::changes() { return sqlite3_total_changes64(db_.handle()); }
+
 void Storage::beginRequest() {
   beginTurn();
   st_->savepoint.run();

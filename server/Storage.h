@@ -60,6 +60,9 @@ class Storage {
   void beginTurn();
   // Throws SqlError when the COMMIT fails; the turn is rolled back then.
   void commitTurn();
+  // Rows changed since the database was opened: a request that moves it has
+  // a share in the turn's commit.
+  int64_t changes();
   // Test hook: while `fault` returns true, a turn's COMMIT fails as a full
   // disk would make it (rolled back, SqlError thrown). Set before the loop runs.
   void setCommitFault(std::function<bool()> fault) { commitFault_ = std::move(fault); }
