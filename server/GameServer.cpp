@@ -304,11 +304,7 @@ bool GameServer::waitForWork(Connection& c) {
     Connection* conn = find(id);
     if (!conn) return;
     conn->workWaitTimer = 0;
-    if (conn->paused()) return;
-    // Waking up is work too: an address's connections wake together.
-    const auto began = Clock::now();
-    resume(*conn);
-    work_.charge(conn->work, conn->addr, Clock::now() - began, Clock::now());
+    if (!conn->paused()) resume(*conn);
   });
   return true;
 }

@@ -45,26 +45,40 @@ TEST_F(WorkBudgetServerTest, AFloodIsSlowedWhileOthersAreServedAndNothingIsLost)
   auto other = Connect();
   ASSERT_GT(other->Play("other", "password", "Other"), 0);
 
-  constexpr int kRequests = 80;  // each resends the whole bag
+  // Rankings pages, then a connection check.
+  constexpr int kPages = 600;
   std::vector<uint8_t> burst;
-  SFrame f;
-  BuildFrame(srv::BodyWriter(MSG_CTOS_Player_Bag).body(), true, f);
-  for (int k = 0; k < kRequests; ++k) burst.insert(burst.end(), f.m_Data.begin(), f.m_Data.begin() + f.m_nSize);
+  auto add = [&](const srv::BodyWriter& w) {
+    SFrame f;
+    BuildFrame(w.body(), true, f);
+    burst.insert(burst.end(), f.m_Data.begin(), f.m_Data.begin() + f.m_nSize);
+  };
+  srv::BodyWriter page(MSG_CTOS_Rank);
+  page.i32(0).i32(0);
+  for (int k = 0; k < kPages; ++k) add(page);
+  add(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
   ASSERT_TRUE(flood->SendRaw(burst));
-  other->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
-  ASSERT_TRUE(other->Until(MSG_STOC_AddGameConnect_Result, 10s)) << "served while the flood waits";
+  ASSERT_TRUE(flood->Until(MSG_STOC_Rank, 10s)) << "the server has read the flood";
 
-  // What the flood is answered without a pause: not all of it. Unbounded,
-  // every answer is written at once; with the budget the connection rests at
-  // least 1 ms plus its deficit (over 2 ms at 5 ms a second) once spent.
-  int answered = 0;
-  while (auto a = flood->Next(2ms)) answered += a->id == MSG_STOC_Player_Equip;
-  EXPECT_LT(answered, kRequests) << "the flood's requests are spread over its budget";
-  while (answered < kRequests) {
-    auto a = flood->Next(10s);
-    ASSERT_TRUE(a) << answered << " of " << kRequests << " answered";
-    answered += a->id == MSG_STOC_Player_Equip;
+  other->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  ASSERT_TRUE(other->Until(MSG_STOC_AddGameConnect_Result, 10s));
+  // Unbounded, the whole flood was answered in the turn that read it, before
+  // the other's request; with the budget its end is still to come.
+  int pages = 1;
+  bool ended = false;
+  while (auto a = flood->Next(0ms)) {
+    pages += a->id == MSG_STOC_Rank;
+    ended |= a->id == MSG_STOC_AddGameConnect_Result;
   }
+  EXPECT_FALSE(ended) << "the other connection was served while the flood waited";
+  const auto deadline = std::chrono::steady_clock::now() + 60s;  // slow under the sanitizers
+  while (!ended) {
+    auto a = flood->Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    ASSERT_TRUE(a) << pages << " of " << kPages << " pages answered";
+    pages += a->id == MSG_STOC_Rank;
+    ended |= a->id == MSG_STOC_AddGameConnect_Result;
+  }
+  EXPECT_EQ(pages, kPages) << "every request of the flood is answered, in order";
 }
 
 }  // namespace
