@@ -19,11 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Listener.h"
 #include "bench/Stats.h"
 #include "net/FrameCodec.h"
 #include "net/NetClient.h"
 
 namespace {
+using bench::Listener;
 using bench::Percentile;
 using bench::Ratio;
 using Clock = std::chrono::steady_clock;
@@ -32,25 +34,6 @@ constexpr int kRounds = 150;
 constexpr int kMaxGapMs = 15;  // one poll of the send thread
 constexpr uint32_t kRequestId = 920124;
 constexpr int kReadTimeoutMs = 2000;
-
-// A listening socket on 127.0.0.1 at an ephemeral port.
-struct Listener {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  uint16_t port = 0;
-  Listener() {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 2) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port = ntohs(a.sin_port);
-  }
-  ~Listener() { close(fd); }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  int Accept() const { return accept(fd, nullptr, nullptr); }
-};
 
 int ConnectTo(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -5,9 +5,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/CMainApp.h"
 #include "desktop/DeviceId.h"
@@ -61,6 +61,21 @@ void startingSize(int& w, int& h) {
       break;
     }
   w = h * 2 / 3;
+}
+
+// The name of the OpenGL driver behind `renderer` when it is one of Mesa's
+// software rasterisers, else empty.
+std::string softwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return {};
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return name;
+  return {};
 }
 
 }  // namespace
@@ -139,7 +154,19 @@ bool Host::openWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 160, 240);
+  // A software renderer's frame goes to the window as it is, not through an
+  // OpenGL texture, which in software costs as much again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Without a graphics card OpenGL is drawn in software too, at several
+  // times the cost of SDL's own software renderer; unless a driver was asked
+  // for, take that one.
+  if (const std::string soft = sdlRenderer_ ? softwareOpenGl(sdlRenderer_) : ""; !soft.empty() &&
+                                                                                !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    eng::Log("host: OpenGL is drawn in software here (%s); drawing with SDL's software renderer", soft.c_str());
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+  }
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     std::fprintf(stderr, "lastwords: cannot draw in the window (%s)\n", SDL_GetError());
@@ -197,19 +224,7 @@ void Host::pumpEvents() {
   }
 }
 
-void Host::pace() {
-  using clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(frameSeconds()));
-  const auto now = clock::now();
-  if (nextFrame_ == clock::time_point{} || now - nextFrame_ > 5 * frame) {
-    // The first frame (or the first after a stall) waits for nothing: the
-    // next one is due a frame from now.
-    nextFrame_ = now + frame;
-    return;
-  }
-  nextFrame_ += frame;
-  if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
-}
+void Host::pace() { pacer_.waitForNext(frameSeconds()); }
 
 void Host::stepFrame() {
   pumpEvents();

@@ -5,11 +5,11 @@
 // frame loop, interactively or under an automation script.
 #include <SDL.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "desktop/FramePacer.h"
 #include "desktop/Lifecycle.h"
 #include "desktop/Options.h"
 #include "desktop/PaymentSimulator.h"
@@ -74,7 +74,7 @@ class Host final : public GameControl {
   WindowInput input_;
   WindowGeometry geometry_;
   double gameTime_ = 0;
-  std::chrono::steady_clock::time_point nextFrame_{};
+  FramePacer pacer_{eng::FrameWake::instance()};
 };
 
 // Reads the command line, fills the machine's defaults and runs; the exit

@@ -156,6 +156,7 @@ void Director::step(float dt) {
     actions_.update(dt);
   }
   drewLast_ = false;
+  sinceDrawn_ += dt;
   focus_.update();
   if (renderer_) drawIfChanged();
   AutoreleasePool::instance().drain();
@@ -163,6 +164,8 @@ void Director::step(float dt) {
 
 void Director::drawIfChanged() {
   if (drawOnlyChanges_) {
+    // The tolerance keeps two steps of 1/60 s from falling short of 1/30 s.
+    if (!redraw_ && sinceDrawn_ + 1e-4f < minDrawInterval_) return;
     // A visit without pixels is cheap next to a frame drawn in software.
     visitScene(signature_);
     if (!redraw_ && signature_.value() == drawnSignature_) return;
@@ -185,6 +188,7 @@ void Director::visitScene(Renderer& renderer) {
 void Director::drawScene() {
   if (!renderer_) return;
   visitScene(*renderer_);
+  sinceDrawn_ = 0;
   ++drawn_;
   drewLast_ = true;
 }

@@ -132,6 +132,11 @@ class Director {
   // the textures were lost).
   void invalidateFrame() { redraw_ = true; }
   bool drewLastFrame() const { return drewLast_; }
+  // With only changes drawn: a changed frame waits until `seconds` of game
+  // time have passed since the last frame drawn (0, the default: no wait).
+  // The change shows in that frame; a redraw asked for draws at once.
+  void setMinDrawInterval(float seconds) { minDrawInterval_ = seconds; }
+  float getMinDrawInterval() const { return minDrawInterval_; }
   unsigned long getDrawnFrameCount() const { return drawn_; }
 
  private:
@@ -176,6 +181,8 @@ class Director {
   FrameSignature signature_;
   uint64_t drawnSignature_ = 0;
   unsigned long drawn_ = 0;
+  float minDrawInterval_ = 0;
+  float sinceDrawn_ = 0;  // game time since the last frame drawn
   bool drawOnlyChanges_ = false;
   bool redraw_ = true;
   bool drewLast_ = false;

@@ -44,8 +44,11 @@ void NetClient::OnSendMessage(CBombMessage& msg) {
     eng::Log("NetClient::OnSendMessage body of %d bytes does not fit a frame, not sent", msg.m_ByteData.GetSize());
     return;
   }
-  std::lock_guard lock(m_SendMutex);
-  m_SendQueue.push_back(msg);
+  {
+    std::lock_guard lock(m_SendMutex);
+    m_SendQueue.push_back(msg);
+  }
+  m_SendWake.notify_one();
 }
 
 void NetClient::OnReceiveMessage(CBombMessage, unsigned long) {}
@@ -93,7 +96,11 @@ void NetClient::StopThreads() {
 }
 
 void NetClient::JoinThreads() {
-  m_bSendRun.store(0);
+  {
+    std::lock_guard lock(m_SendMutex);  // so a waiting send thread cannot miss it
+    m_bSendRun.store(0);
+  }
+  m_SendWake.notify_one();
   m_bRecvRun.store(0);
   // Shut down first so a read or send blocked in a thread returns.
   m_Socket.Shutdown();
@@ -147,9 +154,15 @@ void NetClient::TakeReceived() {
   MoveAll(taken, m_DispatchQueue);
 }
 
+void NetClient::WaitForRequest() {
+  std::unique_lock lock(m_SendMutex);
+  m_SendWake.wait_for(lock, std::chrono::milliseconds(15),
+                      [this] { return !m_SendQueue.empty() || m_bSendRun.load() == 0; });
+}
+
 void NetClient::SendLoop() {
   for (;;) {
-    Sleep(1);
+    WaitForRequest();
     if (m_bSendRun.load() == 0) break;
     {
       std::lock_guard lock(m_SendMutex);
@@ -175,24 +188,40 @@ void NetClient::SendOne(const CBombMessage& msg) {
 
 void NetClient::ReceiveLoop() {
   m_RecvCutter.Reset();
+  bool filled = false;  // the last read took all the room: more is likely waiting
   for (;;) {
-    Sleep(1);
+    // A backlog is read without a pause per 1000 bytes, so an answer behind
+    // many lines is not held back by the pause; otherwise pause as usual.
+    if (!filled) {
+      Sleep(1);
+      m_nRecvPauses.fetch_add(1, std::memory_order_relaxed);
+    }
+    filled = false;
     if (m_bRecvRun.load() == 0) break;
     if (!m_Socket.IsConnect()) continue;  // lost: idle until the pump releases us
+    if (IsRecvQueueFull()) continue;      // the pump is behind: leave the rest in the socket
     const auto room = m_RecvCutter.FreeSpace();
     const int n = m_Socket.Recv(reinterpret_cast<char*>(room.data()), static_cast<int>(room.size()), 0);
-    if (n <= 0) continue;
-    m_RecvCutter.Commit(n);
-    const bool framed = CutFrames();
-    {
-      std::lock_guard lock(m_RecvMutex);
-      MoveAll(m_RecvWorkQueue, m_RecvQueue);
+    if (n > 0) {
+      filled = n == static_cast<int>(room.size());
+      m_RecvCutter.Commit(n);
+      const bool framed = CutFrames();
+      {
+        std::lock_guard lock(m_RecvMutex);
+        MoveAll(m_RecvWorkQueue, m_RecvQueue);
+      }
+      if (!framed) {
+        eng::Log("NetClient receive: frame length out of range, connection dropped");
+        m_Socket.Shutdown();
+      }
     }
-    if (!framed) {
-      eng::Log("NetClient receive: frame length out of range, connection dropped");
-      m_Socket.Shutdown();
-    }
+    if (m_OnReceived) m_OnReceived();
   }
+}
+
+bool NetClient::IsRecvQueueFull() {
+  std::lock_guard lock(m_RecvMutex);
+  return static_cast<int>(m_RecvQueue.size()) > m_nRecvQueueBound.load();
 }
 
 void NetClient::ReadLeft() {

@@ -5,7 +5,9 @@
 // the session's pump; framing, scrambling and the socket calls stay on the
 // network threads, outside the locks.
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -55,8 +57,17 @@ class NetClient : public eng::Ref {
   void Release();
 
   void SetConnectTimeout(int ms) { m_Socket.SetConnectTimeout(ms); }
+  // While the receive queue holds more than this many messages the receive
+  // thread stops reading: TCP holds the rest back, and nothing is dropped.
+  static constexpr int kRecvQueueBound = 1024;
+  void SetRecvQueueBound(int messages) { m_nRecvQueueBound.store(messages); }
+  // Called on the receive thread, outside the locks, after it queued messages
+  // or saw the connection end. Set it while the threads are stopped.
+  void SetOnReceived(std::function<void()> notify) { m_OnReceived = std::move(notify); }
   int GetSendQueueNub();
   int GetRecvQueueNub();
+  // Pauses the receive thread has taken between reads, for tests.
+  int GetRecvPauseNub() const { return m_nRecvPauses.load(std::memory_order_relaxed); }
 
  protected:
   // Main thread (the pump): moves everything received so far, in order, to
@@ -79,6 +90,9 @@ class NetClient : public eng::Ref {
   void SendLoop();
   void ReceiveLoop();
   void SendOne(const CBombMessage& msg);
+  // Waits for a request or the end of the poll (15 ms), whichever comes first.
+  void WaitForRequest();
+  bool IsRecvQueueFull();
   // Cuts every whole frame out of the receive buffer into m_RecvWorkQueue;
   // false when the stream can no longer be framed.
   bool CutFrames();
@@ -90,6 +104,7 @@ class NetClient : public eng::Ref {
   FrameCutter m_RecvCutter;  // the 1000-byte receive buffer and its length
   SFrame m_SendFrame;        // send thread only
   std::mutex m_SendMutex;
+  std::condition_variable m_SendWake;  // a request was queued, or the thread must stop
   std::mutex m_RecvMutex;
   std::thread m_SendThread;
   std::thread m_RecvThread;
@@ -97,4 +112,7 @@ class NetClient : public eng::Ref {
   std::atomic<int> m_bRecvRun{0};
   ODSocket m_Socket;
   std::atomic<int> m_bEnCode{0};
+  std::atomic<int> m_nRecvQueueBound{kRecvQueueBound};
+  std::function<void()> m_OnReceived;
+  std::atomic<int> m_nRecvPauses{0};
 };

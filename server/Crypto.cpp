@@ -12,6 +12,12 @@ const char* Bytes(std::string_view text) { return text.empty() ? "" : text.data(
 
 bool InitCrypto() { return sodium_init() >= 0; }
 
+uint64_t RandomU64() {
+  uint64_t v = 0;
+  randombytes_buf(&v, sizeof v);
+  return v;
+}
+
 PasswordHasher::PasswordHasher(unsigned long long opsLimit, std::size_t memLimit)
     : opsLimit_(opsLimit), memLimit_(memLimit) {}
 

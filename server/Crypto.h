@@ -32,4 +32,7 @@ DeviceHash HashDeviceId(std::span<const uint8_t, 32> salt, std::string_view devi
 // Must run once before any other libsodium call; false when libsodium cannot start.
 bool InitCrypto();
 
+// 64 bits from the system's secure random source (InitCrypto first).
+uint64_t RandomU64();
+
 }  // namespace srv

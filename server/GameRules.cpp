@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "server/GameServer.h"
 #include "server/Bag.h"
+#include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
@@ -26,18 +27,26 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     drop(c, "frame without a message id");
     return;
   }
-  if (opt_.echo) {
-    BodyWriter w(id);
-    w.bytes(std::string_view(reinterpret_cast<const char*>(body.data()) + 4, body.size() - 4));
-    send(c, w);
-    return;
-  }
+  if (opt_.echo) return echoFrame(c, id, body);
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
   if (!readable) {
     connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
   }
+}
+
+void GameServer::echoFrame(Connection& c, uint32_t id, std::span<const uint8_t> body) {
+  BodyWriter w(id);
+  w.bytes(std::string_view(reinterpret_cast<const char*>(body.data()) + 4, body.size() - 4));
+  send(c, w);
+  if (!opt_.echoDurable) return;
+  guarded(c, [&] { store_.touch(); });
+  if (id == MSG_CTOS_Player_Info) c.entered = true;
+  SFrame line;
+  if (id == MSG_CTOS_Chat && worldChat_.take(Clock::now(), cfg_.worldChatLinesPerS) &&
+      BuildFrame(out::ChatLine("echo", "echo").body(), true, line))
+    broadcast(line, &c);
 }
 
 bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
@@ -627,10 +636,14 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const auto now = Clock::now();
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
-  if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
-    send(c, BodyWriter(MSG_STOC_Chat_Error));
-    return;
-  }
+  auto refuse = [&](ChatRefusal why) { send(c, out::ChatError(why)); };
+  // The dead are not heard (the client's chat button needs a living role).
+  if (r.state == 1) return refuse(kChatDead);
+  if (badText) return refuse(kChatBadText);
+  if (tooSoon) return refuse(kChatTooFast);
+  if (r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) return refuse(kChatNoGold);
+  // Every line goes to every role in the world: the whole server shares a budget.
+  if (!worldChat_.take(now, cfg_.worldChatLinesPerS)) return refuse(kChatTooFast);
   r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);
   store_.saveRole(r);
   c.lastChat = now;

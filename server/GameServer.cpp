@@ -44,7 +44,8 @@ GameServer::GameServer(ServerOptions options)
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
       work_(opt_.config.requestWorkMsPerS, opt_.config.addressRequestWorkMsPerS),
       grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
-      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
+      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
+      writers_(opt_.config.writeThreads) {
   // libsodium was started by the hashing pool, before it forked its workers.
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
@@ -71,17 +72,17 @@ void GameServer::armBroadcastFlush() {
   // instead of one per line, whatever the number of speakers.
   loop_.addTimer(std::chrono::milliseconds(cfg_.broadcastFlushMs), [this] {
     batch_.reset();  // the next batch starts a block of its own
-    flushLazy();
+    receivers_.tick();
+    flushReceivers();
     armBroadcastFlush();
   });
 }
 
-void GameServer::flushLazy() {
-  // A slice of the receivers per loop turn: a thousand writes in one turn
-  // would hold every request that arrives meanwhile behind them.
-  const size_t n = std::min(lazy_.size(), kLazyWritesPerTurn);
-  for (size_t i = 0; i < n; ++i) {
-    const auto it = conns_.find(lazy_[i]);
+void GameServer::flushReceivers() {
+  // A slice of the tick's receivers per loop turn: a thousand writes in one
+  // turn would hold every request that arrives meanwhile behind them.
+  for (const uint64_t id : receivers_.take(kReceiversPerTurn)) {
+    const auto it = conns_.find(id);
     if (it == conns_.end()) continue;
     Connection& c = *it->second;
     c.lazy = false;
@@ -90,12 +91,11 @@ void GameServer::flushLazy() {
       dirty_.push_back(c.id);
     }
   }
-  lazy_.erase(lazy_.begin(), lazy_.begin() + static_cast<long>(n));
-  if (!lazy_.empty() && !lazyPending_) {
-    lazyPending_ = true;
+  if (receivers_.due() && !slicePending_) {
+    slicePending_ = true;
     loop_.addTimer(std::chrono::milliseconds(0), [this] {
-      lazyPending_ = false;
-      flushLazy();
+      slicePending_ = false;
+      flushReceivers();
     });
   }
 }
@@ -146,6 +146,33 @@ bool GameServer::run() {
     if (!c->closing) drop(*c, "server stopping");
   endTurn();
   return ok && !storeFailed_;
+}
+
+void GameServer::flushDirty() {
+  std::vector<uint64_t> ids;
+  ids.swap(dirty_);
+  std::vector<Connection*> targets;
+  targets.reserve(ids.size());
+  for (uint64_t id : ids) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    it->second->dirty = false;
+    if (!it->second->closing) targets.push_back(it->second.get());
+  }
+  if (targets.size() < kParallelWritesFrom || writers_.threads() == 0) {
+    for (Connection* c : targets) {
+      const auto began = Clock::now();
+      writeTo(*c);
+      work_.charge(c->work, c->addr, Clock::now() - began, Clock::now());
+    }
+    return;
+  }
+  // The socket writes, each connection on one thread; what follows from
+  // them (a drop, the interest in EPOLLOUT) back on the loop.
+  std::vector<uint8_t> written(targets.size());
+  writers_.forEach(targets.size(), [&](size_t i) { written[i] = writeOut(*targets[i]); });
+  parallelFlushes_.fetch_add(1, std::memory_order_relaxed);
+  for (size_t i = 0; i < targets.size(); ++i) afterWrite(*targets[i], written[i] != 0);
 }
 
 Connection* GameServer::find(uint64_t connId) {
@@ -283,7 +310,7 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
       work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
       if (store_.changes() != changesBefore && !c.wroteThisTurn) {
         c.wroteThisTurn = true;
-        writers_.push_back(c.id);
+        turnWriters_.push_back(c.id);
       }
     }
     if (bytes.empty()) return;
@@ -407,7 +434,7 @@ void GameServer::markDirty(Connection& c, bool urgent) {
     dirty_.push_back(c.id);
   } else if (!urgent && !c.dirty && !c.lazy) {
     c.lazy = true;
-    lazy_.push_back(c.id);
+    receivers_.gather(c.id);
   }
 }
 
@@ -427,15 +454,35 @@ void GameServer::broadcast(const SFrame& frame, const Connection* except) {
   const auto bytes = frame.Bytes();
   batch_->insert(batch_->end(), bytes.begin(), bytes.end());
   for (auto& [id, other] : conns_) {
-    if (other.get() == except || !other->entered || !roomFor(*other, bytes.size())) continue;
+    if (other.get() == except || !other->entered || other->closing || !lineRoomFor(*other, bytes.size())) continue;
     other->out.pushShared(batch_, off, bytes.size());
     markDirty(*other, false);
   }
 }
 
-void GameServer::writeTo(Connection& c) {
+bool GameServer::lineRoomFor(Connection& c, size_t bytes) {
+  // Half the output limit is kept for the peer's own answers, so lines to
+  // everybody never push a slow reader over it.
+  if (c.pendingOut() + bytes <= static_cast<size_t>(cfg_.maxOutputBytes) / 2) return true;
+  if (c.linesDropped++ == 0)
+    connLog(c, "server: connection %llu reads too slowly; lines to everybody are dropped for it",
+            static_cast<unsigned long long>(c.id));
+  linesDropped_.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
+bool GameServer::writeOut(Connection& c) {
   bool blocked = false;
-  if (!c.out.writeTo(c.fd, blocked)) {
+  const uint64_t before = c.out.writeCalls();
+  const bool written = c.out.writeTo(c.fd, blocked);
+  socketWrites_.fetch_add(c.out.writeCalls() - before, std::memory_order_relaxed);
+  return written;
+}
+
+void GameServer::writeTo(Connection& c) { afterWrite(c, writeOut(c)); }
+
+void GameServer::afterWrite(Connection& c, bool written) {
+  if (!written) {
     drop(c, "write error");
     return;
   }
@@ -456,11 +503,11 @@ void GameServer::drop(Connection& c, const char* reason) {
   closing_.push_back(c.id);
   const unsigned long long held = c.log.takeSuppressed();
   if (!anonymousLogAllowed(c)) return;
-  if (held > 0)
-    eng::Log("server: connection %llu (%s) closed: %s (%llu log lines about it suppressed)",
-             static_cast<unsigned long long>(c.id), c.peer.c_str(), reason, held);
-  else
-    eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
+  std::string counts;
+  if (held > 0) counts += " (" + std::to_string(held) + " log lines about it suppressed)";
+  if (c.linesDropped > 0) counts += " (" + std::to_string(c.linesDropped) + " lines to everybody dropped for it)";
+  eng::Log("server: connection %llu (%s) closed: %s%s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason,
+           counts.c_str());
 }
 
 bool GameServer::anonymousLogAllowed(const Connection& c) {
@@ -519,7 +566,7 @@ void GameServer::chargeCommit(Clock::duration took) {
   // The commit is shared work: the connections whose requests wrote this
   // turn pay for it in equal parts.
   std::vector<uint64_t> writers;
-  writers.swap(writers_);
+  writers.swap(turnWriters_);
   if (writers.empty()) return;
   const auto share = took / static_cast<long>(writers.size());
   const auto now = Clock::now();
@@ -548,6 +595,7 @@ void GameServer::endTurn() {
   };
   closeAll();
   try {
+    if (store_.inTurn()) commits_.fetch_add(1, std::memory_order_relaxed);
     const auto began = Clock::now();
     store_.commitTurn();
     chargeCommit(Clock::now() - began);
@@ -560,18 +608,7 @@ void GameServer::endTurn() {
     loop_.stop();
     return;
   }
-  std::vector<uint64_t> flush;
-  flush.swap(dirty_);
-  for (uint64_t id : flush) {
-    const auto it = conns_.find(id);
-    if (it == conns_.end()) continue;
-    Connection& c = *it->second;
-    c.dirty = false;
-    if (c.closing) continue;
-    const auto began = Clock::now();
-    writeTo(c);
-    work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
-  }
+  flushDirty();
   if (!closing_.empty()) {
     closeAll();
     try {

@@ -14,7 +14,7 @@ inline constexpr const char* kUsage =
 inline constexpr const char* kHelp =
     "  --port N         TCP port to listen on; 0 picks a free one (required)\n"
     "  --db FILE        SQLite database, created when missing (required)\n"
-    "  --seed N         seed of the rules' random generator (default 1)\n"
+    "  --seed N         seed of the rules' random generators (default: drawn at start)\n"
     "  --config FILE    key = value file over the built-in rules and limits (docs/server.md)\n"
     "  --bind ADDR      IPv4 address to listen on (default 127.0.0.1)\n"
     "  --assets DIR     folder of the packaged tables\n"

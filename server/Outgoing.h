@@ -2,6 +2,7 @@
 // Bodies of the server's answers, laid out as the client's parsers read them.
 #include <string_view>
 
+#include "net/ChatRefusal.h"
 #include "server/RoleRecord.h"
 #include "server/Wire.h"
 
@@ -26,6 +27,9 @@ BodyWriter TiLi(const Role& r);
 BodyWriter Gold(const Role& r);
 BodyWriter DoctorHp(int gained, int hp);
 BodyWriter ChatLine(std::string_view name, std::string_view text);
+// A chat refusal with its reason (too fast is the role's own interval and
+// the server-wide budget alike).
+BodyWriter ChatError(ChatRefusal why);
 
 // Bag slots per 920112 message (each slot is 12 bytes of a 968-byte body).
 inline constexpr size_t kBagSlotsPerMessage = 60;

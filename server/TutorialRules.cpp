@@ -52,6 +52,8 @@ bool GameServer::inTour(const Role& r, int before) { return r.state != 1 && r.he
 
 void GameServer::levelUp(Connection& c) {
   Role& r = *c.role;
+  // The top level has no row beyond it: the milestone gives no level there.
+  if (r.lv >= data_.levelCount()) return store_.saveRole(r);
   AddLevelGains(r);
   store_.saveRole(r);
   std::vector<BodyWriter> bodies;

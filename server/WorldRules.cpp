@@ -107,6 +107,7 @@ void GameServer::cancelArrival(Connection& c) {
 
 void GameServer::arrive(Connection& c) {
   Role& r = *c.role;
+  c.meeting.Close();  // what a search on the way opened ends here
   meetNext(c, true);
   BodyWriter w(MSG_STOC_Player_Move);
   w.i32(1).i32(r.mapId);

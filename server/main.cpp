@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/Log.h"
+#include "server/Crypto.h"
 #include "server/GameServer.h"
 #include "server/Options.h"
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
   }
   srv::ServerOptions options;
   std::string error;
+  if (!srv::InitCrypto()) {
+    std::fprintf(stderr, "lastwords-server: libsodium cannot start\n");
+    return 1;
+  }
+  // Without --seed nobody can know the draws in advance: a fixed default
+  // would let any player compute its own role's encounters and fights.
+  options.seed = srv::RandomU64();
   if (!srv::ParseOptions(args, options, error)) {
     std::fprintf(stderr, "lastwords-server: %s\n%s\n", error.c_str(), srv::kUsage);
     return 2;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/FrameWake.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
@@ -18,7 +19,11 @@
 
 using namespace session_ui;
 
-SocketMng::SocketMng() { Clear(); }
+SocketMng::SocketMng() {
+  Clear();
+  // An answer shows in the frame that starts when it comes, not a frame later.
+  SetOnReceived([] { eng::FrameWake::instance().notify(); });
+}
 
 // The threads stop with the base; the pump must have been released by then
 // (ReleaseEx), as the director may already be gone at exit.
@@ -52,7 +57,8 @@ int SocketMng::BuildEx() {
 }
 
 void SocketMng::AddRunTick() {
-  eng::Director::instance()->getScheduler()->schedule(this, &SocketMng::TickEx, 0.1f);
+  // Every frame, so an answer is handled in the first frame after it came.
+  eng::Director::instance()->getScheduler()->schedule(this, &SocketMng::TickEx, 0);
   m_bRunTick = true;
 }
 
@@ -74,6 +80,9 @@ void SocketMng::Clear() {
 
 void SocketMng::TickEx(float) {
   if (!m_bBuild) return;
+  // A screen change asked for in this frame lands at the start of the next:
+  // handlers then act on the screen that shows, not on the one going away.
+  if (eng::Director::instance()->hasPendingScene()) return;
   const bool lost = IsConnectEx() != 1;
   // Once lost, the threads stop first, so that everything the receive thread
   // cut before the loss is in the queue when it is taken.
@@ -318,7 +327,11 @@ void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
 
 // Player records parsed by the model.
 
-void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) { g_PlayerInfo.onRecWeaponLV(msg); }
+void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) {
+  g_PlayerInfo.onRecWeaponLV(msg);
+  // The equipment screen's panel shows the weapon levels too.
+  if (EquipScene* equip = Mng().m_pEquipScene) equip->SetAttackInfo();
+}
 void SocketMng::Msg_STOC_Scene_Player_Nub(CBombMessage& msg) { g_PlayerInfo.onRecScenePlayerNub(msg); }
 void SocketMng::Msg_STOC_Server_GG(CBombMessage& msg) { g_PlayerInfo.onRecServerGG(msg); }
 

@@ -25,7 +25,7 @@ class SocketMng : public NetClient {
   int ConnectServer();
   // Threads and pump; 0 when already built, else 1.
   int BuildEx();
-  // The 0.1-second pump on the director's scheduler.
+  // The pump on the director's scheduler, every frame.
   void AddRunTick();
   // Stops the threads, closes the socket, unschedules the pump.
   void ReleaseEx();
@@ -36,7 +36,8 @@ class SocketMng : public NetClient {
 
   // The pump: hands every message received since the last call to its
   // handler, in order, then notices a lost connection (LoseLink). What
-  // arrived before the loss is handled first.
+  // arrived before the loss is handled first. While a scene change waits
+  // for the next frame, it waits too.
   void TickEx(float dt);
 
   // A request behind the loading layer went unanswered past its deadline:

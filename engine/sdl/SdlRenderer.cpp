@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/Log.h"
@@ -61,6 +62,17 @@ std::vector<SDL_Vertex> ClipToRect(std::vector<SDL_Vertex> poly, const SDL_Rect&
     poly = std::move(out);
   }
   return poly;
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+// The pixel rectangle of corners BL, BR, TR, TL (y down) when they form an
+// upright rectangle the right way round.
+std::optional<SDL_FRect> UprightRect(const std::array<SDL_FPoint, 4>& p) {
+  if (!Near(p[0].y, p[1].y) || !Near(p[2].y, p[3].y) || !Near(p[0].x, p[3].x) || !Near(p[1].x, p[2].x))
+    return std::nullopt;
+  if (p[1].x <= p[0].x || p[0].y <= p[3].y) return std::nullopt;  // mirrored or empty
+  return SDL_FRect{p[3].x, p[3].y, p[1].x - p[0].x, p[0].y - p[3].y};
 }
 
 }  // namespace
@@ -151,9 +163,12 @@ const SdlRenderer::Texture& SdlRenderer::texture(std::string_view name) {
 void SdlRenderer::quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
                        const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
   if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) return;
+  std::array<SDL_FPoint, 4> pixels;
+  for (size_t i = 0; i < 4; ++i) pixels[i] = toPixel(corners[i]);
+  if (uprightQuad(pixels, tex, uv, color)) return;
   std::vector<SDL_Vertex> poly(4);
   for (size_t i = 0; i < 4; ++i) {
-    poly[i].position = toPixel(corners[i]);
+    poly[i].position = pixels[i];
     poly[i].color = color;
     poly[i].tex_coord = uv[i];
   }
@@ -179,6 +194,37 @@ void SdlRenderer::quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
   fan.reserve(static_cast<size_t>(n) * 3);
   for (int i = 0; i < n; ++i) fan.insert(fan.end(), {i, (i + 1) % n, n});
   SDL_RenderGeometry(renderer_, tex, poly.data(), n + 1, fan.data(), static_cast<int>(fan.size()));
+}
+
+bool SdlRenderer::uprightQuad(const std::array<SDL_FPoint, 4>& pixels, SDL_Texture* tex,
+                              const std::array<SDL_FPoint, 4>& uv, SDL_Color color) {
+  const auto dst = UprightRect(pixels);
+  if (!dst) return false;
+  if (!tex) {
+    // An opaque fill replaces what is under it: no blending needed.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &*dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+  // BL, BR, TR, TL must be the region's corners in that order, v down.
+  if (!Near(uv[0].x, uv[3].x) || !Near(uv[1].x, uv[2].x) || !Near(uv[0].y, uv[1].y) || !Near(uv[2].y, uv[3].y) ||
+      uv[1].x <= uv[0].x || uv[0].y <= uv[3].y)
+    return false;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) != 0) return false;
+  const float x0 = uv[3].x * static_cast<float>(w), y0 = uv[3].y * static_cast<float>(h);
+  const float x1 = uv[1].x * static_cast<float>(w), y1 = uv[1].y * static_cast<float>(h);
+  const auto whole = [](float v) { return Near(v, std::round(v)); };
+  if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1)) return false;
+  const SDL_Rect src{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                     static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+  SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(tex, color.a);
+  // Each copy sets both; triangles ignore them (their colour is per corner).
+  SDL_RenderCopyF(renderer_, tex, &src, &*dst);
+  return true;
 }
 
 void SdlRenderer::drawSprite(const SpriteDraw& s) {

@@ -72,6 +72,12 @@ class SdlRenderer final : public Renderer {
   // with the texture coordinates `uv` (0..1, v down) of those corners.
   void quad(const std::array<Vec2, 4>& corners, SDL_Texture* tex,
             const std::array<SDL_FPoint, 4>& uv, SDL_Color color);
+  // The same as one rectangle fill or copy, when the quadrilateral stands
+  // upright on screen and its texture region is a whole-pixel rectangle
+  // the right way up: in software that is many times cheaper than
+  // triangles. False, drawing nothing, otherwise.
+  bool uprightQuad(const std::array<SDL_FPoint, 4>& pixels, SDL_Texture* tex,
+                   const std::array<SDL_FPoint, 4>& uv, SDL_Color color);
   void applyClip();
 
   SDL_Renderer* renderer_;

@@ -73,6 +73,7 @@ bool AnimScene::init() {
 
 void AnimScene::onEntranceFinished() {
   eng::ColorLayer::onEntranceFinished();
+  eng::Director::instance()->setMinDrawInterval(kDrawInterval);
   BuildNodes();
   StartAnim1();
   BuildSkipButton();
@@ -82,6 +83,7 @@ void AnimScene::onEntranceFinished() {
 
 void AnimScene::onExit() {
   eng::ColorLayer::onExit();
+  eng::Director::instance()->setMinDrawInterval(0);
   UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this);
   Clear();
   eng::FrameCache::instance().removeSheet(kSheet);

@@ -20,6 +20,9 @@ class Sprite;
 class AnimScene : public eng::ColorLayer {
  public:
   static constexpr float kTypeInterval = 0.3f;
+  // Its slow slides and fades are drawn at most 30 times a second: a frame
+  // drawn in software costs far more than the step that moves them.
+  static constexpr float kDrawInterval = 1.0f / 30;
   static constexpr int kPicCount = 7;
   static constexpr int kBackdropCount = 4;
 

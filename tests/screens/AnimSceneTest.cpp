@@ -28,6 +28,7 @@ class AnimSceneTest : public AppScreenTest {
 TEST_F(AnimSceneTest, BuildsItsNodesHiddenAndStartsTheFirstStage) {
   AnimScene* intro = Run();
   ASSERT_NE(intro, nullptr);
+  EXPECT_FLOAT_EQ(Director()->getMinDrawInterval(), 1.0f / 30);
   EXPECT_EQ(intro->getColor(), eng::kWhite);
   EXPECT_EQ(intro->getOpacity(), 255);
   EXPECT_TRUE(eng::FrameCache::instance().isSheetLoaded("Anim.plist"));
@@ -130,6 +131,8 @@ TEST_F(AnimSceneTest, StagesFollowEachOtherAndEndOnTheLandingScreen) {
   StepFor(0.4f);
   EXPECT_NE(Mng().m_pLandingScene, nullptr);
   EXPECT_EQ(Mng().m_pAnimScene, nullptr);
+  // Only the intro draws at most 30 frames a second.
+  EXPECT_FLOAT_EQ(Director()->getMinDrawInterval(), 0);
   // Leaving unloads the intro's sheet; the music plays on.
   EXPECT_FALSE(eng::FrameCache::instance().isSheetLoaded("Anim.plist"));
   EXPECT_EQ(eng::FrameCache::instance().findFrame("kc_1.png"), nullptr);

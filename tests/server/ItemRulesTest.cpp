@@ -207,6 +207,44 @@ TEST_F(ItemRulesTest, ExperienceOfExactlyTheLevelsNeedLevelsUp) {
   }
 }
 
+// At the top level experience only piles up, and it stops at its limit
+// (the client's unsigned 32-bit field) instead of wrapping to a small number.
+TEST_F(ItemRulesTest, ExperienceStopsAtItsLimit) {
+  constexpr uint32_t kMax = 4294967295u;
+  const int top = Tables().levelCount();
+  auto c = Amy([&](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
+    r.lv = top;
+    r.exp = kMax - 40;
+    EXPECT_TRUE(b.Add({kBook, 1}, rng));
+  });
+  const auto got = Ask(*c, Req(MSG_CTOS_Item_User, {2}), MSG_STOC_Item_User);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0].id, MSG_STOC_Player_Exp);
+  auto e = got[0].reader();
+  e.i32();
+  EXPECT_EQ(e.u32(), kMax);
+  const auto stored = Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->lv, top);
+  EXPECT_EQ(stored->exp, kMax);
+}
+
+// A tutorial milestone is worth a level, but none past the top one: the
+// level table has no row beyond it.
+TEST_F(ItemRulesTest, ATourMilestoneAtTheTopLevelRaisesNothing) {
+  const int top = Tables().levelCount();
+  auto c = Amy([&](srv::Role& r, srv::Bag&, std::mt19937_64&) {
+    r.lv = top;
+    r.helpStep = 1;
+  });
+  const auto got = Ask(*c, Req(MSG_CTOS_Help_Equip_Use), MSG_STOC_Help_Equip_Use);
+  for (const Answer& a : got) EXPECT_NE(a.id, MSG_STOC_Player_LevelUP);
+  const auto stored = Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->lv, top);
+  EXPECT_EQ(stored->helpStep, 12) << "the tour goes on";
+}
+
 TEST_F(ItemRulesTest, RefusedUsesChangeNothing) {
   // Slot 2 holds snares, which set a trap (ServerWorldTest): the slots past it hold nothing.
   auto c = Amy([](srv::Role&, srv::Bag& b, std::mt19937_64& rng) { EXPECT_TRUE(b.Add({kSnare, 3}, rng)); });

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,6 +66,9 @@ bool ServerProcess::Start(std::chrono::milliseconds timeout) {
   if (pipe2(pipeFd, O_CLOEXEC) != 0) return false;
   std::vector<std::string> args = {"--port", "0", "--db", DbPath(), "--config", m_dir + "/server.conf",
                                    "--assets", LW_TEST_ASSET_DIR};
+  // Tests replay by a seed: 1 unless the test gives its own.
+  if (m_fixedSeed && std::find(m_extraArgs.begin(), m_extraArgs.end(), "--seed") == m_extraArgs.end())
+    args.insert(args.end(), {"--seed", "1"});
   args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
   m_pid = Spawn(args, pipeFd[1], LogPath());
   close(pipeFd[1]);

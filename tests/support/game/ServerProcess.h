@@ -46,6 +46,8 @@ class ServerProcess {
   int Stop();
   // SIGKILL, as a crash.
   void Kill();
+  // The next starts give no --seed: the server draws its own, as in play.
+  void UseDrawnSeed() { m_fixedSeed = false; }
 
   const std::string& Dir() const { return m_dir; }
   std::string DbPath() const { return m_dir + "/server.db"; }
@@ -62,6 +64,7 @@ class ServerProcess {
   std::vector<std::string> m_extraArgs;
   pid_t m_pid = -1;
   uint16_t m_port = 0;
+  bool m_fixedSeed = true;  // --seed 1 unless the test gives its own
 };
 
 // Runs the server binary with `args` and returns its exit status and stderr.

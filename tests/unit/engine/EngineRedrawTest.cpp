@@ -95,6 +95,31 @@ TEST_F(EngineRedraw, ATransitionDrawsWhileItRuns) {
   EXPECT_EQ(drawnOver(30), 0);
 }
 
+TEST_F(EngineRedraw, AMinimumIntervalDrawsFewerFramesAndShowsTheLastChange) {
+  director()->setMinDrawInterval(1.0f / 30);
+  label_->runAction(MoveBy::create(0.5f, Vec2(100, 0)));
+  EXPECT_EQ(drawnOver(30), 15) << "a move of 30 steps, drawn every other step";
+  EXPECT_EQ(drawnOver(30), 1) << "the move's end, once";
+  const auto labelX = [&] {
+    for (const DrawCall& c : recorder_.calls)
+      if (c.kind == DrawCall::Kind::Label) return c.bounds.getMidX();
+    return -1.0f;
+  };
+  EXPECT_FLOAT_EQ(labelX(), 200);
+
+  label_->setString("changed");
+  EXPECT_EQ(drawnOver(1), 1) << "the last frame drawn is long past";
+  label_->setString("again");
+  EXPECT_EQ(drawnOver(1), 0) << "too soon after the last";
+  EXPECT_EQ(drawnOver(1), 1) << "the change waited, and shows";
+  director()->invalidateFrame();
+  EXPECT_EQ(drawnOver(1), 1) << "a redraw asked for draws at once";
+
+  director()->setMinDrawInterval(0);
+  label_->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+  EXPECT_EQ(drawnOver(6), 6);
+}
+
 TEST_F(EngineRedraw, OffEveryStepDraws) {
   director()->setDrawOnlyChanges(false);
   EXPECT_EQ(drawnOver(20), 20);

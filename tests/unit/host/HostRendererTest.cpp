@@ -386,3 +386,38 @@ TEST_F(HostRender, PicturesZoomedFarPastTheScreenAreCutToIt) {
   const Rgba centre = designPixel(canvas.surface(), 320, 480);
   EXPECT_FALSE(near(centre, 10, 20, 30)) << "the zoomed pictures cover the centre";
 }
+
+// An upright picture goes as one rectangle copy: its tint and opacity still
+// apply, and a turned one drawn after it from the same texture is plain.
+TEST_F(HostRender, UprightPicturesKeepTheirTintAndOpacity) {
+  eng::Scene* scene = engine_.runScene();
+  scene->addChild(eng::ColorLayer::create({40, 40, 120, 255}));
+  eng::Sprite* faded = eng::Sprite::createFromFrameName("jue_1.png");
+  faded->setPosition(200, 700);
+  faded->setColor({255, 0, 0});
+  faded->setOpacity(128);
+  scene->addChild(faded);
+  eng::Sprite* turned = eng::Sprite::createFromFrameName("jue_1.png");
+  turned->setPosition(400, 300);
+  turned->setRotation(20);
+  scene->addChild(turned);
+
+  eng::OffscreenCanvas canvas(text_);
+  ASSERT_TRUE(canvas.valid());
+  canvas.drawScene(*engine_.director());
+  SDL_Surface* s = canvas.surface();
+  SDL_Surface* loaded = IMG_Load((std::string(LW_TEST_ASSET_DIR) + "/Btn3.png").c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(sheet, nullptr);
+  const Rgba mid = pixelAt(sheet, 2 + 78, 2 + 48);  // the frame's centre texel
+  SDL_FreeSurface(sheet);
+  ASSERT_EQ(mid.a, 255);
+
+  const Rgba f = designPixel(s, 200, 700);
+  EXPECT_TRUE(near(f, (mid.r * 128 + 40 * 127) / 255, 40 * 127 / 255, 120 * 127 / 255, 8))
+      << f.r << "," << f.g << "," << f.b;
+  const Rgba t = designPixel(s, 400, 300);
+  EXPECT_TRUE(near(t, mid.r, mid.g, mid.b, 10)) << t.r << "," << t.g << "," << t.b;
+}

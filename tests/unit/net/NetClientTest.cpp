@@ -379,3 +379,58 @@ TEST_F(Session, AnIdleSessionSendsEachRequestQueuedAfterTheLastArrived) {
     EXPECT_EQ(client.GetSendQueueNub(), 0) << "round " << i;
   }
 }
+
+// A flood while the pump stands still: the receive thread stops reading at the
+// bound and TCP holds the rest; once the pump takes again, every message comes,
+// whole and in order.
+TEST_F(Session, ReceiveQueueStaysBoundedWhileThePumpStandsStill) {
+  constexpr int kBound = 64;
+  constexpr int kFlood = 600;
+  // The most whole frames one read can add: 8-byte bodies in 40-byte frames.
+  constexpr int kPerRead = kFrameMaxSize / (kFrameHeaderSize + 8);
+  client.SetRecvQueueBound(kBound);
+  std::vector<Bytes> flood;
+  for (int i = 0; i < kFlood; ++i) flood.push_back(LoopbackPeer::MakeBody(920148, {i}));
+  auto sent = std::async(std::launch::async, [&] { return peer.SendBodies(flood); });
+
+  ASSERT_TRUE(WaitFor([&] { return client.GetRecvQueueNub() > kBound; }));
+  // Many receive turns with nobody taking: the queue must not grow past one read.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(client.GetRecvQueueNub(), kBound + kPerRead);
+
+  std::vector<Bytes> got;
+  while (static_cast<int>(got.size()) < kFlood) {
+    EXPECT_LE(client.GetRecvQueueNub(), kBound + kPerRead);
+    const auto part = client.Received(1);
+    if (part.empty()) break;
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  EXPECT_TRUE(sent.get());
+  EXPECT_EQ(got, flood);
+  EXPECT_TRUE(client.IsConnect());
+}
+
+TEST(NetClient, ABacklogIsReadWithoutAPauseForEachBufferful) {
+  LoopbackPeer peer;
+  TestClient client;
+  ASSERT_TRUE(client.Connect(peer.Address(), peer.Port()));
+  ASSERT_TRUE(peer.Accept());
+  client.SetRecvQueueBound(1 << 20);  // the pump keeps up: only the reads' own pauses count
+  // Chat-sized lines: 27 ints make a 112-byte body, a 144-byte frame.
+  constexpr int kLines = 2000;
+  std::vector<Bytes> lines;
+  for (int i = 0; i < kLines; ++i) {
+    lines.push_back(LoopbackPeer::MakeBody(920148, {i, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                                    19, 20, 21, 22, 23, 24, 25, 26}));
+  }
+  auto sent = std::async(std::launch::async, [&] { return peer.SendBodies(lines); });
+  std::this_thread::sleep_for(200ms);  // the backlog waits in the socket before the threads start
+  client.Build();
+  const int pausesBefore = client.GetRecvPauseNub();
+  const auto got = client.Received(kLines, 10s);
+  EXPECT_TRUE(sent.get());
+  ASSERT_EQ(got, lines);
+  // One pause per 1000-byte read would be about 288 of them.
+  const int reads = kLines * (kFrameHeaderSize + 112) / kFrameMaxSize;
+  EXPECT_LT(client.GetRecvPauseNub() - pausesBefore, reads / 4);
+}

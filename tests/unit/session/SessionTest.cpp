@@ -1,4 +1,4 @@
-// The session over a real loopback connection: the 0.1 s pump on the
+// The session over a real loopback connection: the pump, every frame, on the
 // headless director, dispatch by message ID, the handlers' effects on the
 // model and the screens, and the lost-connection paths.
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "app/CMainApp.h"
+#include "engine/FrameWake.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "model/PlayerInfo.h"
@@ -135,15 +137,33 @@ TEST_F(SessionPump, MessagesBetweenPumpsAreHandledInOnePumpInOrder) {
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nKillNub, 12u);
 }
 
-TEST_F(SessionPump, NothingIsHandledBeforeThePumpRuns) {
+TEST_F(SessionPump, NothingIsHandledBeforeThePumpRunsAndItRunsEveryFrame) {
   Open();
+  eng::FrameWake::instance().waitUntil(eng::FrameWake::Clock::now());  // take any earlier notice
   ASSERT_TRUE(peer.SendBody(Body(MSG_STOC_Player_HP).I(77).b));
   const auto deadline = std::chrono::steady_clock::now() + 2s;
   while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
-  engine.step();  // 1/60 s: the 0.1 s pump is not due yet
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 0);
-  engine.stepSeconds(0.1f);
+  EXPECT_TRUE(eng::FrameWake::instance().waitUntil(eng::FrameWake::Clock::now()))
+      << "the receive thread asks for a frame";
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 0) << "handled on the main thread only";
+  engine.step();  // one frame of 1/60 s
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHP, 77);
+}
+
+// An answer that comes in the frame where a tap asked for another screen is
+// handled once that screen shows, so what it shows is not lost with the old one.
+TEST_F(SessionPump, AMessageWaitsForTheSceneChangeAskedForInItsFrame) {
+  Open();
+  ASSERT_TRUE(peer.SendBody(Body(920999).I(1).b));
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (mng.GetRecvQueueNub() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  eng::Scene* next = eng::Scene::create();
+  engine.director()->replaceScene(next);
+  mng.TickEx(0);  // the pump in the frame that asked for the change
+  EXPECT_EQ(scenes.m_pTipWnd, nullptr) << "not handled yet";
+  engine.step();
+  ASSERT_NE(scenes.m_pTipWnd, nullptr);
+  EXPECT_EQ(scenes.m_pTipWnd->getParent(), next) << "the tip is on the screen that shows";
 }
 
 TEST_F(SessionPump, UnknownAndShortMessagesShowTheWrongIdTip) {
