@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "engine/Log.h"
@@ -90,7 +91,14 @@ SpeechQueue::~SpeechQueue() {
 void SpeechQueue::say(std::string_view line) {
   if (line.empty()) return;
   if (transcript_.is_open()) {
-    transcript_ << line << '\n';
+    // One line said, one line written: "\r\n", "\n" and "\r" become a space.
+    std::string written;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c != '\r' && c != '\n') written += c;
+      else if (c == '\n' || i + 1 >= line.size() || line[i + 1] != '\n') written += ' ';
+    }
+    transcript_ << written << '\n';
     transcript_.flush();
   }
   if (!worker_.joinable()) return;

@@ -155,13 +155,35 @@ void FocusNavigator::update() {
   if (has(focus_.get())) return;
   Node* pick = remembered(frontLayer());
   if (!has(pick)) {
-    const auto main = std::find_if(items.begin(), items.end(), [](Node* n) {
-      const auto* item = dynamic_cast<MenuItem*>(n);
-      return item && item->isMainAction();
+    // A form waits for its typing: an empty field comes before its action.
+    pick = mainAction(items);
+    const auto empty = std::find_if(items.begin(), items.end(), [](Node* n) {
+      const auto* field = dynamic_cast<EditableLabel*>(n);
+      return field && field->getInputText().empty();
     });
-    pick = main != items.end() ? *main : items.empty() ? nullptr : items.front();
+    if (pick && empty != items.end()) pick = *empty;
+    if (!pick && !items.empty()) pick = items.front();
   }
   moveTo(pick);
+}
+
+Node* FocusNavigator::mainAction(const std::vector<Node*>& items) {
+  const auto main = std::find_if(items.begin(), items.end(), [](Node* n) {
+    const auto* item = dynamic_cast<MenuItem*>(n);
+    return item && item->isMainAction();
+  });
+  return main != items.end() ? *main : nullptr;
+}
+
+void FocusNavigator::leaveField() {
+  // The next field, else the form's action, else whatever reads next.
+  const std::vector<Node*> items = focusables();
+  const auto at = std::find(items.begin(), items.end(), focus_.get());
+  if (at == items.end()) return step(1);
+  const auto field = std::find_if(at + 1, items.end(), [](Node* n) { return dynamic_cast<EditableLabel*>(n); });
+  if (field != items.end()) return moveTo(*field);
+  if (Node* main = mainAction(items)) return moveTo(main);
+  step(1);
 }
 
 void FocusNavigator::moveTo(Node* node) {
@@ -180,6 +202,9 @@ void FocusNavigator::moveTo(Node* node) {
     press(node);
     if (!field->getDelegate() && !field->isAttachedWithIME()) field->attachWithIME();
   }
+  // Back on the button last said (a waiting veil gone): said once is enough.
+  if (node == said_.get()) return;
+  said_ = node;
   if (const std::string caption = captionOf(node); !caption.empty()) Services::speech().say(caption);
 }
 
@@ -247,7 +272,7 @@ void FocusNavigator::handle(NavKey key) {
   if (typing && (key == NavKey::Space || key == NavKey::Enter)) {
     // A field being typed in keeps its keys; Enter also moves on.
     director_.getKeyboard()->insertText(key == NavKey::Space ? " " : "\n");
-    if (key == NavKey::Enter && active_ && focus_.get() == dynamic_cast<Node*>(typing)) step(1);
+    if (key == NavKey::Enter && active_ && focus_.get() == dynamic_cast<Node*>(typing)) leaveField();
     return;
   }
   const bool wasOn = active_ && focus_.get();

@@ -10,7 +10,9 @@
 // scene. The focus is off until the first navigation key; from then on it
 // is kept valid every frame: when it is gone, hidden or under a layer that
 // opened, it goes back to what that layer had focused last, else to the
-// layer's main action (MenuItem::setMainAction), else to its first item.
+// layer's main action (MenuItem::setMainAction; in a form, its first empty
+// text field before it), else to its first item. Enter in a field moves on
+// to the next field, else to the main action, else to the next item.
 #include <functional>
 #include <string>
 #include <utility>
@@ -62,6 +64,9 @@ class FocusNavigator {
  private:
   void moveTo(Node* node);
   void step(int by);
+  // Enter in a field: on to the next field, else the main action.
+  void leaveField();
+  static Node* mainAction(const std::vector<Node*>& items);
   void stepVertically(int direction);
   void page(int direction);
   void press(Node* node);
@@ -70,6 +75,7 @@ class FocusNavigator {
 
   Director& director_;
   WeakNode<Node> focus_;
+  WeakNode<Node> said_;  // the last item whose caption was said
   // The last focus of each layer the focus has been in.
   std::vector<std::pair<WeakNode<Node>, WeakNode<Node>>> memory_;
   bool active_ = false;

@@ -1,6 +1,7 @@
 #include "widgets/TipWnd.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "engine/Actions.h"
@@ -39,6 +40,8 @@ void TipWnd::Clear() {
   m_pTextLabel = nullptr;
   m_pOKLabel = nullptr;
   m_nType = 0;
+  m_strPendingText.reset();
+  m_bPendingType = false;
 }
 
 bool TipWnd::init() {
@@ -63,6 +66,8 @@ void TipWnd::onEntranceFinished() {
   CreateMenu(m_pPanel);
   m_pPanel->setScale(0);
   onShowAnim();
+  if (std::optional<std::string> text = std::exchange(m_strPendingText, std::nullopt)) setString(text->c_str());
+  if (std::exchange(m_bPendingType, false)) setType(m_nType);
 }
 
 void TipWnd::onExit() {
@@ -75,7 +80,10 @@ void TipWnd::onShowAnim() {
 }
 
 void TipWnd::setString(const char* text) {
-  if (!m_pTextLabel || !m_pPanel) return;
+  if (!m_pTextLabel || !m_pPanel) {
+    m_strPendingText = text ? text : "";
+    return;
+  }
   m_pTextLabel->setString(text ? text : "");
   if (text) eng::Services::speech().say(text);
   // The top of the text box stays at kTextTop.
@@ -85,7 +93,10 @@ void TipWnd::setString(const char* text) {
 
 void TipWnd::setType(int type) {
   m_nType = type;
-  if (!m_pMenu || !m_pPanel) return;
+  if (!m_pMenu || !m_pPanel) {
+    m_bPendingType = true;
+    return;
+  }
   m_pMenu->removeAllChildren();
   const float panelWidth = m_pPanel->getContentSize().width;
 

@@ -6,6 +6,9 @@
 //
 // Its touches are those of every modal layer (ModalLayer): all claimed and
 // swallowed, buttons worked through a hand-fed menu.
+#include <optional>
+#include <string>
+
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "widgets/ModalLayer.h"
@@ -64,6 +67,12 @@ class TipWnd : public ModalLayer {
   int m_nType;
 
  private:
+  // Text and type given before the window was built (shown on a scene
+  // still arriving), applied once it is.
+  std::optional<std::string> m_strPendingText;
+  bool m_bPendingType;
+
+
   // One action per tip type; each runs after the window is gone.
   static void DoMoveOK();
   static void DoGoLanding(bool resetPlayer);

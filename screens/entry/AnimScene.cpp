@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/FrameCache.h"
 #include "screens/entry/LandingScene.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -185,7 +186,17 @@ void AnimScene::StartAnim4() {
 }
 
 void AnimScene::StartAnim5() {
-  Start(m_pLogo, Then({eng::ScaleTo::create(2, 1), eng::Call::create([this] { onBack(); })}));
+  Start(m_pLogo, Then({eng::ScaleTo::create(2, 1), eng::Call::create([this] { onEnd(); })}));
+}
+
+void AnimScene::onEnd() {
+  // A quit question still open goes on to the landing screen: the intro
+  // ending by itself must not drop it unanswered.
+  SceneMng& mng = g_MainApp.m_SceneMng;
+  const bool asking = mng.m_pTipWnd && mng.m_pTipWnd->getType() == TipWnd::TIP_QUIT;
+  onBack();
+  if (asking && mng.m_pLandingScene)
+    if (eng::Node* landing = mng.m_pLandingScene->getParent()) mng.onShowTipWnd(mng.GetText("tip_quit"), TipWnd::TIP_QUIT, landing);
 }
 
 void AnimScene::LoadText(const char* key) {

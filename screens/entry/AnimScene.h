@@ -52,6 +52,8 @@ class AnimScene : public eng::ColorLayer {
   // To the landing screen.
   void onBack();
   void onBack(eng::Ref* sender);
+  // The last stage's end: to the landing screen, a quit question with it.
+  void onEnd();
 
   bool onTouchBegan(eng::Touch* touch) override;
   void onTouchEnded(eng::Touch* touch) override;

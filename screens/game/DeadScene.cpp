@@ -1,11 +1,13 @@
 #include "screens/game/DeadScene.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/ReviveScene.h"
 #include "widgets/UiBuild.h"
@@ -14,9 +16,13 @@ namespace {
 
 SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
+void Say(const std::string& line) { eng::Services::speech().say(line); }
+
 // A caption ending 10 points left of the middle and its value starting 10
 // points right of it, on one line; a long text shrinks to stay on screen.
+// Said as one line.
 void CaptionAndValue(eng::Node* parent, float middle, float y, const std::string& caption, const std::string& value) {
+  Say(caption + " " + value);
   constexpr float kMargin = 10, kEdge = 16;
   eng::Label* left = UiBuild::LabelAt(parent, caption, kFontHelvetica, 40, middle - kMargin, y);
   if (left) left->setAnchorPoint(eng::Vec2(1, 0));
@@ -49,6 +55,7 @@ void DeadScene::onEntranceFinished() {
   panel->setPosition(middle, 780);
   addChild(panel);
   UiBuild::LabelCentredX(this, UiBuild::Text("text_dead"), kFontTitle, 48, middle, 753, {164, 187, 59});
+  Say(UiBuild::Text("text_dead"));
 
   eng::Sprite* frame = eng::Sprite::createFromFrameName("die_xiang.png");
   frame->setAnchorPoint(eng::Vec2(0.5f, 0));
@@ -64,10 +71,14 @@ void DeadScene::onEntranceFinished() {
   addChild(portrait);
 
   UiBuild::LabelCentredX(this, UiBuild::Text("text_dead_time"), kFontHelvetica, 40, middle, 450);
+  Say(UiBuild::Text("text_dead_time"));
   CaptionAndValue(this, middle, 380, dead.m_Date.GetStrDate(), dead.m_Date.GetStrTime());
   CaptionAndValue(this, middle, 310, UiBuild::Text("text_dead_type"), UiBuild::Text("text_dead_because"));
   CaptionAndValue(this, middle, 240, UiBuild::Text("text_dead_kill"), dead.m_szName);
-  if (dead.m_nType > 0) UiBuild::LabelCentredX(this, UiBuild::Text("text_dead_item"), kFontTitle, 32, middle, 180);
+  if (dead.m_nType > 0) {
+    UiBuild::LabelCentredX(this, UiBuild::Text("text_dead_item"), kFontTitle, 32, middle, 180);
+    Say(UiBuild::Text("text_dead_item"));
+  }
 
   eng::ImageMenuItem* button =
       UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &DeadScene::onRevive),

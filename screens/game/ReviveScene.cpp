@@ -1,11 +1,13 @@
 #include "screens/game/ReviveScene.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/TipWnd.h"
@@ -79,6 +81,8 @@ void ReviveScene::onEntranceFinished() {
     m_pReviveItem->setVisible(false);
     m_pPriceLabel->setString(UiBuild::Text("text_resive_no"));
   }
+  for (const std::string& line : {std::string(UiBuild::Text("text_live")), desc->getString(), m_pPriceLabel->getString()})
+    eng::Services::speech().say(line);
 }
 
 void ReviveScene::onExit() {

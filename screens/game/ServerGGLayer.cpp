@@ -2,6 +2,7 @@
 
 #include "app/CMainApp.h"
 #include "engine/Director.h"
+#include "engine/Services.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
@@ -41,6 +42,7 @@ void ServerGGLayer::onEntranceFinished() {
   CreateMenu(this)->addChild(close);
 
   Mng().m_pServerGGLayer = this;
+  eng::Services::speech().say(title->getString());
   ShowServerGG();
 }
 
@@ -65,6 +67,7 @@ void ServerGGLayer::ShowServerGG() {
     }
     label->setPosition(kLineLeft, top);
     top -= label->getTextSize().height + kLineGap;
+    eng::Services::speech().say(label->getString());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "engine/Services.h"
 #include "net/CBombMessage.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/CMTextField.h"
@@ -76,6 +77,9 @@ void LiBaoScene::onEntranceFinished() {
   eng::ImageMenuItem* back = GreenButton(eng::bindMenu(this, &LiBaoScene::onBack), "btn_back");
   back->setPosition(bs.width / 2 + 36, bs.height / 2 + 62);
   m_pSendItem = send;
+  // Enter in the code field goes on to redeem, not to the back button
+  // that reads before it.
+  send->setMainAction(true);
 
   m_pTextField = EntryBuild::FieldAt(nullptr, 40, eng::Size(kFieldWidth, kFieldHeight), kFieldLimit, kFieldX, kFieldY);
   // The box lies under the field, so the code is typed inside it.
@@ -142,6 +146,9 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   }
   eng::Sprite* wash = nullptr;
   UiBuild::WashUnder(wash, m_pGiftPanel, lines);
+  // The title and each row are said.
+  for (const eng::Label* line : lines)
+    if (line) eng::Services::speech().say(line->getString());
   // The gift panel covers the input panel's buttons: its OK button is its own.
   eng::ImageMenuItem* ok = GreenButton(eng::bindMenu(this, &LiBaoScene::onOK), "btn_ok");
   ok->setPosition(panel.width / 2, kOkY);

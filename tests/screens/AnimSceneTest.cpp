@@ -231,5 +231,24 @@ TEST_F(AnimSceneTest, OnADesktopTheBackKeyAsksFirst) {
   EXPECT_TRUE(Director()->isEnded());
 }
 
+TEST_F(AnimSceneTest, AQuitQuestionOutlivesTheIntroEndingOnItsOwn) {
+  Mng().m_bAskBeforeQuit = true;
+  Run();
+  m_Engine.backKey();
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  StepFor(31);
+  ASSERT_NE(Mng().m_pLandingScene, nullptr);
+  TipWnd* asked = Mng().m_pTipWnd;
+  ASSERT_NE(asked, nullptr) << "the question is still asked on the landing screen";
+  EXPECT_EQ(asked->getType(), TipWnd::TIP_QUIT);
+  EXPECT_TRUE(Shown(asked));
+  ASSERT_NE(asked->m_pTextLabel, nullptr);
+  EXPECT_EQ(asked->m_pTextLabel->getString(), std::string(Mng().GetText("tip_quit"))) << "with its text";
+  ASSERT_NE(asked->m_pOKLabel, nullptr) << "and its buttons";
+  EXPECT_TRUE(Shown(asked->m_pOKLabel));
+  asked->onOK(nullptr);
+  EXPECT_TRUE(Director()->isEnded());
+}
+
 }  // namespace
 }  // namespace screentest

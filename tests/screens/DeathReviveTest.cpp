@@ -2,6 +2,7 @@
 // price by the count of revivals, the client's own gold test, the server's
 // revival answers, and death for good through to role creation.
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "screens/entry/RegRoleScene.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/ReviveScene.h"
@@ -80,6 +81,22 @@ TEST_F(DeathReviveTest, TheDeathScreenTellsWhenHowAndByWhom) {
     ASSERT_NE(Mng().m_pReviveScene, nullptr);
     RunBaseScreen();
   }
+}
+
+TEST_F(DeathReviveTest, TheDeathAndRevivalScreensAreSaid) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  ASSERT_NE(Show(Mng().m_pDeadScene), nullptr);
+  const std::vector<std::string> death = {Text("text_dead"), Text("text_dead_time"), "2026-12-25 09:05:30",
+                                          std::string(Text("text_dead_type")) + " " + Text("text_dead_because"),
+                                          std::string(Text("text_dead_kill")) + " Grey Wolf", Text("text_dead_item")};
+  EXPECT_EQ(speech->lines(), death) << "when, how and by whom, in reading order";
+  speech->clear();
+  ASSERT_NE(ShowRevive(), nullptr);
+  ASSERT_GE(speech->lines().size(), 3u);
+  EXPECT_EQ(speech->lines()[0], Text("text_live"));
+  EXPECT_EQ(speech->lines()[1], Text("text_live_desc"));
+  EXPECT_NE(speech->lines()[2].find(Text("text_live_gold")), std::string::npos) << "the price";
 }
 
 TEST_F(DeathReviveTest, ThePriceGrowsWithEachRevivalUpToTheLimit) {

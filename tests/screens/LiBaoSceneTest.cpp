@@ -3,7 +3,9 @@
 // dropped, the field's byte limit, the keyboard lift and the way back.
 #include "tests/screens/MainScreenFixture.h"
 
+#include "engine/FocusNavigator.h"
 #include "engine/Keyboard.h"
+#include "engine/Services.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/CMTextField.h"
@@ -103,6 +105,18 @@ TEST_F(LiBaoSceneTest, TheGiftIsListedRowByRow) {
   }
 }
 
+TEST_F(LiBaoSceneTest, TheGiftIsSaid) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  Connect();
+  LiBaoScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  speech->clear();
+  Deliver(Gift({10302, 3}, 88));
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{Text("tip_libao_item_list"), "[" + Name(10302) + "]x3",
+                                                       "[" + Text("text_gold") + "]x88"}));
+}
+
 TEST_F(LiBaoSceneTest, ASecondAnswerAndOneAfterLeavingAreDropped) {
   Connect();
   LiBaoScene* s = Open();
@@ -196,6 +210,26 @@ TEST_F(LiBaoSceneTest, BackAndOKLeadToTheShop) {
   Step();
   EXPECT_NE(Mng().m_pShopScene, nullptr);
   EXPECT_EQ(Mng().m_pLiBaoScene, nullptr);
+}
+
+TEST_F(LiBaoSceneTest, ByKeysTheCodeIsTypedAndEnterGoesOnToRedeemNotBack) {
+  Connect();
+  LiBaoScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  eng::FocusNavigator* focus = Director()->getFocus();
+  const auto key = [&](eng::NavKey k) {
+    Director()->queueNavKey(k);
+    Step();
+  };
+  key(eng::NavKey::Tab);
+  ASSERT_EQ(focus->focused(), s->m_pTextField) << "the panel opens on its field";
+  Director()->getKeyboard()->insertText("WELCOME");
+  key(eng::NavKey::Enter);
+  EXPECT_EQ(focus->focused(), s->m_pSendItem) << "the code typed, Enter goes on to redeem";
+  key(eng::NavKey::Enter);
+  ASSERT_EQ(NextRequest(), MSG_CTOS_Libao);
+  EXPECT_EQ(m_LastRequest, lwtest::Body(MSG_CTOS_Libao).I(7).T("WELCOME").b);
+  EXPECT_NE(Mng().m_pLiBaoScene, nullptr);
 }
 
 }  // namespace

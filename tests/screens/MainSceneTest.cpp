@@ -4,7 +4,10 @@
 // server's messages cause.
 #include "tests/screens/MainScreenFixture.h"
 
+#include <algorithm>
+
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
@@ -386,6 +389,22 @@ TEST_F(MainSceneTest, AnnouncementsOncePerLoginAndNotUnderTheTutorial) {
   ShowMain();
   EXPECT_EQ(Mng().m_pServerGGLayer, nullptr);
   EXPECT_EQ(g_PlayerInfo.m_bServerGGShown, 1);
+}
+
+TEST_F(MainSceneTest, TheAnnouncementsAreSaid) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  g_PlayerInfo.m_bServerGGShown = 0;
+  std::snprintf(g_PlayerInfo.m_ServerGG[0][0].m_szText, 256, "hello all");
+  std::snprintf(g_PlayerInfo.m_ServerGG[0][1].m_szText, 256, "the boat leaves at dawn");
+  ShowMain();
+  ASSERT_NE(Mng().m_pServerGGLayer, nullptr);
+  const std::vector<std::string>& said = speech->lines();
+  const auto at = std::find(said.begin(), said.end(), std::string(Text("text_server_gg")));
+  ASSERT_NE(at, said.end()) << "the title";
+  ASSERT_GE(said.end() - at, 3);
+  EXPECT_EQ(at[1], "hello all");
+  EXPECT_EQ(at[2], "the boat leaves at dawn");
 }
 
 TEST_F(MainSceneTest, ServerMessagesRedrawThePanel) {

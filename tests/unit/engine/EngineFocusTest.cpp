@@ -35,6 +35,19 @@ class EngineFocus : public HeadlessFixture {
     engine.step();
   }
   FocusNavigator* focus() { return engine.director()->getFocus(); }
+  // A layer on the scene that swallows every touch, as a pop-up's veil.
+  Layer* addVeil() {
+    struct Veil : Layer {
+      bool onTouchBegan(Touch*) override { return true; }
+    };
+    auto* veil = new Veil();
+    veil->init();
+    veil->autorelease();
+    veil->setTouchPriority(Menu::kDefaultPriority);
+    veil->setTouchEnabled(true);
+    scene->addChild(veil);
+    return veil;
+  }
   std::string focusedCaption() { return FocusNavigator::captionOf(focus()->focused()); }
 
   Scene* scene = nullptr;
@@ -106,17 +119,8 @@ TEST_F(EngineFocus, APopUpTakesTheFocusAndGivesItBack) {
   ASSERT_EQ(focusedCaption(), "second");
 
   // A veil that swallows every touch, with its own button.
-  struct Veil : Layer {
-    bool onTouchBegan(Touch*) override { return true; }
-  };
-  auto* veil = new Veil();
-  veil->init();
-  veil->autorelease();
-  veil->setTouchPriority(Menu::kDefaultPriority);
-  veil->setTouchEnabled(true);
-  Menu* veilMenu = Menu::create({button({320, 300}, "ok")});
-  veil->addChild(veilMenu);
-  scene->addChild(veil);
+  Layer* veil = addVeil();
+  veil->addChild(Menu::create({button({320, 300}, "ok")}));
   engine.step();
   EXPECT_EQ(focus()->frontLayer(), veil);
   EXPECT_EQ(focusedCaption(), "ok") << "the pop-up's button, the screen's are under it";
@@ -129,6 +133,25 @@ TEST_F(EngineFocus, APopUpTakesTheFocusAndGivesItBack) {
   veil->removeFromParent();
   engine.step();
   EXPECT_EQ(focusedCaption(), "second") << "back where it was before the pop-up";
+}
+
+// A waiting veil with nothing to focus, as while a request is under way:
+// the focus comes back to the button pressed without saying it again.
+TEST_F(EngineFocus, BackFromAnEmptyVeilTheSameButtonIsNotSaidAgain) {
+  scene->addChild(Menu::create({button({100, 500}, "search"), button({300, 500}, "bag")}));
+  engine.step();
+  key(NavKey::Tab);
+  ASSERT_EQ(focusedCaption(), "search");
+  Layer* veil = addVeil();
+  engine.step();
+  EXPECT_EQ(focus()->focused(), nullptr);
+  veil->removeFromParent();
+  engine.step();
+  ASSERT_EQ(focusedCaption(), "search");
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{"search"})) << "said once";
+  key(NavKey::Tab);
+  key(NavKey::BackTab);
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{"search", "bag", "search"})) << "a move back is said";
 }
 
 TEST_F(EngineFocus, AFieldTakesTheKeyboardAndKeepsItsKeys) {
@@ -148,6 +171,31 @@ TEST_F(EngineFocus, AFieldTakesTheKeyboardAndKeepsItsKeys) {
   EXPECT_EQ(focusedCaption(), "login") << "and moves on";
   key(NavKey::Enter);
   EXPECT_EQ(presses["login"], 1);
+}
+
+// A form whose back button reads before its action (a gift code panel): it
+// opens on its empty field, and Enter there goes to the next field, then to
+// the action, never to the back button in between.
+TEST_F(EngineFocus, AFormStartsOnItsEmptyFieldAndEnterGoesOnToItsAction) {
+  EditableLabel* first = EditableLabel::create("", "", 20, {200, 40});
+  first->setPosition(220, 700);
+  EditableLabel* second = EditableLabel::create("", "", 20, {200, 40});
+  second->setPosition(220, 600);
+  scene->addChild(first);
+  scene->addChild(second);
+  MenuItem* redeem = button({420, 400}, "redeem");
+  redeem->setMainAction(true);
+  scene->addChild(Menu::create({button({120, 400}, "back"), redeem}));
+  engine.step();
+  key(NavKey::Tab);
+  ASSERT_EQ(focus()->focused(), first) << "an empty field before the main action";
+  key(NavKey::Enter);
+  ASSERT_EQ(focus()->focused(), second) << "the next field";
+  key(NavKey::Enter);
+  EXPECT_EQ(focusedCaption(), "redeem") << "past the last field, the main action";
+  key(NavKey::Enter);
+  EXPECT_EQ(presses["redeem"], 1);
+  EXPECT_EQ(presses["back"], 0);
 }
 
 TEST_F(EngineFocus, TheRingIsDrawnAroundTheFocusOnceKeysAreUsed) {

@@ -121,9 +121,11 @@ TEST(HostSpeech, WithoutAVoiceOnlyTheTranscript) {
   {
     SpeechQueue speech(nullptr, transcript);
     speech.say("你好");
+    speech.say("第 1 次\r\n10 金币\n完");
     speech.cancel();
   }
-  EXPECT_EQ(readLines(transcript), std::vector<std::string>{"你好"});
+  EXPECT_EQ(readLines(transcript), (std::vector<std::string>{"你好", "第 1 次 10 金币 完"}))
+      << "a text of several lines is one line of the transcript";
   SpeechQueue unwritable(nullptr, "/nonexistent-folder/x.txt");
   EXPECT_FALSE(unwritable.transcriptOpen());
   unwritable.say("dropped, no crash");
