@@ -30,8 +30,8 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
   return true;
 }
 
-// "CODE GOLD [ITEM:COUNT ...]": a code of 1 to 32 printable bytes, gold of
-// 0 or more, up to five items with a positive count.
+}  // namespace
+
 bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   std::istringstream in(value);
   std::string gold, item;
@@ -49,6 +49,8 @@ bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   }
   return true;
 }
+
+namespace {
 
 using Setter = std::function<bool(ServerConfig&, const std::string&)>;
 

@@ -32,8 +32,15 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     send(c, w);
     return;
   }
+  // Counted under its catalogue name; other IDs share one label.
+  const SMsgInfo* info = FindMsgInfo(id);
+  const std::string_view name = info && info->m_Dir == EMsgDir::CTOS ? info->m_strName : "unknown";
+  turnRequests_.push_back(Clock::now());
+  requestResult_ = "ok";
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
+  if (!readable) requestResult_ = "unreadable";
+  counters_.request(name, requestResult_);
   if (!readable) {
     connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
@@ -225,6 +232,7 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
 // still read to the end, and the answer is the refusal the client's handler
 // understands, or nothing where it has none.
 bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
+  requestResult_ = "refused";
   auto lenText = [&] { in.bytes(in.i32()); };
   auto answer = [&](BodyWriter w) {
     if (in.ok()) send(c, w);
@@ -360,6 +368,7 @@ void GameServer::onRegister(Connection& c, std::string_view account, std::string
 void GameServer::onLogin(Connection& c, std::string_view account, std::string_view password) {
   auto answer = [&](int32_t r) { send(c, out::Result(MSG_STOC_UserLogOn_Result, r)); };
   if (c.loggedIn()) return answer(-3);
+  if (banOf(c, -1)) return answer(kBannedAnswer);
   if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
   const auto row = store_.findAccountByName(account);
   if (!row) return answer(-1);
@@ -416,7 +425,10 @@ void GameServer::loginChecked(Connection& c, const PendingHash& what, bool passw
     connLog(c, "server: wrong password for account %lld", static_cast<long long>(what.accountId));
     peers_.loginFailed(c.addr, what.accountId, Clock::now());
     send(c, out::Result(MSG_STOC_UserLogOn_Result, -2));
-    if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
+    if (++c.loginFails >= cfg_.loginFailLimit) {
+      counters_.refuse("login_fail_limit");
+      c.closeAfterFlush = true;
+    }
     return;
   }
   peers_.loginSucceeded(what.accountId);
@@ -442,6 +454,7 @@ void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {
   if (c.loggedIn()) return send(c, out::Result(MSG_STOC_UserLogOn_Result, -3));
   if (deviceId.empty() || static_cast<int>(deviceId.size()) > cfg_.deviceIdMaxBytes)
     return send(c, out::Result(MSG_STOC_UserLogOn_Result, -1));
+  if (banOf(c, -1)) return send(c, out::Result(MSG_STOC_UserLogOn_Result, kBannedAnswer));
   const DeviceHash h = HashDeviceId(store_.deviceSalt(), deviceId);
   if (!store_.findDeviceAccount(h) && !newAccountAllowed(c)) return send(c, out::Result(MSG_STOC_UserLogOn_Result, 0));
   bindAccount(c, store_.deviceAccount(h, WallSeconds()), MSG_STOC_UserLogOn_Result);
@@ -452,6 +465,14 @@ void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId
     send(c, out::Result(answerId, -3));
     return;
   }
+  // Checked after the password, so a ban tells nothing to who lacks it.
+  if (const auto ban = banOf(c, accountId)) {
+    connLog(c, "server: login of account %lld refused (ban %lld)", static_cast<long long>(accountId),
+            static_cast<long long>(ban->id));
+    send(c, out::Result(answerId, kBannedAnswer));
+    return;
+  }
+  ++counters_.logins;
   c.accountId = accountId;
   onlineAccounts_[accountId] = c.id;
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
@@ -548,8 +569,8 @@ void GameServer::onEnter(Connection& c) {
   sendBag(c);
   for (int k = 0; k < kWeaponKinds; ++k) send(c, out::WeaponLevel(k, r.weapons[static_cast<size_t>(k)]));
   sendScenePlayerNub(c);
-  for (size_t i = 0; i < cfg_.announcements.size() && i < 10; ++i)
-    send(c, out::ServerGG(0, static_cast<int>(i), cfg_.announcements[i]));
+  const auto lines = announcementLines();
+  for (size_t i = 0; i < lines.size(); ++i) send(c, out::ServerGG(0, static_cast<int>(i), lines[i]));
   send(c, BodyWriter(MSG_STOC_Player_EnterGame));
 }
 

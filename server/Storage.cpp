@@ -91,6 +91,24 @@ CREATE TABLE gift_redeemed (
 );
 )SQL";
 
+// Version 4: what operators add through the admin socket.
+const char* const kSchemaV4 = R"SQL(
+CREATE TABLE bans (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER, address INTEGER,
+  reason TEXT NOT NULL, created_at INTEGER NOT NULL, until INTEGER NOT NULL, lifted_at INTEGER
+);
+CREATE INDEX bans_by_account ON bans (account_id);
+CREATE INDEX bans_by_address ON bans (address);
+CREATE TABLE admin_ledger (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  role_id INTEGER NOT NULL, item_id INTEGER NOT NULL, amount INTEGER NOT NULL,
+  reason TEXT NOT NULL, at INTEGER NOT NULL
+);
+CREATE TABLE gift_codes (code TEXT PRIMARY KEY, gold INTEGER NOT NULL, items TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE announcements (id INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT NOT NULL, created_at INTEGER NOT NULL);
+)SQL";
+
 // The role columns in one order, shared by insert, update and select.
 // A role's identity is fixed when it is made; saves write only the rest, so
 // they leave the name's unique index alone.
@@ -268,6 +286,12 @@ void Storage::migrate() {
     Statement set(db_.handle(), "UPDATE roles SET name_key = ? WHERE id = ?");
     while (all.step()) set.bind(1, NameSkeleton(all.columnText(1))).bind(2, all.columnInt(0)).run();
     db_.execFixed("PRAGMA user_version = 3");
+    db_.execFixed("COMMIT");
+  }
+  if (version < 4) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV4);
+    db_.execFixed("PRAGMA user_version = 4");
     db_.execFixed("COMMIT");
   }
   // Later versions add their steps here, each in its own transaction.

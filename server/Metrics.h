@@ -1,0 +1,110 @@
+#pragma once
+// What the server counts for its operators, and the Prometheus text format
+// (version 0.0.4) it is served in, on loopback only (--metrics-port).
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/EventLoop.h"
+
+namespace srv {
+
+// Writes families of samples in the text format: HELP and TYPE once per
+// family, label values escaped.
+class MetricsText {
+ public:
+  void family(std::string_view name, std::string_view type, std::string_view help);
+  // `labels` are name/value pairs.
+  void sample(std::string_view name, const std::vector<std::pair<std::string, std::string>>& labels, double value);
+  void sample(std::string_view name, double value) { sample(name, {}, value); }
+  const std::string& text() const { return out_; }
+
+ private:
+  std::string out_;
+};
+
+// Seconds from reading a request to writing its answer.
+class LatencyHistogram {
+ public:
+  static constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                     0.05,   0.1,   0.25,   0.5,   1,    2.5};
+  void observe(double seconds);
+  void write(MetricsText& out, std::string_view name) const;
+
+ private:
+  std::array<uint64_t, kBounds.size()> buckets_{};  // not cumulative
+  uint64_t count_ = 0;
+  double sum_ = 0;
+};
+
+// The server's counters; gauges are read when the text is made.
+struct ServerCounters {
+  std::map<std::pair<std::string, std::string>, uint64_t> requests;  // (message, result)
+  std::map<std::string, uint64_t> refused;                           // connections, by limit
+  LatencyHistogram latency;
+  uint64_t commits = 0;
+  uint64_t logins = 0;
+
+  void request(std::string_view message, std::string_view result) {
+    ++requests[{std::string(message), std::string(result)}];
+  }
+  void refuse(std::string_view limit) { ++refused[std::string(limit)]; }
+};
+
+struct ServerGauges {
+  int playersOnline = 0;
+  int connections = 0;
+  int hashQueue = 0;
+  uint64_t logLinesHeldBack = 0;
+  uint64_t fsyncs = 0;
+};
+
+// The whole page.
+std::string RenderMetrics(const ServerCounters& counters, const ServerGauges& gauges);
+
+// A minimal HTTP/1.0 responder on 127.0.0.1: GET /metrics gets the page,
+// other paths 404; one request per connection.
+class MetricsListener {
+ public:
+  static constexpr size_t kMaxRequestBytes = 8192;
+  static constexpr int kMaxPeers = 16;
+  static constexpr int kPeerTimeoutMs = 5000;
+
+  using Page = std::function<std::string()>;
+
+  MetricsListener(EventLoop& loop, Page page) : loop_(loop), page_(std::move(page)) {}
+  ~MetricsListener();
+  MetricsListener(const MetricsListener&) = delete;
+  MetricsListener& operator=(const MetricsListener&) = delete;
+
+  // Port 0 picks a free one; false with a message.
+  bool open(uint16_t port, std::string& error);
+  uint16_t port() const { return port_; }
+
+ private:
+  struct Peer {
+    int fd = -1;
+    std::string in, out;
+    EventLoop::TimerId timer = 0;
+  };
+  void onAccept();
+  void onPeer(uint64_t id, uint32_t events);
+  void respond(Peer& p);
+  bool writeOut(Peer& p);
+  void close(uint64_t id);
+
+  EventLoop& loop_;
+  Page page_;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  uint64_t next_ = 1;
+  std::map<uint64_t, Peer> peers_;
+};
+
+}  // namespace srv
