@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "net/MsgCatalogue.h"
 #include "server/GameServer.h"
+#include "server/Gold.h"
 #include "server/Outgoing.h"
 #include "server/SyncCounter.h"
 #include "server/Text.h"
@@ -26,18 +27,12 @@ struct AdminError : std::runtime_error {
 constexpr const char* kCommands =
     "online | kick ROLE | ban ACCOUNT|ADDRESS [DURATION] REASON | unban ACCOUNT|ADDRESS | "
     "grant ROLE gold N REASON | grant ROLE item ID COUNT REASON | announce TEXT | announce --clear | "
-    "gift add CODE GOLD [ITEM:COUNT ...] | gift remove CODE | backup FILE | stats";
+    "gift add CODE GOLD [ITEM:COUNT ...] [per_role] | gift remove CODE | backup FILE | stats";
 constexpr size_t kReasonMaxBytes = 255;
 constexpr size_t kAnnouncementMaxBytes = 255;
 constexpr size_t kAnnouncementMaxLines = 10;
 
 int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
-// The new total, or none when it would pass what a role's gold can hold.
-std::optional<uint32_t> AddGoldChecked(uint32_t gold, uint32_t more) {
-  if (gold > UINT32_MAX - more) return std::nullopt;
-  return gold + more;
-}
 
 std::string UtcTime(int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -278,16 +273,16 @@ std::string GameServer::adminGrant(const std::vector<std::string>& args) {
   }
   Role& r = c ? *c->role : *stored;
   if (gold) {
-    const auto total = AddGoldChecked(r.gold, static_cast<uint32_t>(amount));
-    if (!total) throw AdminError("role " + std::to_string(roleId) + " holds " + std::to_string(r.gold) +
+    if (!CreditGold(r, static_cast<uint64_t>(amount))) throw AdminError("role " + std::to_string(roleId) + " holds " + std::to_string(r.gold) +
                                  " gold; " + args[3] + " more would pass the cap");
-    r.gold = *total;
     store_.saveRole(r);
     if (c && c->entered) send(*c, out::Gold(r));
   } else {
     Bag bag(r, data_);
-    if (!bag.Add(ItemGrant{itemId, static_cast<int>(amount), -1}, rng_))
+    Rng rng = rngOf(r);  // the role's own draws, kept only when the grant is made
+    if (!bag.Add(ItemGrant{itemId, static_cast<int>(amount), -1}, rng))
       throw AdminError("the bag of role " + std::to_string(roleId) + " has no room for that");
+    rngOf(r) = rng;
     if (c && c->entered) commitBag(*c, bag.change());
     else bag.change().Persist(store_, r);
   }
@@ -336,8 +331,8 @@ std::string GameServer::adminGift(const std::vector<std::string>& args) {
     for (size_t i = 2; i < args.size(); ++i) value += (i > 2 ? " " : "") + args[i];
     GiftCode gift;
     if (!ParseGiftCode(value, gift) || gift.code != args[2])
-      throw AdminError("usage: gift add CODE GOLD [ITEM:COUNT ...] (a code of 1 to 32 printable bytes, "
-                       "at most 5 items with counts of 1 or more)");
+      throw AdminError("usage: gift add CODE GOLD [ITEM:COUNT ...] [per_role|per_account] (a code of 1 to 32 "
+                       "printable bytes, at most 5 items with counts of 1 or more)");
     for (const auto& [itemId, count] : gift.items)
       if (!data_.item(itemId)) throw AdminError("no item " + std::to_string(itemId) + " in the item table");
     if (findGiftCode(gift.code) || !admin_.addGiftCode(gift, WallSeconds()))
@@ -351,7 +346,7 @@ std::string GameServer::adminGift(const std::vector<std::string>& args) {
     if (!admin_.removeGiftCode(args[2])) throw AdminError("no such gift code");
     return "gift code removed\n";
   }
-  throw AdminError("usage: gift add CODE GOLD [ITEM:COUNT ...] | gift remove CODE");
+  throw AdminError("usage: gift add CODE GOLD [ITEM:COUNT ...] [per_role|per_account] | gift remove CODE");
 }
 
 void GameServer::adminBackup(uint64_t request, const std::vector<std::string>& args) {

@@ -89,9 +89,10 @@ void AdminStore::addLedger(int64_t roleId, int itemId, int64_t amount, std::stri
 
 bool AdminStore::addGiftCode(const GiftCode& gift, int64_t now) {
   if (giftCode(gift.code)) return false;
-  Statement s(db_, "INSERT INTO gift_codes (code, gold, items, created_at) VALUES (?, ?, ?, ?)");
+  Statement s(db_, "INSERT INTO gift_codes (code, gold, items, per_role, created_at) VALUES (?, ?, ?, ?, ?)");
   s.bind(1, std::string_view(gift.code)).bind(2, static_cast<long long>(gift.gold));
-  s.bind(3, std::string_view(ItemsText(gift))).bind(4, static_cast<long long>(now)).run();
+  s.bind(3, std::string_view(ItemsText(gift))).bind(4, gift.perRole ? 1 : 0);
+  s.bind(5, static_cast<long long>(now)).run();
   return true;
 }
 
@@ -102,13 +103,14 @@ bool AdminStore::removeGiftCode(std::string_view code) {
 }
 
 std::optional<GiftCode> AdminStore::giftCode(std::string_view code) {
-  Statement s(db_, "SELECT code, gold, items FROM gift_codes WHERE code = ?");
+  Statement s(db_, "SELECT code, gold, items, per_role FROM gift_codes WHERE code = ?");
   s.bind(1, code);
   if (!s.step()) return std::nullopt;
   GiftCode g;
   g.code = s.columnText(0);
   g.gold = static_cast<uint32_t>(s.columnInt(1));
   g.items = ParseItems(s.columnText(2));
+  g.perRole = s.columnInt(3) != 0;
   return g;
 }
 

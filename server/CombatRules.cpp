@@ -1,7 +1,6 @@
 // The combat rules: revival, death for good and the attack log.
 #include <ctime>
 
-#include "engine/Log.h"
 #include "engine/Utf8.h"
 #include "net/MsgCatalogue.h"
 #include "net/RevivePrice.h"
@@ -43,7 +42,7 @@ void GameServer::onRevive(Connection& c) {
   r.deadBy.clear();
   c.enteredAt = Clock::now();  // the survival clock runs again from now
   store_.saveRole(r);
-  eng::Log("server: role %lld revived (%d)", static_cast<long long>(r.id), r.reviveCount);
+  connLog(c, "server: role %lld revived (%d)", static_cast<long long>(r.id), r.reviveCount);
   send(c, out::Result(MSG_STOC_Revive_Result, 1));
   send(c, out::Gold(r));
   send(c, out::Result(MSG_STOC_Player_HP, r.hp));
@@ -56,8 +55,9 @@ void GameServer::onDeadForever(Connection& c) {
   if (r.state != 1) return send(c, out::Result(MSG_STOC_Player_Dead_Forever, 0));
   store_.buryRole(r, WallSeconds());
   stopSleepTimer(c);
+  cancelArrival(c);
   if (r.mapId >= 0 && r.mapId < kMapAreas && mapCounts_[r.mapId] > 0) --mapCounts_[r.mapId];
-  eng::Log("server: role %lld died for good", static_cast<long long>(r.id));
+  connLog(c, "server: role %lld died for good", static_cast<long long>(r.id));
   c.role.reset();
   c.entered = false;
   send(c, out::Result(MSG_STOC_Player_Dead_Forever, 1));

@@ -13,6 +13,10 @@
 namespace srv {
 namespace {
 
+// The client's revival screen offers a revival to a role that has had fewer
+// than this many; a lower server limit would refuse what it offers.
+constexpr int kClientRevivals = 20;
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -32,6 +36,9 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
 
 }  // namespace
 
+// "CODE GOLD [ITEM:COUNT ...] [per_role|per_account]": a code of 1 to 32
+// printable bytes, gold of 0 or more, up to five items with a positive count,
+// and whether it is redeemed once per role or once per account (the default).
 bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   std::istringstream in(value);
   std::string gold, item;
@@ -39,7 +46,14 @@ bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   for (unsigned char ch : gift.code)
     if (ch <= ' ' || ch == 0x7f) return false;
   if (!ParseNumber(gold, gift.gold, 0, 1000000000)) return false;
+  bool once = false;  // the once-per option is the last word, given at most once
   while (in >> item) {
+    if (once) return false;
+    if (item == "per_role" || item == "per_account") {
+      gift.perRole = item == "per_role";
+      once = true;
+      continue;
+    }
     const auto colon = item.find(':');
     int id = 0, count = 0;
     if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), id, 0, 1 << 30) ||
@@ -123,6 +137,7 @@ const std::map<std::string, Setter>& Keys() {
       {"death_drops", Int(&ServerConfig::deathDrops, 0, 150)},
       {"pvp_loot", Int(&ServerConfig::pvpLoot, 0, 5)},
       {"level_up_delay_ms", Int(&ServerConfig::levelUpDelayMs, 0, 60000)},
+      {"travel_screen_ms", Int(&ServerConfig::travelScreenMs, 0, 60000)},
       {"chat_min_interval_ms", Int(&ServerConfig::chatMinIntervalMs, 0, 86400000)},
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},
@@ -191,7 +206,8 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
     if (key == "gift_code") {
       GiftCode gift;
       if (!ParseGiftCode(value, gift)) {
-        error = "line " + std::to_string(number) + ": gift_code is CODE GOLD [ITEM:COUNT ...], at most 5 items";
+        error = "line " + std::to_string(number) +
+                ": gift_code is CODE GOLD [ITEM:COUNT ...] [per_role|per_account], at most 5 items";
         return false;
       }
       for (const GiftCode& other : config.giftCodes) {
@@ -215,6 +231,11 @@ bool ParseConfigText(const std::string& text, ServerConfig& config, std::string&
   }
   if (config.passwordMinBytes > config.passwordMaxBytes || config.startTiLi > config.startTiLiMax) {
     error = "inconsistent limits (password_min_bytes > password_max_bytes or start_tili > start_tili_max)";
+    return false;
+  }
+  if (config.reviveLimit < kClientRevivals) {
+    error = "revive_limit " + std::to_string(config.reviveLimit) + " is below " + std::to_string(kClientRevivals) +
+            ", the revivals the client offers (it would show revival and get a silent refusal)";
     return false;
   }
   if (config.encNothing + config.encItem + config.encTrap + config.encMonster + config.encPlayer <= 0) {

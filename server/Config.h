@@ -10,13 +10,15 @@
 
 namespace srv {
 
-// A gift code of the config: what it gives, once per role.
+// A gift code of the config: what it gives, once per account (a new role
+// of the account finds it used) or, when `perRole`, once per role.
 struct GiftCode {
   static constexpr size_t kMaxBytes = 32;
   static constexpr size_t kMaxItems = 5;
   std::string code;
   uint32_t gold = 0;
   std::vector<std::pair<int, int>> items;  // item id, count
+  bool perRole = false;
   bool operator==(const GiftCode&) const = default;
 };
 
@@ -117,6 +119,7 @@ struct ServerConfig {
   int deathDrops = 0;               // unworn bag items a death by a monster takes (> 0: death kind 2)
   int pvpLoot = 2;                  // unworn bag items a role killed by a player leaves its killer
   int levelUpDelayMs = 300;         // an ambush's level-up group comes this much after its screen opens
+  int travelScreenMs = 6000;        // the client's travel countdown: a travel's encounter screen opens no sooner
 
   // Storage.
   std::string dbSynchronous = "full";  // full | normal

@@ -59,6 +59,7 @@ struct Connection {
   EventLoop::TimerId loginTimer = 0;
   EventLoop::TimerId sleepTimer = 0;
   EventLoop::TimerId arrivalTimer = 0;  // a travel's answer waiting for move_answer_delay_ms
+  Clock::time_point movedAt{};          // when the last travel started (its countdown on the client)
   OpenEncounter meeting;                 // what the role faces until it acts
   // The kill and survival lists as they stood when this client started them.
   std::array<std::vector<RankEntry>, 2> rankSnapshot;

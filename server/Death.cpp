@@ -2,7 +2,6 @@
 // and other players.
 #include <ctime>
 
-#include "engine/Log.h"
 #include "engine/Utf8.h"
 #include "net/MsgCatalogue.h"
 #include "server/GameServer.h"
@@ -26,6 +25,7 @@ void GameServer::killRole(Connection& c, int kind, std::string_view killer) {
   Role& r = *c.role;
   settleLifeTime(c);  // the time alive up to now; it stops counting while dead
   stopSleepTimer(c);
+  cancelArrival(c);  // a dead role arrives nowhere
   c.meeting.Close();
   r.state = 1;
   r.hp = 0;
@@ -37,7 +37,7 @@ void GameServer::killRole(Connection& c, int kind, std::string_view killer) {
   BodyWriter w(MSG_STOC_Player_Dead_Time);
   w.i32(kind).u32(r.deadDate).u32(r.deadTime).i32(static_cast<int32_t>(r.deadBy.size())).bytes(r.deadBy);
   send(c, w);
-  eng::Log("server: role %lld died (kind %d)", static_cast<long long>(r.id), kind);
+  connLog(c, "server: role %lld died (kind %d)", static_cast<long long>(r.id), kind);
 }
 
 }  // namespace srv

@@ -11,11 +11,13 @@
 // then one find each); a player killed: which of its unworn items it loses
 // (one draw each); a death by a monster: which items it loses.
 #include <algorithm>
+#include <chrono>
 
 #include "engine/Log.h"
 #include "net/MsgCatalogue.h"
 #include "server/Exchange.h"
 #include "server/GameServer.h"
+#include "server/Gold.h"
 #include "server/Outgoing.h"
 
 namespace srv {
@@ -168,17 +170,28 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
   send(c, ExchangeBody(x));
   send(c, out::Result(MSG_STOC_Player_HP, r.hp));
   if (x.dead) dieToMonster(c, *mon);
-  if (x.backDead) sendWin(c, mon->gold);
+  if (x.backDead) sendWin(c, mon->gold, false);
   send(c, TouchType(Meet::Monster, arrival));
+  if (x.exp > 0) sendLater(c, grantExp(r, static_cast<uint32_t>(x.exp)), levelUpDelay(c, arrival));
+}
+
+int GameServer::levelUpDelay(const Connection& c, bool arrival) const {
   // A level-up notice must not share the pump that opens the combat screen.
-  if (x.exp > 0) sendLater(c, grantExp(r, static_cast<uint32_t>(x.exp)), cfg_.levelUpDelayMs);
+  if (!arrival) return cfg_.levelUpDelayMs;
+  // A travel's screen opens when the client's countdown ends, after 920134
+  // (sent later this turn): the notice waits for both.
+  const auto countdown = c.movedAt + std::chrono::milliseconds(cfg_.travelScreenMs) - Clock::now();
+  const auto left = std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(countdown).count());
+  return static_cast<int>(std::max<int64_t>(1, left + cfg_.levelUpDelayMs));
 }
 
 void GameServer::onAttack(Connection& c) {
   Role& r = *c.role;
   OpenEncounter& m = c.meeting;
+  // An opponent gone (-2 offline, -3 elsewhere, -4 dead) ends the encounter;
+  // -5 (nothing to attack any more) keeps it, with spoils not yet picked.
   auto refuse = [&](int code) {
-    m.Close();
+    if (code != -5) m.Close();
     send(c, out::Result(MSG_STOC_Attack_Player_Error, code));
   };
   if ((m.kind != Meet::Monster && m.kind != Meet::Player) || m.attacked || r.state == 1) return refuse(-5);
@@ -249,7 +262,7 @@ void GameServer::onAttack(Connection& c) {
     }
   }
   if (x.dead) {
-    sendWin(c, gold);
+    sendWin(c, gold, foe != nullptr);
     if (foe) {
       const WornWeapon weapon = WeaponOf(r, data_);
       logAttack(r, weapon.name, weapon.grade, *foe->role);  // with the streak this kill made
@@ -272,22 +285,26 @@ void GameServer::dieToMonster(Connection& c, const MonsterRow& monster) {
   killRole(c, cfg_.deathDrops > 0 ? 2 : 0, monster.name);
 }
 
-void GameServer::sendWin(Connection& c, int gold) {
+void GameServer::sendWin(Connection& c, int gold, bool playerKilled) {
   Role& r = *c.role;
-  ++r.kills;
-  ++r.killStreak;
-  r.gold += static_cast<uint32_t>(std::max(gold, 0));
+  // Kills and streaks count people: a monster gives experience and spoils only.
+  if (playerKilled) {
+    ++r.kills;
+    ++r.killStreak;
+  }
+  // Gold that cannot be credited whole is not given; the rest of the win stands.
+  const bool paid = gold > 0 && CreditGold(r, static_cast<uint32_t>(gold));
   store_.saveRole(r);
-  send(c, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(r.kills)));
+  if (playerKilled) send(c, out::Result(MSG_STOC_Kill_Nub, static_cast<int32_t>(r.kills)));
   send(c, SpoilsBody(c.meeting.spoils));
-  if (gold > 0) send(c, out::Gold(r));
+  if (paid) send(c, out::Gold(r));
 }
 
 void GameServer::onCancelAttack(Connection& c) { c.meeting.Close(); }
 
 void GameServer::onDropPick(Connection& c, int index) {
   std::vector<Spoil>& spoils = c.meeting.spoils;
-  if (index < 0 || index >= static_cast<int>(spoils.size()) || spoils[static_cast<size_t>(index)].taken)
+  if (c.role->state == 1 || index < 0 || index >= static_cast<int>(spoils.size()) || spoils[static_cast<size_t>(index)].taken)
     return send(c, out::Result(MSG_STOC_Drop_Item_Pick_Result, 0));
   Spoil& s = spoils[static_cast<size_t>(index)];
   Role& r = *c.role;
@@ -306,9 +323,10 @@ void GameServer::sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms
     return;
   }
   const uint64_t id = c.id;
-  loop_.addTimer(std::chrono::milliseconds(ms), [this, id, bodies = std::move(bodies)] {
+  const int64_t roleId = c.role ? c.role->id : -1;
+  loop_.addTimer(std::chrono::milliseconds(ms), [this, id, roleId, bodies = std::move(bodies)] {
     Connection* late = find(id);
-    if (!late || late->closing) return;
+    if (!late || late->closing || !late->role || late->role->id != roleId) return;
     for (const BodyWriter& w : bodies) send(*late, w);
   });
 }

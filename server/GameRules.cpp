@@ -445,7 +445,7 @@ void GameServer::finishHash(Connection& c, const HashJob& job, const PendingHash
     }
     // The name may have been taken while the password was hashed: createAccount says -1.
     const int64_t result = job.ok ? store_.createAccount(what.account, job.text, WallSeconds()) : 0;
-    if (result > 0) eng::Log("server: account %lld registered", static_cast<long long>(result));
+    if (result > 0) connLog(c, "server: account %lld registered", static_cast<long long>(result));
     send(c, out::Result(MSG_STOC_UserRegister_Result, static_cast<int32_t>(result)));
   });
 }
@@ -477,7 +477,7 @@ void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId
   onlineAccounts_[accountId] = c.id;
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
   if (auto role = store_.loadRoleOfAccount(accountId)) c.role = std::make_unique<Role>(std::move(*role));
-  eng::Log("server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
+  connLog(c, "server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
            static_cast<unsigned long long>(c.id));
   send(c, out::Result(answerId, c.role ? static_cast<int32_t>(c.role->id) : -4));
 }
@@ -541,7 +541,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
   Role r = newRole(c.accountId, pic, sex, *normalName, lastWords);
   renewGoldDay(r);  // stored with the role, so its first entry has nothing to save
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
-  eng::Log("server: role %lld created for account %lld", static_cast<long long>(r.id),
+  connLog(c, "server: role %lld created for account %lld", static_cast<long long>(r.id),
            static_cast<long long>(c.accountId));
   c.role = std::make_unique<Role>(std::move(r));
   answer(static_cast<int32_t>(c.role->id));

@@ -38,7 +38,6 @@ GameServer::GameServer(ServerOptions options)
       cfg_(opt_.config),
       peers_(opt_.config),
       store_(opt_.dbPath, opt_.config.dbSynchronous),
-      rng_(opt_.seed),
       rngs_(opt_.seed),
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),

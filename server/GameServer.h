@@ -162,10 +162,11 @@ class GameServer {
   // Item rules (ItemRules.cpp).
   void onItemDel(Connection& c, int slot, int itemId);
   void onItemUse(Connection& c, int slot);
-  // Opens one box of the slot: its gift and gold; false (nothing changed) when
-  // the bag has no room for the gift. Sends the changes, not the use result.
-  bool openBox(Connection& c, int slot, const SItemData& box);
-  int boxEquipment(const SItemData& box);
+  // Opens one box of the slot: its gift and gold. The use result: 1 opened,
+  // -2 no room for the gift, 0 its gold would pass the gold limit (nothing
+  // changed on either refusal). Sends the changes, not the use result.
+  int openBox(Connection& c, int slot, const SItemData& box);
+  int boxEquipment(const SItemData& box, Rng& rng);
   void onCulture(Connection& c, int slot);
   void onSynth(Connection& c, int itemId, int tier);
   void onBagAddNub(Connection& c);
@@ -198,17 +199,22 @@ class GameServer {
   // A monster's death blow: the items death_drops takes, the death record,
   // the attack log.
   void dieToMonster(Connection& c, const MonsterRow& monster);
-  // A won fight: kills and streak (920181), the spoils (920139, always),
-  // the monster's gold (920136).
-  void sendWin(Connection& c, int gold);
+  // A won fight: for a role killed, kills and streak (920181); the spoils
+  // (920139, always); the monster's gold (920136).
+  void sendWin(Connection& c, int gold, bool playerKilled);
   // The connection whose role this is, in the world; null when offline.
   Connection* findRole(int64_t roleId);
   // Experience (Levels.cpp): adds `exp` and as many levels as it pays for,
   // each with its gains; saves the role and returns what tells the client
   // (920137, 920138, 920108, 920135, 920142 per level; 920138 alone without).
   std::vector<BodyWriter> grantExp(Role& r, uint32_t exp);
-  // Sends `bodies` `ms` milliseconds from now, if the connection is still there.
+  // Sends `bodies` `ms` milliseconds from now, if the connection is still
+  // there with the same role.
   void sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms);
+  // How long after an ambush its level-up group waits: level_up_delay_ms after
+  // a search; after a travel also until its countdown (travel_screen_ms from
+  // the move) has run, and always past the arrival's 920134.
+  int levelUpDelay(const Connection& c, bool arrival) const;
   void flushLifeTimes();
   void armLifeFlush();
   uint32_t lifeTime(const Connection& c) const;
@@ -233,6 +239,8 @@ class GameServer {
   void onMove(Connection& c, int mapId);
   // The travel's answer: what the role meets on arrival, then 920134.
   void arrive(Connection& c);
+  // A travel's pending answer is dropped (death, death for good).
+  void cancelArrival(Connection& c);
   void onItemPick(Connection& c);
   // What a search or an arrival meets: the tour's encounter or a draw.
   void meetNext(Connection& c, bool arrival);
@@ -294,7 +302,6 @@ class GameServer {
   EventLoop loop_;
   Storage store_;
   StaticData data_;
-  std::mt19937_64 rng_;
   RoleRngs rngs_;
   Plan encounterPlan_;  // encounter_plan, taken by every role's next searches and arrivals
   Plan attackPlan_;     // attack_plan, taken by every role's next attacks

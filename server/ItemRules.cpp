@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include "data/ItemDataLib.h"
-#include "engine/Log.h"
 #include "net/MsgCatalogue.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
+#include "server/Gold.h"
 #include "server/Outgoing.h"
 
 namespace srv {
@@ -78,9 +78,11 @@ void GameServer::onItemUse(Connection& c, int slot) {
       bag.change().messages.push_back(w);
       break;
     }
-    case 3:
-      send(c, openBox(c, slot, *d) ? ItemUseResult(1, itemId, count - 1, 0) : ItemUseResult(-2, itemId, count, 0));
+    case 3: {
+      const int opened = openBox(c, slot, *d);
+      send(c, ItemUseResult(opened, itemId, opened == 1 ? count - 1 : count, 0));
       return;
+    }
     case 5: {
       r.exp += static_cast<uint32_t>(std::max(0, value));
       // Past the curve: each level is told at once (level, experience, attributes).
@@ -115,7 +117,7 @@ void GameServer::onItemUse(Connection& c, int slot) {
   send(c, ItemUseResult(1, itemId, count - 1, 0));
 }
 
-int GameServer::boxEquipment(const SItemData& box) {
+int GameServer::boxEquipment(const SItemData& box, Rng& rng) {
   std::vector<int> band;
   const int level = item::Level(box);
   for (int i = 0; i < data_.itemCount(); ++i) {
@@ -123,30 +125,31 @@ int GameServer::boxEquipment(const SItemData& box) {
     if (d && item::IsEquipment(*d) && std::abs(item::Level(*d) - level) <= kBoxLevelBand) band.push_back(d->m_nID);
   }
   if (band.empty()) return -1;
-  return band[static_cast<size_t>(rng_() % band.size())];
+  return band[static_cast<size_t>(Draw(rng, static_cast<int>(band.size())))];
 }
 
-bool GameServer::openBox(Connection& c, int slot, const SItemData& box) {
-  // Worked on a copy: a bag without room keeps the box and changes nothing.
+int GameServer::openBox(Connection& c, int slot, const SItemData& box) {
+  // Gold that cannot be credited whole keeps the box shut.
+  const int gold = std::max(0, item::UseValue(box));
+  if (!GoldFits(*c.role, static_cast<uint32_t>(gold))) return 0;
+  // Worked on copies: a bag without room keeps the box and changes nothing,
+  // not even the role's generator.
   Role r = *c.role;
+  Rng rng = rngOf(r);
   Bag bag(r, data_);
   const BagSlot& s = *bag.Slot(slot);
   bag.SetCount(slot, s.count - 1);  // first, so the box's own slot can take the gift
   ItemGrant gift;
-  gift.itemId = item::Link(box) >= 0 ? item::Link(box) : boxEquipment(box);
+  gift.itemId = item::Link(box) >= 0 ? item::Link(box) : boxEquipment(box, rng);
   if (item::Link(box) < 0) gift.grade = item::Quality(box);
-  std::mt19937_64 rng = rng_;
-  if (gift.itemId >= 0 && !bag.Add(gift, rng)) return false;
-  rng_ = rng;
-  const int gold = std::max(0, item::UseValue(box));
-  if (gold > 0) {
-    r.gold += static_cast<uint32_t>(gold);
-    bag.change().messages.push_back(out::Gold(r));
-  }
+  if (gift.itemId >= 0 && !bag.Add(gift, rng)) return -2;
+  static_cast<void>(CreditGold(r, static_cast<uint32_t>(gold)));  // fits: checked first
+  if (gold > 0) bag.change().messages.push_back(out::Gold(r));
   bag.change().roleChanged = true;
+  rngOf(r) = rng;
   *c.role = std::move(r);
   commitBag(c, bag.change());
-  return true;
+  return 1;
 }
 
 void GameServer::onCulture(Connection& c, int slot) {
@@ -166,7 +169,7 @@ void GameServer::onCulture(Connection& c, int slot) {
   }
   r.gold -= cost;
   bag.change().messages.push_back(out::Gold(r));
-  bag.Reroll(slot, rng_);
+  bag.Reroll(slot, rngOf(r));
   bag.change().roleChanged = true;
   commitBag(c, bag.change());
   send(c, out::Result(MSG_STOC_Equip_Culture, 1));
@@ -187,10 +190,10 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   if (static_cast<int>(material.size()) < SynthNeed(tier)) return refuse();
   bag.Remove(material);
   // The removals freed at least one slot: the new piece always fits.
-  bag.Add(ItemGrant{itemId, 1, tier}, rng_);
+  bag.Add(ItemGrant{itemId, 1, tier}, rngOf(r));
   commitBag(c, bag.change());
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
-  eng::Log("server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
+  connLog(c, "server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
   if (!cfg_.synBroadcast) return;
   BodyWriter w(MSG_STOC_Chat);
   w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);

@@ -8,6 +8,7 @@
 #include "net/MsgCatalogue.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
+#include "server/Gold.h"
 #include "server/Outgoing.h"
 
 namespace srv {
@@ -34,8 +35,6 @@ int Today() {
   localtime_r(&now, &local);
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
-
-uint32_t AddGold(uint32_t gold, uint32_t more) { return gold > UINT32_MAX - more ? UINT32_MAX : gold + more; }
 
 BodyWriter GoldAnswer(uint32_t id, int32_t result, uint32_t gold) {
   BodyWriter w(id);
@@ -89,12 +88,18 @@ void GameServer::onBuyGold(Connection& c, std::string_view product) {
     return;
   }
   // The request carries no receipt: each one received is granted once, and
-  // the ledger row goes with the gold in the same savepoint.
+  // the ledger row goes with the gold in the same savepoint. Gold that
+  // cannot be credited whole is refused, and nothing is recorded.
   Role& r = *c.role;
-  r.gold = AddGold(r.gold, package->gold);
+  if (!CreditGold(r, package->gold)) {
+    connLog(c, "server: role %lld refused %u bought gold (over the gold limit)", static_cast<long long>(r.id),
+            package->gold);
+    send(c, out::Result(MSG_STOC_IAP_Error, -1));
+    return;
+  }
   store_.saveRole(r);
   store_.addPurchase(r.id, package->product, package->gold, WallSeconds());
-  eng::Log("server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
+  connLog(c, "server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
   send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
 }
 
@@ -112,13 +117,14 @@ void GameServer::onBuyShop(Connection& c, int shopId) {
     send(c, out::Result(MSG_STOC_Buy_Shop_Result, -1));
     return;
   }
+  // Drawn on a copy of the role's generator: a refusal leaves it as it was.
   Bag bag(r, data_);
-  std::mt19937_64 rng = rng_;
+  Rng rng = rngOf(r);
   if (!bag.Add(ItemGrant{offer->m_nItemID, 1, -1}, rng)) {
     send(c, out::Result(MSG_STOC_Buy_Shop_Result, -2));
     return;
   }
-  rng_ = rng;
+  rngOf(r) = rng;
   r.gold -= price;
   store_.saveRole(r);
   commitBag(c, bag.change());
@@ -138,9 +144,9 @@ void GameServer::onGoldOneDay(Connection& c) {
   Role& r = *c.role;
   bool changed = renewGoldDay(r);
   int32_t result = 0;
-  if (r.goldOneDay > 0) {
+  // A claim whose gold cannot be credited whole is refused and stays unused.
+  if (r.goldOneDay > 0 && CreditGold(r, static_cast<uint32_t>(cfg_.goldOneDayAmount))) {
     --r.goldOneDay;
-    r.gold = AddGold(r.gold, static_cast<uint32_t>(cfg_.goldOneDayAmount));
     changed = true;
     result = 1;
   }
@@ -155,30 +161,35 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
     send(c, out::Result(MSG_STOC_Libao_Error, -2));
     return;
   }
-  if (store_.giftRedeemed(r.id, gift->code)) {
+  if (store_.giftRedeemed(r, gift->code, gift->perRole)) {
     send(c, out::Result(MSG_STOC_Libao_Error, -3));
+    return;
+  }
+  if (!GoldFits(r, gift->gold)) {
+    connLog(c, "server: role %lld refused gift code gold (over the gold limit)", static_cast<long long>(r.id));
+    send(c, out::Result(MSG_STOC_Libao_Error, -4));
     return;
   }
   std::vector<ItemGrant> items;
   for (const auto& [itemId, count] : gift->items) {
     if (!data_.item(itemId)) {
-      eng::Log("server: a gift code gives item %d, which the item table lacks", itemId);
+      connLog(c, "server: a gift code gives item %d, which the item table lacks", itemId);
       send(c, out::Result(MSG_STOC_Libao_Error, -2));
       return;
     }
     items.push_back(ItemGrant{itemId, count, -1});
   }
   Bag bag(r, data_);
-  std::mt19937_64 rng = rng_;
+  Rng rng = rngOf(r);
   if (!items.empty() && !bag.Add(items, rng)) {
     send(c, out::Result(MSG_STOC_Libao_Error, -1));
     return;
   }
-  rng_ = rng;
-  // Once per role and code: the redemption row, the gold and the items are
-  // one savepoint, so a retry after a lost answer finds the code used.
-  store_.addGiftRedeemed(r.id, gift->code, WallSeconds());
-  r.gold = AddGold(r.gold, gift->gold);
+  rngOf(r) = rng;
+  // Once per account (or role) and code: the redemption row, the gold and the
+  // items are one savepoint, so a retry after a lost answer finds the code used.
+  store_.addGiftRedeemed(r, gift->code, WallSeconds());
+  static_cast<void>(CreditGold(r, gift->gold));  // fits: checked before anything changed
   store_.saveRole(r);
   commitBag(c, bag.change());
   if (gift->gold > 0) send(c, out::Gold(r));

@@ -28,15 +28,17 @@ void Storage::addPurchase(int64_t roleId, std::string_view product, uint32_t gol
   s.bind(4, static_cast<long long>(now)).run();
 }
 
-bool Storage::giftRedeemed(int64_t roleId, std::string_view code) {
-  Statement s(db_, "SELECT 1 FROM gift_redeemed WHERE role_id = ? AND code = ?");
-  s.bind(1, static_cast<long long>(roleId)).bind(2, code);
+bool Storage::giftRedeemed(const Role& role, std::string_view code, bool byRole) {
+  Statement s(db_, byRole ? "SELECT 1 FROM gift_redeemed WHERE role_id = ? AND code = ?"
+                          : "SELECT 1 FROM gift_redeemed WHERE account_id = ? AND code = ?");
+  s.bind(1, static_cast<long long>(byRole ? role.id : role.accountId)).bind(2, code);
   return s.step();
 }
 
-void Storage::addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now) {
-  Statement s(db_, "INSERT INTO gift_redeemed (role_id, code, at) VALUES (?, ?, ?)");
-  s.bind(1, static_cast<long long>(roleId)).bind(2, code).bind(3, static_cast<long long>(now)).run();
+void Storage::addGiftRedeemed(const Role& role, std::string_view code, int64_t now) {
+  Statement s(db_, "INSERT INTO gift_redeemed (role_id, code, at, account_id) VALUES (?, ?, ?, ?)");
+  s.bind(1, static_cast<long long>(role.id)).bind(2, code).bind(3, static_cast<long long>(now));
+  s.bind(4, static_cast<long long>(role.accountId)).run();
 }
 
 }  // namespace srv

@@ -91,8 +91,17 @@ CREATE TABLE gift_redeemed (
 );
 )SQL";
 
-// Version 4: what operators add through the admin socket.
+// Version 4: gift codes are redeemed once per account unless a code says
+// once per role, so each redemption keeps its account. Rows of roles already
+// buried keep -1: their accounts are not known any more.
 const char* const kSchemaV4 = R"SQL(
+ALTER TABLE gift_redeemed ADD COLUMN account_id INTEGER NOT NULL DEFAULT -1;
+UPDATE gift_redeemed SET account_id = COALESCE((SELECT account_id FROM roles WHERE roles.id = gift_redeemed.role_id), -1);
+CREATE INDEX gift_redeemed_by_account ON gift_redeemed (account_id, code);
+)SQL";
+
+// Version 5: what operators add through the admin socket.
+const char* const kSchemaV5 = R"SQL(
 CREATE TABLE bans (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER, address INTEGER,
@@ -105,7 +114,10 @@ CREATE TABLE admin_ledger (
   role_id INTEGER NOT NULL, item_id INTEGER NOT NULL, amount INTEGER NOT NULL,
   reason TEXT NOT NULL, at INTEGER NOT NULL
 );
-CREATE TABLE gift_codes (code TEXT PRIMARY KEY, gold INTEGER NOT NULL, items TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE gift_codes (
+  code TEXT PRIMARY KEY, gold INTEGER NOT NULL, items TEXT NOT NULL, per_role INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
 CREATE TABLE announcements (id INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT NOT NULL, created_at INTEGER NOT NULL);
 )SQL";
 
@@ -292,6 +304,12 @@ void Storage::migrate() {
     db_.execFixed("BEGIN IMMEDIATE");
     db_.execFixed(kSchemaV4);
     db_.execFixed("PRAGMA user_version = 4");
+    db_.execFixed("COMMIT");
+  }
+  if (version < 5) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV5);
+    db_.execFixed("PRAGMA user_version = 5");
     db_.execFixed("COMMIT");
   }
   // Later versions add their steps here, each in its own transaction.

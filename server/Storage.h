@@ -46,7 +46,7 @@ struct AccountRow {
 
 class Storage {
  public:
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   // Opens or creates the database, switches to WAL and creates or upgrades
   // the schema. `synchronous` is "full" or "normal".
@@ -95,12 +95,13 @@ class Storage {
 
   // Rankings and commerce (SocialStore.cpp): the first `limit` roles of a
   // list as stored; a role's 1-based place for a value; the ledger of gold
-  // bought for money; gift codes redeemed, once per role and code.
+  // bought for money; gift codes redeemed (by the role, or by any role of
+  // its account), each row keeping both.
   std::vector<RankEntry> rankTop(RankList list, int limit);
   int rankPlace(RankList list, int64_t roleId, uint32_t value);
   void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
-  bool giftRedeemed(int64_t roleId, std::string_view code);
-  void addGiftRedeemed(int64_t roleId, std::string_view code, int64_t now);
+  bool giftRedeemed(const Role& role, std::string_view code, bool byRole);
+  void addGiftRedeemed(const Role& role, std::string_view code, int64_t now);
 
   // Combat (CombatStore.cpp). The new line's id.
   int64_t addAttackLog(const AttackLogRow& row, int64_t now);

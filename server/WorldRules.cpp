@@ -79,6 +79,7 @@ void GameServer::onMove(Connection& c, int mapId) {
   }
   wakeSilently(c);
   c.meeting.Close();
+  c.movedAt = Clock::now();
   r.tili -= cfg_.moveTiLiCost;
   if (r.mapId >= 0 && r.mapId < kMapAreas) --mapCounts_[r.mapId];
   r.mapId = mapId;
@@ -88,12 +89,20 @@ void GameServer::onMove(Connection& c, int mapId) {
   sendScenePlayerNub(c);
   if (cfg_.moveAnswerDelayMs <= 0) return arrive(c);
   const uint64_t id = c.id;
-  c.arrivalTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.moveAnswerDelayMs), [this, id] {
+  const int64_t roleId = r.id;
+  c.arrivalTimer = loop_.addTimer(std::chrono::milliseconds(cfg_.moveAnswerDelayMs), [this, id, roleId] {
     Connection* late = find(id);
-    if (!late || late->closing || !late->role) return;
+    if (!late) return;
     late->arrivalTimer = 0;
+    // Death cancels the arrival; this guards a role that is not the traveller.
+    if (late->closing || !late->role || late->role->id != roleId || late->role->state == 1) return;
     guarded(*late, [&] { arrive(*late); });
   });
+}
+
+void GameServer::cancelArrival(Connection& c) {
+  if (c.arrivalTimer) loop_.cancelTimer(c.arrivalTimer);
+  c.arrivalTimer = 0;
 }
 
 void GameServer::arrive(Connection& c) {
@@ -173,7 +182,7 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
 
 void GameServer::onItemPick(Connection& c) {
   OpenEncounter& m = c.meeting;
-  if (m.kind != Meet::Item) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
+  if (m.kind != Meet::Item || c.role->state == 1) return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 0));
   if (m.tour) passTourEncounter(c);  // whatever the pick-up's outcome, the tour goes on
   Role& r = *c.role;
   Bag bag(r, data_);

@@ -82,7 +82,7 @@ TEST_F(TutorialPlayTest, TheWholeTourWithAResumeHalfway) {
   ASSERT_TRUE(row);
   EXPECT_EQ(row->helpStep, 0);
   EXPECT_GE(row->lv, 5) << "a level for each of the four milestones";
-  EXPECT_EQ(row->kills, 1);
+  EXPECT_EQ(row->kills, 0) << "the tour's fight is a monster's: kills count players only";
   EXPECT_EQ(p.Quit(), 0);
   EXPECT_TRUE(m_Shots.AllWhole());
 }

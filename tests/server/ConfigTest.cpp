@@ -70,6 +70,19 @@ TEST(ServerConfig, GiftCodesRepeat) {
   EXPECT_EQ(c.giftCodes[0].items, (std::vector<std::pair<int, int>>{{10302, 3}, {10251, 1}}));
   EXPECT_EQ(c.giftCodes[1].code, "GOLDONLY");
   EXPECT_TRUE(c.giftCodes[1].items.empty());
+  EXPECT_FALSE(c.giftCodes[0].perRole) << "once per account unless a code says otherwise";
+
+  ServerConfig o;
+  ASSERT_TRUE(ParseConfigText("gift_code = MINE 5 10302:1 per_role\ngift_code = OURS 5 per_account\n", o, err)) << err;
+  ASSERT_EQ(o.giftCodes.size(), 2u);
+  EXPECT_TRUE(o.giftCodes[0].perRole);
+  EXPECT_EQ(o.giftCodes[0].items.size(), 1u);
+  EXPECT_FALSE(o.giftCodes[1].perRole);
+  for (const char* bad : {"gift_code = A 1 per_role per_role\n", "gift_code = A 1 per_role 10302:1\n",
+                          "gift_code = A 1 per_day\n"}) {
+    ServerConfig b;
+    EXPECT_FALSE(ParseConfigText(bad, b, err)) << bad;
+  }
 }
 
 TEST(ServerConfig, RefusesBadLines) {
@@ -96,6 +109,19 @@ TEST(ServerConfig, RefusesBadLines) {
   std::string err;
   EXPECT_FALSE(ParseConfigText("\n\nsleep_tick_ms = x\n", c, err));
   EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+}
+
+TEST(ServerConfig, RefusesFewerRevivalsThanTheClientOffers) {
+  for (const char* limit : {"0", "19"}) {
+    ServerConfig c;
+    std::string err;
+    EXPECT_FALSE(ParseConfigText(std::string("revive_limit = ") + limit + "\n", c, err)) << limit;
+    EXPECT_NE(err.find("revive_limit " + std::string(limit) + " is below 20"), std::string::npos) << err;
+  }
+  ServerConfig c;
+  std::string err;
+  EXPECT_TRUE(ParseConfigText("revive_limit = 20\n", c, err)) << err;
+  EXPECT_EQ(c.reviveLimit, 20);
 }
 
 TEST(ServerText, CleanTextChecks) {

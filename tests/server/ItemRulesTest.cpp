@@ -62,13 +62,14 @@ class ItemRulesTest : public ServerTest {
     return c;
   }
 
-  // The first account's role, edited in the store with the real bag engine.
-  void Edit(const Seed& seed) {
+  // The account's role (the first one's by default), edited in the store
+  // with the real bag engine.
+  void Edit(const Seed& seed, int64_t accountId = 1) {
     srv::StaticData data;
     std::string error;
     ASSERT_TRUE(data.load(LW_TEST_ASSET_DIR, error)) << error;
     srv::Storage store(server_->DbPath(), "normal");
-    auto role = store.loadRoleOfAccount(1);
+    auto role = store.loadRoleOfAccount(accountId);
     ASSERT_TRUE(role);
     store.beginTurn();
     srv::Bag bag(*role, data);
@@ -364,6 +365,55 @@ TEST_F(SeededTest, ASeedReplaysTheSameReroll) {
   }
   EXPECT_EQ(records[0], records[1]);
   EXPECT_NE(records[0], records[2]) << "another seed, other attributes";
+}
+
+// Amy's re-rolls, synthesis, gift and box draw the same pieces whether or not
+// Bob draws between her requests: each role has its own generator.
+TEST_F(SeededTest, AnotherRolesDrawsChangeNothingOfOnesOwn) {
+  constexpr int kGiftSword = 10010;  // equipment of grade 2: one added attribute drawn
+  constexpr int kRichBox = 10255;    // equipment of grade 4 from a level band
+  const std::string config = "syn_broadcast = 0\ngift_code = EQ 0 " + std::to_string(kGiftSword) + ":1\n";
+  auto run = [&](bool bobDraws) {
+    std::vector<std::vector<uint8_t>> amys;
+    server_ = std::make_unique<ServerProcess>(config, std::vector<std::string>{"--seed", "7"});
+    EXPECT_TRUE(server_->Start());
+    {
+      auto a = Connect();
+      EXPECT_GT(a->Play("amy", "password", "Amy"), 0);
+      auto b = Connect();
+      EXPECT_GT(b->Play("bob", "password", "Bob"), 0);
+    }
+    EXPECT_EQ(server_->Stop(), 0);
+    for (int64_t account : {1, 2})
+      Edit([&](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
+        r.gold = 100000;
+        // Slot 2 a helmet of grade 4, slot 3 the box, 4..5 sticks of grade 1.
+        EXPECT_TRUE(b.Add(std::vector<srv::ItemGrant>{{kHelmet, 1, 4}, {kRichBox, 1}, {kStick, 2, 1}}, rng));
+      }, account);
+    EXPECT_TRUE(server_->Start()) << server_->LogText();
+    auto amy = Enter("amy");
+    auto bob = Enter("bob");
+    const std::pair<srv::BodyWriter, uint32_t> steps[] = {
+        {Req(MSG_CTOS_Equip_Culture, {2}), MSG_STOC_Equip_Culture},
+        {Req(MSG_CTOS_Equip_Culture, {2}), MSG_STOC_Equip_Culture},
+        {Req(MSG_CTOS_Equip_Syn, {kStick, 2}), MSG_STOC_Equip_Syn_Result},
+        {OneText(MSG_CTOS_Libao, "EQ"), MSG_STOC_Libao_Suc},
+        {Req(MSG_CTOS_Item_User, {3}), MSG_STOC_Item_User},
+    };
+    if (bobDraws) {
+      bob->Send(OneText(MSG_CTOS_Libao, "EQ"));
+      EXPECT_TRUE(bob->Until(MSG_STOC_Libao_Suc));
+    }
+    for (const auto& [request, last] : steps) {
+      if (bobDraws) Ask(*bob, Req(MSG_CTOS_Equip_Culture, {2}), MSG_STOC_Equip_Culture);
+      for (const Answer& got : Ask(*amy, request, last)) amys.push_back(got.body);
+    }
+    return amys;
+  };
+  const auto alone = run(false);
+  const auto crowded = run(true);
+  ASSERT_GE(alone.size(), 10u);
+  EXPECT_EQ(alone, crowded);
 }
 
 }  // namespace

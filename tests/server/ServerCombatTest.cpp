@@ -86,7 +86,6 @@ TEST_F(AttackPlanTest, EachPlannedAttackHasItsExactAnswers) {
       {"counter_hit", {{MSG_STOC_Player_HP, {94}}, {MSG_STOC_Touch_Attack, {-1, 8, 0, 1, 1, 6, 0, 0}}}},
       {"kill, a level's worth",
        {{MSG_STOC_Player_HP, {94}},
-        {MSG_STOC_Kill_Nub, {1}},
         {MSG_STOC_Drop_Item, {1}},
         {MSG_STOC_Player_Gold, {0, 148}},
         {MSG_STOC_Touch_Attack, {-1, 222, 1, 0, 0, 0, 0, 106}},
@@ -97,7 +96,6 @@ TEST_F(AttackPlanTest, EachPlannedAttackHasItsExactAnswers) {
         {MSG_STOC_Player_HP, {94}}}},
       {"kill",
        {{MSG_STOC_Player_HP, {94}},
-        {MSG_STOC_Kill_Nub, {2}},
         {MSG_STOC_Drop_Item, {1}},
         {MSG_STOC_Player_Gold, {0, 151}},
         {MSG_STOC_Touch_Attack, {-1, 42, 1, 0, 0, 0, 0, 16}},
@@ -157,7 +155,7 @@ TEST_F(AmbushPlanTest, EachPlannedAmbushIsToldBeforeTheScreenOpens) {
     std::vector<Want> want = {exchange, {MSG_STOC_Player_HP, {hp}}};
     if (p == "kill") want.push_back({MSG_STOC_Player_Dead_Time, {0}});
     if (p == "counter_kill")
-      want.insert(want.end(), {{MSG_STOC_Kill_Nub, {1}}, {MSG_STOC_Drop_Item, {1}}, {MSG_STOC_Player_Gold}});
+      want.insert(want.end(), {{MSG_STOC_Drop_Item, {1}}, {MSG_STOC_Player_Gold}});
     want.push_back({MSG_STOC_Touch_Type, {4, 0}});
     if (p == "counter_kill") want.push_back({MSG_STOC_Player_Exp, {0, m->exp}});  // after the encounter's type
     EXPECT_EQ(OpponentHp(got[1]), monsterHp) << "the record has the hit points after the exchange";
@@ -166,6 +164,23 @@ TEST_F(AmbushPlanTest, EachPlannedAmbushIsToldBeforeTheScreenOpens) {
       EXPECT_TRUE(Matches(Attack(*c), {{MSG_STOC_Attack_Player_Error, {-5}}})) << "no attack after it";
     }
   }
+}
+
+// An ambush met on arrival: its experience comes once the combat screen is
+// up, after the arrival's 920134 (the countdown set to nothing here).
+class TravelAmbushTest : public CombatTest {
+  std::string Extra() const override { return "encounter_plan = ambush:counter_kill\ntravel_screen_ms = 0\n"; }
+};
+
+TEST_F(TravelAmbushTest, TheExperienceComesAfterTheArrival) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("traveller", "password", "Traveller"), 0);
+  const auto arrived = Ask(*c, With(MSG_CTOS_Move, 0), MSG_STOC_Player_Move);
+  ASSERT_GE(Find(arrived, MSG_STOC_Drop_Item), 0) << "the ambush was won";
+  EXPECT_LT(Find(arrived, MSG_STOC_Player_Exp), 0);
+  const auto later = c->Until(MSG_STOC_Player_Exp);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->size(), 1u);
 }
 
 class SpoilsTest : public CombatTest {
@@ -200,9 +215,23 @@ TEST_F(SpoilsTest, EachSpoilGoesIntoTheBagOnceAndANewSearchForgetsThem) {
       << "the plan has run out: nothing is open";
 }
 
+TEST_F(SpoilsTest, ARefusedSecondAttackKeepsTheSpoils) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("keeper", "password", "Keeper"), 0);
+  Search(*c);
+  Attack(*c);
+  EXPECT_TRUE(Matches(Attack(*c), {{MSG_STOC_Attack_Player_Error, {-5}}}));
+  for (int i : {0, 1})
+    EXPECT_EQ(Ask(*c, With(MSG_CTOS_Drop_Item_Pick, i), MSG_STOC_Drop_Item_Pick_Result).back().firstInt(), 1) << i;
+}
+
+// 20 revivals, the least a config may allow (the client offers 20): the
+// gold for all of them and 5 over, and a trap for each death.
 class ReviveTest : public CombatTest {
   std::string Extra() const override {
-    return "start_gold = 35\nrevive_limit = 2\nencounter_plan = trap:500, trap:500, trap:500\n";
+    std::string plan = "trap:500";
+    for (int i = 0; i < 20; ++i) plan += ", trap:500";
+    return "start_gold = 33275\nrevive_limit = 20\nencounter_plan = " + plan + "\n";
   }
 };
 
@@ -218,12 +247,15 @@ TEST_F(ReviveTest, RevivalCostsTheShownPriceUpToTheLimit) {
     return got ? *got : std::vector<Answer>{};
   };
   EXPECT_TRUE(Matches(revive(), {{MSG_STOC_Revive_Result, {0}}})) << "alive";
-  ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
-  EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, 25}},
-                                    {MSG_STOC_Player_HP, {100}}}));
-  ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
-  EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, 5}},
-                                    {MSG_STOC_Player_HP, {100}}}));
+  int gold = 33275;
+  for (int count = 0; count < 20; ++count) {
+    SCOPED_TRACE(count);
+    ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
+    gold -= count < 8 ? 10 << count : 2560;  // the price shown for the revivals had
+    EXPECT_TRUE(Matches(reviveAll(), {{MSG_STOC_Revive_Result, {1}}, {MSG_STOC_Player_Gold, {0, gold}},
+                                      {MSG_STOC_Player_HP, {100}}}));
+  }
+  EXPECT_EQ(gold, 5);
   ASSERT_GE(Find(Search(*c), MSG_STOC_Player_Dead_Time), 0);
   EXPECT_TRUE(Matches(revive(), {{MSG_STOC_Revive_Result, {0}}})) << "the limit";
 
@@ -374,6 +406,42 @@ TEST_F(PlayerFightTest, OneRoleAttacksAnotherWhoIsToldAtOnce) {
   b.reset();
   for (int i = 0; i < 250 && closes() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(Matches(Attack(*a), {{MSG_STOC_Attack_Player_Error, {-2}}})) << "offline";
+}
+
+// Two crabs, then a role: only the role counts as a kill.
+class KillCountTest : public CombatTest {
+  std::string Extra() const override {
+    return "encounter_plan = monster:1, monster:1, player\nattack_plan = kill, kill, kill\n";
+  }
+};
+
+TEST_F(KillCountTest, KillsAndStreaksCountPlayersOnly) {
+  auto a = Connect();
+  auto b = Connect();
+  const int64_t alpha = a->Play("alpha", "password", "Alpha");
+  ASSERT_GT(alpha, 0);
+  ASSERT_GT(b->Play("beta", "password", "Beta"), 0);
+  for (int crab = 0; crab < 2; ++crab) {
+    Search(*a);
+    const auto won = Attack(*a);
+    EXPECT_GE(Find(won, MSG_STOC_Drop_Item), 0) << "won";
+    EXPECT_LT(Find(won, MSG_STOC_Kill_Nub), 0) << "a monster is no kill";
+  }
+  Search(*a);
+  const auto won = Attack(*a);
+  const int kills = Find(won, MSG_STOC_Kill_Nub);
+  ASSERT_GE(kills, 0);
+  EXPECT_EQ(won[static_cast<size_t>(kills)].firstInt(), 1);
+  const auto log = Ask(*a, With(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End);
+  ASSERT_EQ(log.size(), 2u);
+  auto line = log[0].reader();
+  line.u32(), line.u32(), line.i32(), line.bytes(96), line.i32();
+  EXPECT_EQ(line.i32(), 1) << "the streak";
+  srv::Database db(server_->DbPath());
+  srv::Statement row(db.handle(), ("SELECT kills, kill_streak FROM roles WHERE id = " + std::to_string(alpha)).c_str());
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.columnInt(0), 1);
+  EXPECT_EQ(row.columnInt(1), 1);
 }
 
 // The one attacked strikes back and kills: it wins the fight.

@@ -297,6 +297,28 @@ TEST_F(HardeningTest, UnusableRequestsAreLoggedSparinglyAndCloseTheConnection) {
   EXPECT_TRUE(honest->Until(MSG_STOC_Player_Gold));
 }
 
+// Purchases, deaths and revivals, each logged, sent as fast as a client can:
+// the lines about one connection stay within its budget.
+TEST_F(HardeningTest, EveryLineARoleCausesIsWithinItsConnectionsBudget) {
+  Start("log_lines_per_min = 5\nstart_gold = 2000\nencounter_plan = trap:500, trap:500, trap:500, trap:500, "
+        "trap:500, trap:500\n");
+  auto c = From(kAttacker);
+  ASSERT_GT(c->Play("spender", "password", "Spender"), 0);
+  for (int i = 0; i < 20; ++i) {
+    c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+    ASSERT_EQ(ResultOf(*c, MSG_STOC_Buy_Gold_Result), 1);
+  }
+  for (int i = 0; i < 6; ++i) {
+    c->Send(srv::BodyWriter(MSG_CTOS_Map_Search));
+    ASSERT_TRUE(c->Until(MSG_STOC_Player_Dead_Time));
+    c->Send(srv::BodyWriter(MSG_CTOS_Revive));
+    ASSERT_EQ(ResultOf(*c, MSG_STOC_Revive_Result), 1);
+  }
+  c->Close();
+  ASSERT_TRUE(server_->WaitForLog("log lines about it suppressed"));
+  EXPECT_LE(LogCount(" bought ") + LogCount(" died (") + LogCount(" revived ("), 5u);
+}
+
 TEST_F(HardeningTest, ConnectAndCloseFloodsShareOneLogBudget) {
   Start("anonymous_log_lines_per_min = 5\n");
   auto honest = From(kHonest);

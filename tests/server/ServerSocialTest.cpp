@@ -288,5 +288,95 @@ TEST_F(SocialTest, ShopSellsForGoldIntoTheBag) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE role_id = " + std::to_string(role)), 0);
 }
 
+// Gift codes are once per account unless a code says once per role: after
+// death for good, the account's new role finds WELCOME used but not MINE.
+class GiftPerAccountTest : public SocialTest {
+  std::string Config() const override {
+    return "encounter_plan = trap:500\ngift_code = WELCOME 88\ngift_code = MINE 7 per_role\n";
+  }
+};
+
+TEST_F(GiftPerAccountTest, ANewRoleOfTheAccountFindsTheCodeUsed) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("farmer", "password", "Farmer"), 0);
+  for (const char* code : {"WELCOME", "MINE"}) {
+    c->Send(OneText(MSG_CTOS_Libao, code));
+    ASSERT_TRUE(c->Until(MSG_STOC_Libao_Suc)) << code;
+  }
+  c->Send(srv::BodyWriter(MSG_CTOS_Map_Search));
+  ASSERT_TRUE(c->Until(MSG_STOC_Player_Dead_Time));
+  c->Send(srv::BodyWriter(MSG_CTOS_Player_Dead_Forever));
+  ASSERT_EQ(ResultOf(*c, MSG_STOC_Player_Dead_Forever), 1);
+  ASSERT_TRUE(c->CreateRole(3, 0, "Farmer2", "again"));
+  const int32_t second = ResultOf(*c, MSG_STOC_Player_Create_Result);
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(c->Enter());
+  ASSERT_TRUE(c->Until(MSG_STOC_Player_EnterGame));
+  c->Send(OneText(MSG_CTOS_Libao, "WELCOME"));
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), -3) << "once per account";
+  c->Send(OneText(MSG_CTOS_Libao, "MINE"));
+  EXPECT_TRUE(c->Until(MSG_STOC_Libao_Suc)) << "once per role";
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(second)), 107);
+}
+
+// A role 50 gold short of the most gold a role can hold (2^32 - 1), reached
+// through gift codes; the starting box holds 50 gold, the crab 3.
+class GoldLimitTest : public SocialTest {
+  std::string Config() const override {
+    return "gold_oneday_claims = 3\ngold_oneday_amount = 50\nstart_gold = 294967245\nencounter_plan = monster:1\n"
+           "attack_plan = kill\nwin_drops = 0\ngift_code = BIG1 1000000000\ngift_code = BIG2 1000000000\n"
+           "gift_code = BIG3 1000000000\ngift_code = BIG4 1000000000\ngift_code = ONE 1\n";
+  }
+};
+
+TEST_F(GoldLimitTest, AGrantThatCannotBeCreditedWholeIsRefusedAndWritesNothing) {
+  constexpr uint32_t kMax = 4294967295u;
+  auto c = Connect();
+  const int64_t role = c->Play("rich", "password", "Rich");
+  ASSERT_GT(role, 0);
+  for (const char* code : {"BIG1", "BIG2", "BIG3", "BIG4"}) {
+    c->Send(OneText(MSG_CTOS_Libao, code));
+    ASSERT_TRUE(c->Until(MSG_STOC_Libao_Suc)) << code;
+  }
+  c->Send(srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Get_Gold_OneDay), std::make_pair(1, kMax)) << "a grant that just fits";
+
+  c->Send(srv::BodyWriter(MSG_CTOS_Get_Gold_OneDay));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Get_Gold_OneDay), std::make_pair(0, kMax));
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_IAP_Error), -1);
+  c->Send(OneText(MSG_CTOS_Libao, "ONE"));
+  EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), -4);
+  srv::BodyWriter open(MSG_CTOS_Item_User);
+  open.i32(1);
+  c->Send(open);
+  auto got = c->Until(MSG_STOC_Item_User);
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->size(), 1u) << "nothing changed before the refusal";
+  auto use = got->back().reader();
+  EXPECT_EQ(use.i32(), 0);
+  EXPECT_EQ(use.i32(), 10260);
+  EXPECT_EQ(use.i32(), 1) << "the box is still there";
+
+  c->Send(srv::BodyWriter(MSG_CTOS_Map_Search));
+  ASSERT_TRUE(c->Until(MSG_STOC_Touch_Type));
+  c->Send(srv::BodyWriter(MSG_CTOS_Touch_Attack));
+  c->Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  got = c->Until(MSG_STOC_AddGameConnect_Result);
+  ASSERT_TRUE(got);
+  bool won = false;
+  for (const Answer& a : *got) {
+    EXPECT_NE(a.id, MSG_STOC_Player_Gold) << "the crab's gold is not given";
+    won = won || a.id == MSG_STOC_Drop_Item;
+  }
+  EXPECT_TRUE(won) << "the fight is still won";
+
+  const std::string id = std::to_string(role);
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + id), kMax);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM purchases WHERE role_id = " + id), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM gift_redeemed WHERE code = 'ONE' AND role_id = " + id), 0);
+  EXPECT_EQ(Count("SELECT count FROM bag_items WHERE item_id = 10260 AND role_id = " + id), 1);
+}
+
 }  // namespace
 }  // namespace lwtest

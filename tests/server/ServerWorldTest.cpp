@@ -194,6 +194,54 @@ TEST_F(DelayedArrivalTest, TheArrivalComesLate) {
   EXPECT_TRUE(Matches(*rest, {{MSG_STOC_Touch_Type, {3, 1}}, {MSG_STOC_Player_Move, {1, 4}}}));
 }
 
+// A traveller that dies before it arrives (a search on the way walks into a
+// trap) arrives nowhere, and its arrival never reaches the role it makes next.
+class DeathOnTheWayTest : public WorldTest {
+  std::string Plan() const override {
+    return "encounter_plan = trap:500, item:" + std::to_string(Sword().m_nID) + "\n";
+  }
+  std::string Extra() const override { return "move_answer_delay_ms = 200\nstart_tili = 100\n"; }
+};
+
+TEST_F(DeathOnTheWayTest, DeathCancelsThePendingArrival) {
+  auto c = Connect();
+  ASSERT_GT(c->Play("doomed", "password", "Doomed"), 0);
+  srv::BodyWriter there(MSG_CTOS_Move);
+  there.i32(1);
+  c->Send(there);
+  ASSERT_TRUE(c->Until(MSG_STOC_Scene_Player_Nub));
+  ASSERT_TRUE(Matches(Search(*c), {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Trap}, {MSG_STOC_Player_HP, {0}},
+                                   {MSG_STOC_Player_Dead_Time}, {MSG_STOC_Touch_Type, {2, 0}}}));
+  // Everything from here on: death for good, a new role, its own travel, due
+  // after the old one's would have been.
+  std::vector<Answer> after;
+  auto until = [&](uint32_t id) {
+    auto got = c->Until(id);
+    if (got) after.insert(after.end(), got->begin(), got->end());
+    return got.has_value();
+  };
+  c->Send(srv::BodyWriter(MSG_CTOS_Player_Dead_Forever));
+  ASSERT_TRUE(until(MSG_STOC_Player_Dead_Forever));
+  ASSERT_TRUE(c->CreateRole(2, 1, "Reborn", "again"));
+  ASSERT_TRUE(until(MSG_STOC_Player_Create_Result));
+  ASSERT_TRUE(c->Enter());
+  ASSERT_TRUE(until(MSG_STOC_Player_EnterGame));
+  srv::BodyWriter away(MSG_CTOS_Move);
+  away.i32(2);
+  c->Send(away);
+  ASSERT_TRUE(until(MSG_STOC_Scene_Player_Nub));
+  const size_t travel = after.size();
+  ASSERT_TRUE(until(MSG_STOC_Player_Move));
+  int arrivals = 0;
+  for (const Answer& a : after) arrivals += a.id == MSG_STOC_Player_Move ? 1 : 0;
+  EXPECT_EQ(arrivals, 1) << "the new role's own";
+  EXPECT_TRUE(Matches({after.begin() + static_cast<std::ptrdiff_t>(travel), after.end()},
+                      {{MSG_STOC_Touch_Item, {1, Sword().m_nID}}, {MSG_STOC_Touch_Type, {1, 1}},
+                       {MSG_STOC_Player_Move, {1, 2}}}))
+      << "the plan's next step is the new role's";
+  EXPECT_EQ(Pick(*c).back().firstInt(), 1);
+}
+
 // Traps that players set lie in the store: the oldest one of the area that
 // the role did not set catches it, once.
 class LyingTrapTest : public WorldTest {

@@ -108,6 +108,37 @@ TEST_F(StorageSchema, DeathRecordAndCountersRoundTrip) {
   EXPECT_EQ(back->goldDay, 20261224);
 }
 
+// A version-3 file: its gift redemptions learn their role's account, so a
+// code redeemed once per account stays used for the account's next role.
+TEST_F(StorageSchema, VersionThreeGiftRedemptionsKeepTheirAccount) {
+  Role r;
+  {
+    Storage store(path_, "full");
+    store.beginTurn();
+    r.accountId = store.createAccount("giver", "hash", 1);
+    r.name = "礼物";
+    r.id = store.createRole(r, 1);
+    ASSERT_GE(r.id, 0);
+    store.commitTurn();
+  }
+  LoadSql("DROP INDEX gift_redeemed_by_account; ALTER TABLE gift_redeemed DROP COLUMN account_id;"
+          "DROP TABLE bans; DROP TABLE admin_ledger; DROP TABLE gift_codes; DROP TABLE announcements;"
+          "INSERT INTO gift_redeemed (role_id, code, at) VALUES (" + std::to_string(r.id) + ", 'KEPT', 1), (999, 'GONE', 1);"
+          "PRAGMA user_version = 3;");
+  Storage store(path_, "full");
+  EXPECT_EQ(store.schemaVersion(), Storage::kSchemaVersion);
+  Role next = r;
+  next.id = r.id + 1;  // the account's next role
+  EXPECT_TRUE(store.giftRedeemed(next, "KEPT", false));
+  EXPECT_FALSE(store.giftRedeemed(next, "KEPT", true));
+  EXPECT_TRUE(store.giftRedeemed(r, "KEPT", true));
+  Role stranger;
+  stranger.id = 999;
+  stranger.accountId = 77;
+  EXPECT_TRUE(store.giftRedeemed(stranger, "GONE", true));
+  EXPECT_FALSE(store.giftRedeemed(stranger, "GONE", false)) << "a buried role's account is not known";
+}
+
 TEST_F(StorageSchema, NewerFileIsRefused) {
   LoadSql("PRAGMA user_version = " + std::to_string(Storage::kSchemaVersion + 1) + ";");
   EXPECT_THROW(Storage(path_, "full"), SqlError);
