@@ -88,13 +88,21 @@ std::string Rest(const std::vector<std::string>& args, size_t first, size_t maxB
   return text;
 }
 
-// The command as the log shows it: a gift code is a bearer of gold, so only
-// its length is written; control bytes become '?'.
+bool IsDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The command as the log shows it. The log names accounts and roles by id, so
+// a name given as the target is left out (the outcome line names the id); a
+// gift code is a bearer of gold, so only its length is written; control
+// bytes become '?'.
 std::string LogForm(const std::vector<std::string>& args) {
+  const bool targetsByName = args[0] == "kick" || args[0] == "ban" || args[0] == "unban" || args[0] == "grant";
   std::string out;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string word = args[i];
     if (i == 2 && args[0] == "gift") word = "<code of " + std::to_string(word.size()) + " bytes>";
+    if (i == 1 && targetsByName && !IsDigits(word) && !Address(word) && word[0] != '#') word = "<name>";
     for (char& ch : word)
       if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     out += (i ? " " : "") + word;
@@ -132,7 +140,10 @@ void GameServer::onAdmin(uint64_t request, const std::vector<std::string>& args)
       throw;
     }
     store_.endRequest(true);
-    eng::Log("admin: %s: done", shown.c_str());
+    // What was done, with ids; the listings are not repeated in the log.
+    const bool listing = args[0] == "online" || args[0] == "stats";
+    const std::string outcome = listing ? "" : ": " + text.substr(0, text.find('\n'));
+    eng::Log("admin: %s: done%s", shown.c_str(), outcome.c_str());
     adminSocket_->answer(request, true, text);
   } catch (const AdminError& e) {
     eng::Log("admin: %s: refused: %s", shown.c_str(), e.what());
@@ -172,7 +183,7 @@ std::string GameServer::adminOnline() {
 }
 
 int64_t GameServer::adminRole(const std::string& text) {
-  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+  if (IsDigits(text)) {
     const int64_t id = Number(text, 1, INT64_MAX, "role id");
     if (admin_.accountOfRole(id)) return id;
   }

@@ -35,10 +35,13 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
   // Counted under its catalogue name; other IDs share one label.
   const SMsgInfo* info = FindMsgInfo(id);
   const std::string_view name = info && info->m_Dir == EMsgDir::CTOS ? info->m_strName : "unknown";
-  turnRequests_.push_back(Clock::now());
+  const auto read = Clock::now();
   requestResult_ = "ok";
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
+  // A request that waits for a password check is timed until its answer.
+  if (c.paused()) parkedSince_[c.id] = read;
+  else turnRequests_.push_back(read);
   if (!readable) requestResult_ = "unreadable";
   counters_.request(name, requestResult_);
   if (!readable) {
@@ -396,6 +399,7 @@ void GameServer::checkWaitingLogin(Connection& c) {
       if (!conn) return;
       conn->loginWaitTimer = 0;
       checkWaitingLogin(*conn);
+      if (!conn->paused()) unpark(conn->id);  // answered at once (the hashing queue was full)
       if (!conn->closing && !conn->paused()) resume(*conn);
     });
     updateInterest(c);

@@ -386,8 +386,16 @@ void GameServer::onHashDone() {
     }
     c->hashTicket = 0;
     finishHash(*c, job, what);
+    if (!c->paused()) unpark(c->id);
     if (!c->closing) resume(*c);
   }
+}
+
+void GameServer::unpark(uint64_t connId) {
+  const auto it = parkedSince_.find(connId);
+  if (it == parkedSince_.end()) return;
+  turnRequests_.push_back(it->second);
+  parkedSince_.erase(it);
 }
 
 void GameServer::send(Connection& c, const BodyWriter& body) {
@@ -521,6 +529,7 @@ void GameServer::finalizeClose(Connection& c) {
     const auto it = onlineAccounts_.find(c.accountId);
     if (it != onlineAccounts_.end() && it->second == c.id) onlineAccounts_.erase(it);
   }
+  parkedSince_.erase(c.id);
   loop_.remove(c.fd);
   byFd_.erase(c.fd);
   ::close(c.fd);

@@ -338,6 +338,9 @@ class GameServer {
   std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
   bool draining_ = false;
   std::vector<Clock::time_point> turnRequests_;  // when this turn's requests were read
+  std::unordered_map<uint64_t, Clock::time_point> parkedSince_;  // by connection: a request waiting for hashing
+  // The parked request of `c` is answered this turn (or its connection gone).
+  void unpark(uint64_t connId);
   HashPool pool_;  // last: its workers are stopped before the rest goes
 };
 

@@ -105,7 +105,8 @@ TEST_F(AdminTest, OnlineListsRolesInTheWorldAndKickClosesTheirConnection) {
   const AdminAnswer after = Run({"online"});
   EXPECT_EQ(after.text.find("Alice"), std::string::npos) << after.text;
   EXPECT_FALSE(Run({"kick", std::to_string(alice)}).ok);  // not online any more
-  EXPECT_TRUE(server_->WaitForLog("admin: kick Alice: done"));
+  EXPECT_TRUE(server_->WaitForLog("admin: kick <name>: done: kicked role " + std::to_string(alice)));
+  EXPECT_EQ(server_->LogText().find("Alice"), std::string::npos) << "the log names roles by id";
 }
 
 TEST_F(AdminTest, BansRefuseLoginsAcrossRestartsUntilLifted) {
@@ -118,16 +119,28 @@ TEST_F(AdminTest, BansRefuseLoginsAcrossRestartsUntilLifted) {
     EXPECT_TRUE(c->ServerClosed());  // the ban closes the session
   }
   EXPECT_EQ(Query("SELECT count(*) FROM bans WHERE reason = 'cheating at cards' AND until = created_at + 7 * 86400"), 1);
+  // The session of the last login may still be closing on the server: -3 is retried.
   auto login = [&](const char* password, const char* from = nullptr) {
-    auto c = std::make_unique<GameClient>();
-    EXPECT_TRUE(c->Connect(server_->Port(), from));
-    c->Login("alice", password);
-    return ResultOf(*c, MSG_STOC_UserLogOn_Result);
+    int32_t result = -3;
+    for (int i = 0; i < 50 && result == -3; ++i) {
+      if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      GameClient c;
+      EXPECT_TRUE(c.Connect(server_->Port(), from));
+      c.Login("alice", password);
+      result = ResultOf(c, MSG_STOC_UserLogOn_Result);
+    }
+    return result;
   };
   EXPECT_EQ(login("secret1"), 0);   // the client's "try later" tip
   EXPECT_EQ(login("wrong!!"), -2);  // the password first: the ban tells nothing without it
   server_->Stop();
   ASSERT_TRUE(server_->Start());
+  EXPECT_EQ(login("secret1"), 0);
+  // A ban whose time is over refuses nothing.
+  DbExec(server_->DbPath(), "UPDATE bans SET until = created_at - 1");
+  EXPECT_GT(login("secret1"), 0);
+  EXPECT_FALSE(Run({"unban", "alice"}).ok);  // nothing in force to lift
+  ASSERT_TRUE(Run({"ban", "alice", "again"}).ok);
   EXPECT_EQ(login("secret1"), 0);
   ASSERT_TRUE(Run({"unban", "alice"}).ok);
   EXPECT_GT(login("secret1"), 0);

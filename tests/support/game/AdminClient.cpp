@@ -17,4 +17,10 @@ long long DbInt(const std::string& dbPath, const char* sql) {
   return s.step() ? s.columnInt(0) : 0;
 }
 
+void DbExec(const std::string& dbPath, const char* sql) {
+  srv::Database db(dbPath);
+  sqlite3_busy_timeout(db.handle(), 5000);
+  db.execFixed(sql);
+}
+
 }  // namespace lwtest

@@ -15,5 +15,7 @@ AdminAnswer Admin(const std::string& dbPath, const std::vector<std::string>& com
 
 // The first column of the first row of a fixed query (0 when none).
 long long DbInt(const std::string& dbPath, const char* sql);
+// Runs fixed SQL, waiting for the server's turn to end if it holds the write lock.
+void DbExec(const std::string& dbPath, const char* sql);
 
 }  // namespace lwtest
