@@ -526,8 +526,6 @@ Role GameServer::newRole(int64_t accountId, int pic, int sex, std::string_view n
     e.attribValue = weapon ? weapon->m_nAttribValue : 0;
     r.equips.push_back(e);
     r.bag.push_back(BagSlot{0, weaponId, 1, 0});
-  } else {
-    eng::Log("server: no starting weapon (the item table has none)");
   }
   if (cfg_.tutorialItem >= 0)
     r.bag.push_back(BagSlot{static_cast<int>(r.bag.size()), cfg_.tutorialItem, 1, -1});
@@ -543,6 +541,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
   if (pic < 1 || pic > kPortraitMax || (sex != 0 && sex != 1)) return answer(-2);
   if (static_cast<int>(lastWords.size()) > cfg_.lastWordsMaxBytes || !IsCleanText(lastWords, true)) return answer(-2);
   Role r = newRole(c.accountId, pic, sex, *normalName, lastWords);
+  if (r.equips.empty()) connLog(c, "server: no starting weapon (the item table has none)");
   renewGoldDay(r);  // stored with the role, so its first entry has nothing to save
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
   connLog(c, "server: role %lld created for account %lld", static_cast<long long>(r.id),

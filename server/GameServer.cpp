@@ -381,7 +381,10 @@ void GameServer::onHashDone() {
     // Looked up by id: the connection may have closed while the job ran.
     Connection* c = find(what.connId);
     if (!c || c->hashTicket != job.ticket) {
-      eng::Log("server: hashing result for closed connection %llu dropped", static_cast<unsigned long long>(what.connId));
+      // Its connection never logged in: the line shares their budget.
+      if (anonLog_.allow(Clock::now(), cfg_.anonymousLogLinesPerMin))
+        eng::Log("server: hashing result for closed connection %llu dropped",
+                 static_cast<unsigned long long>(what.connId));
       continue;
     }
     c->hashTicket = 0;

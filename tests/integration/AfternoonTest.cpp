@@ -253,7 +253,7 @@ TEST_F(AfternoonTest, TwoPlayersThroughEveryScreen) {
   // The database agrees with the screens.
   const auto annRow = ReadRole(m_Server.DbPath(), "Ann");
   ASSERT_TRUE(annRow);
-  EXPECT_EQ(annRow->kills, 3) << "the tour's monster, the afternoon's, and Ben";
+  EXPECT_EQ(annRow->kills, 1) << "Ben: the tour's monster and the afternoon's are no kills";
   EXPECT_EQ(annRow->helpStep, 0);
   EXPECT_EQ(annRow->mapId, 1);
   ASSERT_TRUE(ann.ExpectLine(std::to_string(annRow->gold))) << "the gold on Ann's panel";

@@ -3,9 +3,13 @@
 // the death screen and a revival; death for good and a new role with its
 // story; two real clients, one attacking the other, whose log and panel
 // show it and whose death screen opens at once.
+#include "net/MsgCatalogue.h"
 #include "server/Sql.h"
 #include "tests/integration/IntegrationFixture.h"
 #include "tests/integration/Screenshots.h"
+#include "tests/integration/ServerDb.h"
+#include "tests/integration/WorldSteps.h"
+#include "tests/support/game/GameClient.h"
 
 namespace integ {
 namespace {
@@ -56,6 +60,41 @@ TEST_F(WinTest, AMonsterSeenFirstIsBeatenAndItsSpoilsGoIntoTheBag) {
   ASSERT_TRUE(m_Shots.Shot(p, "combat-04-spoil-taken", 0.1));
   ASSERT_TRUE(p.Do("tap-text " + T("btn_back")));
   ASSERT_TRUE(p.Expect("Victor"));
+  EXPECT_EQ(p.Quit(), 0);
+  EXPECT_TRUE(m_Shots.AllWhole());
+}
+
+// A role one experience point short of level 2 travels into an ambush it
+// wins: the level-up notice shows on the combat screen, after the countdown.
+class TravelLevelTest : public CombatPlayTest {
+ protected:
+  TravelLevelTest() : CombatPlayTest("encounter_plan = ambush:counter_kill\n") {}
+};
+
+TEST_F(TravelLevelTest, TheLevelUpOfATravelAmbushShowsOnTheCombatScreen) {
+  const std::string device = "combat-device-6";
+  {
+    lwtest::GameClient maker;
+    ASSERT_TRUE(maker.Connect(m_Server.Port()));
+    ASSERT_TRUE(maker.DeviceLogin(device));
+    ASSERT_TRUE(maker.Until(MSG_STOC_UserLogOn_Result));
+    ASSERT_TRUE(maker.CreateRole(3, 0, "Rover", "onwards"));
+    auto created = maker.Until(MSG_STOC_Player_Create_Result);
+    ASSERT_TRUE(created && created->back().firstInt() > 0);
+  }
+  ASSERT_EQ(m_Server.Stop(), 0);
+  ASSERT_TRUE(SetRoleExp(m_Server.DbPath(), "Rover", 99));
+  StartServer();
+  Player p(device);
+  ASSERT_TRUE(p.Launch(AssetsDir()));
+  ASSERT_TRUE(p.SkipIntro());
+  ASSERT_TRUE(p.DeviceLogin());
+  ASSERT_TRUE(p.ReachMain("Rover"));
+  ASSERT_TRUE(TravelTo(p, 1));
+  ASSERT_TRUE(p.Expect(T("text_touch_mon"), 12)) << "the combat screen after the countdown";
+  ASSERT_TRUE(p.Expect(T("text_level_up"), 5));
+  ASSERT_TRUE(m_Shots.Shot(p, "combat-14-travel-level-up", 0.4));
+  EXPECT_EQ(ReadRole(m_Server.DbPath(), "Rover")->lv, 2);
   EXPECT_EQ(p.Quit(), 0);
   EXPECT_TRUE(m_Shots.AllWhole());
 }

@@ -92,6 +92,10 @@ bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp) {
   return UpdateRole(dbPath, "UPDATE roles SET hp = ?1 WHERE name = ?2", name, hp);
 }
 
+bool SetRoleExp(const std::string& dbPath, const std::string& name, int exp) {
+  return UpdateRole(dbPath, "UPDATE roles SET exp = ?1 WHERE name = ?2", name, exp);
+}
+
 bool SetRoleHelpStep(const std::string& dbPath, const std::string& name, int step) {
   return UpdateRole(dbPath, "UPDATE roles SET help_step = ?1 WHERE name = ?2", name, step);
 }

@@ -30,6 +30,8 @@ struct RoleRow {
 std::optional<RoleRow> ReadRole(const std::string& dbPath, const std::string& name);
 // Sets the role's hit points; false when no role has that name.
 bool SetRoleHp(const std::string& dbPath, const std::string& name, int hp);
+// Sets the role's experience (the role offline); false when no role has that name.
+bool SetRoleExp(const std::string& dbPath, const std::string& name, int exp);
 // Sets the role's stored tutorial step (the role offline); false when no role has that name.
 bool SetRoleHelpStep(const std::string& dbPath, const std::string& name, int step);
 // The item ids in the role's bag, by slot.

@@ -132,7 +132,7 @@ TEST_F(RoleNameStore, UpgradeGivesExistingRolesTheirKey) {
     ASSERT_GT(AddRole(store, "Alice", next), 0);
     store.commitTurn();
   }
-  // Back to the version before the key existed.
+  // Back to the version before the key existed (and what later versions added).
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,

@@ -425,6 +425,21 @@ TEST_F(GuessingTest, ParallelGuessesWaitForTheirTurn) {
   EXPECT_GE(Clock::now() - start, milliseconds(400 + 800 + 1600 - 150));
 }
 
+// Registrations whose connection closes before their hash is done: each drop
+// is a line about a connection that never logged in, within their budget.
+TEST_F(HardeningTest, DroppedHashingResultsShareTheAnonymousLogBudget) {
+  Start("anonymous_log_lines_per_min = 3\npwhash_opslimit = 2\npwhash_memlimit = 16777216\npwhash_threads = 1\n");
+  for (int i = 0; i < 10; ++i) {
+    auto c = From(kAttacker);
+    c->Register("gone" + std::to_string(i), "password");
+  }
+  // One worker takes the jobs in order: this answer comes after all of them.
+  auto last = From(kHonest);
+  last->Register("stays", "password");
+  EXPECT_GT(ResultOf(*last, MSG_STOC_UserRegister_Result, std::chrono::seconds(10)), 0);
+  EXPECT_LE(LogCount("hashing result for closed connection"), 3u);
+}
+
 TEST_F(HardeningTest, OneAddressGetsOnlyItsShareOfTheHashingQueue) {
   Start("pwhash_queue_per_address = 1\npwhash_opslimit = 3\npwhash_memlimit = 33554432\npwhash_threads = 1\n");
   auto owner = From(kHonest);
