@@ -171,7 +171,7 @@ void GameServer::drainAndStop() {
 }
 
 bool GameServer::drained() const {
-  if (!pendingHashes_.empty() || !lazy_.empty() || backup_.busy()) return false;
+  if (!pendingHashes_.empty() || !lazy_.empty() || lateAnswers_ > 0 || backup_.busy()) return false;
   for (const auto& [id, c] : conns_)
     if (!c->closing && (c->loginWaitTimer || c->arrivalTimer || !c->out.empty())) return false;
   return true;

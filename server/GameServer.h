@@ -337,6 +337,7 @@ class GameServer {
   std::unique_ptr<MetricsListener> metrics_;
   std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
   bool draining_ = false;
+  int lateAnswers_ = 0;  // sendLater() answers still waiting for their time
   std::vector<Clock::time_point> turnRequests_;  // when this turn's requests were read
   std::unordered_map<uint64_t, Clock::time_point> parkedSince_;  // by connection: a request waiting for hashing
   // The parked request of `c` is answered this turn (or its connection gone).
