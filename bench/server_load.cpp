@@ -237,6 +237,7 @@ RunResult RunLoad(int clients, int threads, bool echo, const std::string& sync, 
   opt.config.maxConnectionsPerAddress = 100000;
   opt.config.newAccountsPerAddressPerHour = 1000000;
   opt.config.pwhashQueuePerAddress = 100000;
+  opt.config.addressRequestWorkMsPerS = 1000000;
   srv::GameServer server(opt);
   std::string error;
   if (!server.listen(error)) throw std::runtime_error(error);

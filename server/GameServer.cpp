@@ -42,6 +42,8 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
+      work_(opt_.config.requestWorkMsPerS, opt_.config.addressRequestWorkMsPerS),
+      grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
       admin_(store_.database()),
       backup_(loop_),
       pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
@@ -62,6 +64,7 @@ void GameServer::armPeerSweep() {
   // Old failures and idle addresses are forgotten, so the tables stay small.
   loop_.addTimer(std::chrono::minutes(1), [this] {
     peers_.sweep(Clock::now());
+    work_.sweep(Clock::now());
     armPeerSweep();
   });
 }
@@ -312,13 +315,16 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
         c.held.insert(c.held.end(), bytes.begin(), bytes.end());
         return;
       }
+      if (waitForWork(c)) continue;  // paused: the bytes are held above
       const auto r = c.cutter.Next();
       if (r.status == FrameCutter::Status::NeedMore) break;
       if (r.status == FrameCutter::Status::BadLength) {
         drop(c, "frame length out of range");
         return;
       }
+      const auto began = Clock::now();
       handleFrame(c, r.body);
+      work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
     }
     if (bytes.empty()) return;
     const int took = c.cutter.Append(bytes);
@@ -328,6 +334,19 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
     }
     bytes = bytes.subspan(static_cast<size_t>(took));
   }
+}
+
+bool GameServer::waitForWork(Connection& c) {
+  const auto wait = work_.wait(c.work, c.addr, Clock::now());
+  if (wait <= Clock::duration::zero()) return false;
+  const uint64_t id = c.id;
+  c.workWaitTimer = loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(wait), [this, id] {
+    Connection* conn = find(id);
+    if (!conn) return;
+    conn->workWaitTimer = 0;
+    if (!conn->paused()) resume(*conn);
+  });
+  return true;
 }
 
 void GameServer::resume(Connection& c) {
@@ -348,7 +367,11 @@ void GameServer::updateInterest(Connection& c) {
 
 bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored,
                            PendingHash what) {
-  if (static_cast<int>(pendingHashes_.size()) >= cfg_.pwhashQueueMax) {
+  // Only jobs still in the pool count: a busy turn reads many requests before
+  // the pool's descriptor comes up, and the workers may have answered meanwhile.
+  auto inPool = [this] { return static_cast<int>(pendingHashes_.size() - finishedHashes_.size()); };
+  if (inPool() >= cfg_.pwhashQueueMax) takeFinishedHashes();
+  if (inPool() >= cfg_.pwhashQueueMax) {
     connLog(c, "server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
             static_cast<unsigned long long>(c.id));
     return false;
@@ -371,8 +394,15 @@ bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view p
   return true;
 }
 
+void GameServer::takeFinishedHashes() {
+  for (HashJob& job : pool_.collect()) finishedHashes_.push_back(std::move(job));
+}
+
 void GameServer::onHashDone() {
-  for (HashJob& job : pool_.collect()) {
+  takeFinishedHashes();
+  std::vector<HashJob> finished;
+  finished.swap(finishedHashes_);
+  for (HashJob& job : finished) {
     const auto it = pendingHashes_.find(job.ticket);
     if (it == pendingHashes_.end()) continue;
     const PendingHash what = std::move(it->second);
@@ -513,6 +543,7 @@ void GameServer::noteUnusable(Connection& c) {
 void GameServer::finalizeClose(Connection& c) {
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer);
   if (c.loginWaitTimer) loop_.cancelTimer(c.loginWaitTimer);
+  if (c.workWaitTimer) loop_.cancelTimer(c.workWaitTimer);
   peers_.closeConnection(c.addr);
   if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
   if (c.arrivalTimer) loop_.cancelTimer(c.arrivalTimer);
@@ -539,6 +570,9 @@ void GameServer::finalizeClose(Connection& c) {
 }
 
 void GameServer::endTurn() {
+  // Results are also taken every turn while jobs are out, so none waits on
+  // the pool's descriptor being reported (a busy turn may not report it).
+  if (pool_.busy() || !finishedHashes_.empty()) onHashDone();
   // Closing writes too (survival time), so it comes before the commit.
   auto closeAll = [this] {
     while (!closing_.empty()) {

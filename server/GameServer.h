@@ -3,6 +3,7 @@
 // game state; requests are checked against the account and role that the
 // connection logged in as; state changes are committed before any answer of
 // the same loop turn is written.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,9 @@
 #include "server/Encounter.h"
 #include "server/EventLoop.h"
 #include "data/ShopDataLib.h"
+#include "server/GrantLimits.h"
 #include "server/HashPool.h"
+#include "server/WorkBudget.h"
 #include "server/LogLimiter.h"
 #include "server/Metrics.h"
 #include "server/PeerLimits.h"
@@ -62,6 +65,8 @@ class GameServer {
   uint16_t metricsPort() const { return metrics_ ? metrics_->port() : 0; }
   EventLoop& loop() { return loop_; }
   Storage& storage() { return store_; }
+  // The hashing pool's readiness descriptor, which the loop watches (for tests).
+  int hashReadyFd() const { return pool_.readyFd(); }
   // Runs until stop(); then closes every connection, saving online roles.
   // False when epoll failed or a turn's COMMIT failed (the server stopped).
   bool run();
@@ -128,7 +133,12 @@ class GameServer {
   };
   // False (nothing queued) when the pool's queue is full.
   bool startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored, PendingHash what);
+  // Moves the pool's finished jobs to finishedHashes_ without acting on them
+  // (safe in the middle of a request).
+  void takeFinishedHashes();
   void onHashDone();
+  // Pauses `c` while its or its address's work budget is spent; true when paused.
+  bool waitForWork(Connection& c);
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
@@ -230,6 +240,9 @@ class GameServer {
   bool renewGoldDay(Role& r);
   // The role's 1-based place in a list.
   int rankPlace(const Connection& c, RankList list);
+  std::shared_ptr<const std::vector<RankEntry>> sharedRanking(RankList list);
+  // Within the role's package limits; a refusal is logged once per window.
+  bool packageAllowed(Connection& c);
   // A list as it stands: stored values, online roles' own.
   std::vector<RankEntry> rankSnapshot(RankList list);
   Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
@@ -326,9 +339,17 @@ class GameServer {
   std::string_view requestResult_ = "ok";  // of the request being handled, for the metrics
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
-  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
+  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket, until its result is acted on
+  std::vector<HashJob> finishedHashes_;  // results taken from the pool, not yet acted on
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
+  struct SharedRanking {
+    std::shared_ptr<const std::vector<RankEntry>> entries;
+    Clock::time_point builtAt{};
+  };
+  std::array<SharedRanking, 2> rankings_;  // by RankList
+  WorkBudget work_;
+  GrantLimits grantLimits_;
   AdminStore admin_;
   std::vector<std::string> adminAnnouncements_;
   std::unique_ptr<AdminSocket> adminSocket_;

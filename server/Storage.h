@@ -99,6 +99,8 @@ class Storage {
   // its account), each row keeping both.
   std::vector<RankEntry> rankTop(RankList list, int limit);
   int rankPlace(RankList list, int64_t roleId, uint32_t value);
+  // Gold packages granted to the role at `since` (unix seconds) or later.
+  int purchasesSince(int64_t roleId, int64_t since);
   void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
   bool giftRedeemed(const Role& role, std::string_view code, bool byRole);
   void addGiftRedeemed(const Role& role, std::string_view code, int64_t now);

@@ -21,7 +21,10 @@ srv::BodyWriter BuyGold() {
   return w;
 }
 
-class BackupTest : public ServerTest {};
+class BackupTest : public ServerTest {
+ protected:
+  std::string Config() const override { return "buy_gold_per_minute = 1000000\nbuy_gold_per_day = 1000000\n"; }
+};
 
 TEST_F(BackupTest, CopyUnderLoadHoldsEveryAnsweredPurchaseAndRestores) {
   std::vector<std::unique_ptr<GameClient>> players;
@@ -42,7 +45,8 @@ TEST_F(BackupTest, CopyUnderLoadHoldsEveryAnsweredPurchaseAndRestores) {
       }
     });
   // Some purchases first, then the backup while they go on.
-  while (answered[0] < 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && answered[0] < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(answered[0], 20) << "the load runs";
   std::array<int, kPlayers> before{};
   for (int i = 0; i < kPlayers; ++i) before[static_cast<size_t>(i)] = answered[static_cast<size_t>(i)];
   const std::string copy = server_->Dir() + "/copy.db";

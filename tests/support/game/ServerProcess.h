@@ -19,7 +19,7 @@ inline constexpr const char* kLoopbackLimitsConfig =
     "max_connections_per_address = 100000\nnew_accounts_per_address_per_hour = 1000000\n"
     "pwhash_queue_per_address = 100000\nlogin_delay_after_fails = 1000000\n"
     "unusable_requests_per_min = 1000000\nlog_lines_per_min = 1000000\n"
-    "anonymous_log_lines_per_min = 1000000\n";
+    "anonymous_log_lines_per_min = 1000000\naddress_request_work_ms_per_s = 1000000\n";
 // New roles skip the tutorial unless a test's own config starts it.
 inline constexpr const char* kNoTutorialConfig = "start_help_step = 0\n";
 
