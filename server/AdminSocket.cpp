@@ -38,12 +38,7 @@ bool Answers(const sockaddr_un& addr) {
 }  // namespace
 
 AdminSocket::~AdminSocket() {
-  while (!peers_.empty()) close(peers_.begin()->first);
-  if (fd_ >= 0) {
-    loop_.remove(fd_);
-    ::close(fd_);
-    unlink(path_.c_str());
-  }
+  if (!path_.empty()) unlink(path_.c_str());
 }
 
 bool AdminSocket::open(const std::string& path, std::string& error) {
@@ -61,143 +56,51 @@ bool AdminSocket::open(const std::string& path, std::string& error) {
     }
     unlink(path.c_str());  // left by a server that crashed
   }
-  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
     error = std::string("admin socket: ") + std::strerror(errno);
     return false;
   }
   // Created without group or other rights, so no other user can connect.
   const mode_t old = umask(0177);
-  const bool bound = bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   umask(old);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || ::listen(fd_, 16) != 0) {
+  if (!bound || chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
     error = "cannot open admin socket " + path + ": " + std::strerror(errno);
-    ::close(fd_);
-    fd_ = -1;
+    if (bound) unlink(path.c_str());
+    ::close(fd);
     return false;
   }
   path_ = path;
-  loop_.add(fd_, EPOLLIN, [this](uint32_t) { onAccept(); });
+  // The file mode keeps others out; the peer's user is checked as well.
+  const auto admit = [](int peer) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid()) return true;
+    eng::Log("admin: connection of uid %u refused", static_cast<unsigned>(cred.uid));
+    return false;
+  };
+  // A request ends when the peer shuts its side down.
+  const auto complete = [](const std::string&, bool closed) { return closed; };
+  peers_.serve(fd, admit, complete, [this](uint64_t id, const std::string& in, bool tooLong) { request(id, in, tooLong); });
   return true;
 }
 
-void AdminSocket::onAccept() {
-  for (;;) {
-    const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    // The file mode keeps others out; the peer's user is checked as well.
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid() ||
-        static_cast<int>(peers_.size()) >= kMaxPeers) {
-      eng::Log("admin: connection refused (uid %u, %zu open)", static_cast<unsigned>(cred.uid), peers_.size());
-      ::close(fd);
-      continue;
-    }
-    const uint64_t id = next_++;
-    Peer& p = peers_[id];
-    p.fd = fd;
-    p.timer = loop_.addTimer(std::chrono::milliseconds(kPeerTimeoutMs), [this, id] {
-      if (auto it = peers_.find(id); it != peers_.end()) {
-        it->second.timer = 0;
-        eng::Log("admin: request %llu timed out", static_cast<unsigned long long>(id));
-        close(id);
-      }
-    });
-    loop_.add(fd, EPOLLIN | EPOLLRDHUP, [this, id](uint32_t ev) { onPeer(id, ev); });
-  }
-}
-
-void AdminSocket::onPeer(uint64_t id, uint32_t events) {
-  auto it = peers_.find(id);
-  if (it == peers_.end()) return;
-  Peer& p = it->second;
-  if (p.answered) {
-    if (events & (EPOLLERR | EPOLLHUP)) return close(id);
-    if (p.ready) writeOut(id, p);
-    return;
-  }
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(p.fd, buf, sizeof buf);
-    if (n > 0) {
-      if (p.in.size() + static_cast<size_t>(n) > kMaxRequestBytes) {
-        loop_.modify(p.fd, 0);
-        answer(id, false, "request longer than " + std::to_string(kMaxRequestBytes) + " bytes");
-        return;
-      }
-      p.in.append(buf, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0) return parse(id, p);
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) close(id);
-    return;
-  }
-}
-
-void AdminSocket::parse(uint64_t id, Peer& p) {
-  loop_.modify(p.fd, 0);  // nothing more to read; written at flush()
+void AdminSocket::request(uint64_t id, const std::string& in, bool tooLong) {
+  if (tooLong) return answer(id, false, "request longer than " + std::to_string(kMaxRequestBytes) + " bytes");
+  if (in.empty()) return answer(id, false, "empty request");
+  if (in.back() != '\0') return answer(id, false, "request not ended by a NUL byte");
   std::vector<std::string> args;
-  if (!p.in.empty() && p.in.back() != '\0') return answer(id, false, "request not ended by a NUL byte");
-  size_t start = 0;
-  while (start < p.in.size()) {
-    const size_t end = p.in.find('\0', start);
-    args.push_back(p.in.substr(start, end - start));
+  for (size_t start = 0; start < in.size();) {
+    const size_t end = in.find('\0', start);
+    args.push_back(in.substr(start, end - start));
     start = end + 1;
   }
-  if (args.empty()) return answer(id, false, "empty request");
   handler_(id, args);
 }
 
 void AdminSocket::answer(uint64_t request, bool ok, const std::string& text) {
-  auto it = peers_.find(request);
-  if (it == peers_.end() || it->second.answered) return;
-  Peer& p = it->second;
-  p.answered = true;
-  p.out = ok ? "ok\n" + text : "error: " + text + "\n";
-}
-
-void AdminSocket::failPending(const std::string& error) {
-  for (auto& [id, p] : peers_)
-    if (p.answered && !p.ready) p.out = "error: " + error + "\n";
-}
-
-void AdminSocket::flush() {
-  std::vector<uint64_t> ids;
-  for (auto& [id, p] : peers_)
-    if (p.answered && !p.ready) ids.push_back(id);
-  for (uint64_t id : ids) {
-    Peer& p = peers_[id];
-    p.ready = true;
-    writeOut(id, p);
-  }
-}
-
-void AdminSocket::writeOut(uint64_t id, Peer& p) {
-  while (!p.out.empty()) {
-    const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL);
-    if (n > 0) {
-      p.out.erase(0, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      loop_.modify(p.fd, EPOLLOUT);
-      return;
-    }
-    break;
-  }
-  close(id);
-}
-
-void AdminSocket::close(uint64_t id) {
-  auto it = peers_.find(id);
-  if (it == peers_.end()) return;
-  if (it->second.timer) loop_.cancelTimer(it->second.timer);
-  loop_.remove(it->second.fd);
-  ::close(it->second.fd);
-  peers_.erase(it);
+  peers_.answer(request, ok ? "ok\n" + text : "error: " + text + "\n", true);
 }
 
 bool AdminRequest(const std::string& path, const std::vector<std::string>& args, std::string& text) {

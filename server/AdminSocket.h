@@ -6,11 +6,11 @@
 // commit, and the socket closed.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "server/EventLoop.h"
+#include "server/RequestPeers.h"
 
 namespace srv {
 
@@ -22,7 +22,7 @@ class AdminSocket {
 
   using Handler = std::function<void(uint64_t request, const std::vector<std::string>& args)>;
 
-  explicit AdminSocket(EventLoop& loop) : loop_(loop) {}
+  explicit AdminSocket(EventLoop& loop) : peers_(loop, {kMaxRequestBytes, kMaxPeers, kPeerTimeoutMs}) {}
   ~AdminSocket();
   AdminSocket(const AdminSocket&) = delete;
   AdminSocket& operator=(const AdminSocket&) = delete;
@@ -38,31 +38,16 @@ class AdminSocket {
   // The answer to `request`, written by the next flush().
   void answer(uint64_t request, bool ok, const std::string& text);
   // Writes the answers given so far (after the turn's commit).
-  void flush();
+  void flush() { peers_.release(); }
   // Turns every answer not yet written into this error (the commit failed).
-  void failPending(const std::string& error);
+  void failPending(const std::string& error) { peers_.replaceHeld("error: " + error + "\n"); }
 
  private:
-  struct Peer {
-    int fd = -1;
-    std::string in;
-    std::string out;
-    bool answered = false;  // `out` is final
-    bool ready = false;     // answered and waiting for flush()
-    EventLoop::TimerId timer = 0;
-  };
-  void onAccept();
-  void onPeer(uint64_t id, uint32_t events);
-  void parse(uint64_t id, Peer& p);
-  void writeOut(uint64_t id, Peer& p);
-  void close(uint64_t id);
+  void request(uint64_t id, const std::string& in, bool tooLong);
 
-  EventLoop& loop_;
+  RequestPeers peers_;
   Handler handler_;
   std::string path_;
-  int fd_ = -1;
-  uint64_t next_ = 1;
-  std::map<uint64_t, Peer> peers_;
 };
 
 // The client side, for `lastwords-server admin`: sends `args` to the socket

@@ -104,85 +104,37 @@ std::string RenderMetrics(const ServerCounters& c, const ServerGauges& g) {
   return m.text();
 }
 
-MetricsListener::~MetricsListener() {
-  while (!peers_.empty()) close(peers_.begin()->first);
-  if (fd_ >= 0) {
-    loop_.remove(fd_);
-    ::close(fd_);
-  }
-}
-
 bool MetricsListener::open(uint16_t port, std::string& error) {
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return error = std::string("metrics socket: ") + std::strerror(errno), false;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return error = std::string("metrics socket: ") + std::strerror(errno), false;
   const int one = 1;
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never another interface
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
     error = "cannot serve metrics on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   socklen_t len = sizeof addr;
-  getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);
-  loop_.add(fd_, EPOLLIN, [this](uint32_t) { onAccept(); });
+  // The request's head ends with an empty line; a peer that hangs up sooner is answered too.
+  const auto complete = [](const std::string& in, bool closed) {
+    return closed || in.find("\r\n\r\n") != std::string::npos || in.find("\n\n") != std::string::npos;
+  };
+  peers_.serve(
+      fd, [](int) { return true; }, complete,
+      [this](uint64_t id, const std::string& in, bool tooLong) { peers_.answer(id, respond(in, tooLong), false); });
   return true;
 }
 
-void MetricsListener::onAccept() {
-  for (;;) {
-    const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (static_cast<int>(peers_.size()) >= kMaxPeers) {
-      ::close(fd);
-      continue;
-    }
-    const uint64_t id = next_++;
-    Peer& p = peers_[id];
-    p.fd = fd;
-    p.timer = loop_.addTimer(std::chrono::milliseconds(kPeerTimeoutMs), [this, id] {
-      if (auto it = peers_.find(id); it != peers_.end()) {
-        it->second.timer = 0;
-        close(id);
-      }
-    });
-    loop_.add(fd, EPOLLIN | EPOLLRDHUP, [this, id](uint32_t ev) { onPeer(id, ev); });
-  }
-}
-
-void MetricsListener::onPeer(uint64_t id, uint32_t events) {
-  auto it = peers_.find(id);
-  if (it == peers_.end()) return;
-  Peer& p = it->second;
-  if (!p.out.empty()) {
-    if ((events & (EPOLLERR | EPOLLHUP)) || writeOut(p)) close(id);
-    return;
-  }
-  char buf[2048];
-  for (;;) {
-    const ssize_t n = ::read(p.fd, buf, sizeof buf);
-    if (n > 0) {
-      p.in.append(buf, static_cast<size_t>(n));
-      if (p.in.find("\r\n\r\n") != std::string::npos || p.in.find("\n\n") != std::string::npos ||
-          p.in.size() > kMaxRequestBytes)
-        break;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    break;  // closed or failed: answer what was read, if it is a request
-  }
-  respond(p);
-  if (writeOut(p)) close(id);
-}
-
-void MetricsListener::respond(Peer& p) {
-  const std::string line = p.in.substr(0, p.in.find_first_of("\r\n"));
+std::string MetricsListener::respond(const std::string& head, bool tooLong) {
+  const std::string line = head.substr(0, head.find_first_of("\r\n"));
   std::string status = "200 OK", body;
-  if (p.in.size() > kMaxRequestBytes) status = "431 Request Header Fields Too Large";
+  if (tooLong) status = "431 Request Header Fields Too Large";
   else if (line.rfind("GET ", 0) != 0) status = "405 Method Not Allowed";
   else if (const std::string target = line.substr(4, line.find(' ', 4) - 4);
            target != "/metrics" && target.rfind("/metrics?", 0) != 0)
@@ -190,31 +142,8 @@ void MetricsListener::respond(Peer& p) {
   else body = page_();
   const char* type = body.empty() ? "text/plain" : "text/plain; version=0.0.4; charset=utf-8";
   if (body.empty()) body = status + "\n";
-  p.out = "HTTP/1.0 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
-          "\r\nConnection: close\r\n\r\n" + body;
-  loop_.modify(p.fd, EPOLLOUT);
-}
-
-bool MetricsListener::writeOut(Peer& p) {
-  while (!p.out.empty()) {
-    const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL);
-    if (n > 0) {
-      p.out.erase(0, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-  }
-  return true;
-}
-
-void MetricsListener::close(uint64_t id) {
-  auto it = peers_.find(id);
-  if (it == peers_.end()) return;
-  if (it->second.timer) loop_.cancelTimer(it->second.timer);
-  loop_.remove(it->second.fd);
-  ::close(it->second.fd);
-  peers_.erase(it);
+  return "HTTP/1.0 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
 }
 
 }  // namespace srv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/EventLoop.h"
+#include "server/RequestPeers.h"
 
 namespace srv {
 
@@ -78,33 +79,20 @@ class MetricsListener {
 
   using Page = std::function<std::string()>;
 
-  MetricsListener(EventLoop& loop, Page page) : loop_(loop), page_(std::move(page)) {}
-  ~MetricsListener();
-  MetricsListener(const MetricsListener&) = delete;
-  MetricsListener& operator=(const MetricsListener&) = delete;
+  MetricsListener(EventLoop& loop, Page page)
+      : page_(std::move(page)), peers_(loop, {kMaxRequestBytes, kMaxPeers, kPeerTimeoutMs}) {}
 
   // Port 0 picks a free one; false with a message.
   bool open(uint16_t port, std::string& error);
   uint16_t port() const { return port_; }
 
- private:
-  struct Peer {
-    int fd = -1;
-    std::string in, out;
-    EventLoop::TimerId timer = 0;
-  };
-  void onAccept();
-  void onPeer(uint64_t id, uint32_t events);
-  void respond(Peer& p);
-  bool writeOut(Peer& p);
-  void close(uint64_t id);
+  // The whole HTTP answer to a request's head.
+  std::string respond(const std::string& head, bool tooLong);
 
-  EventLoop& loop_;
+ private:
   Page page_;
-  int fd_ = -1;
+  RequestPeers peers_;
   uint16_t port_ = 0;
-  uint64_t next_ = 1;
-  std::map<uint64_t, Peer> peers_;
 };
 
 }  // namespace srv
