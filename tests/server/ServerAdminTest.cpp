@@ -18,12 +18,6 @@ class AdminTest : public ServerTest {
   long long Query(const char* sql) { return DbInt(server_->DbPath(), sql); }
 };
 
-srv::BodyWriter TextRequest(uint32_t id, std::string_view text) {
-  srv::BodyWriter w(id);
-  w.i32(static_cast<int32_t>(text.size())).bytes(text);
-  return w;
-}
-
 TEST_F(AdminTest, SocketIsTheOwnersAloneAndMalformedCommandsChangeNothing) {
   struct stat st {};
   ASSERT_EQ(lstat(srv::AdminSocket::PathFor(server_->DbPath()).c_str(), &st), 0);
@@ -227,7 +221,7 @@ TEST_F(AdminTest, GiftCodesAddedAndRemovedWhileServing) {
   auto c = Connect();
   ASSERT_GT(c->Play("alice", "secret1", "Alice"), 0);
   ASSERT_TRUE(Run({"gift", "add", "SPRING24", "30", std::to_string(kItem) + ":2"}).ok);
-  c->Send(TextRequest(MSG_CTOS_Libao, "SPRING24"));
+  c->Send(OneText(MSG_CTOS_Libao, "SPRING24"));
   auto got = c->Until(MSG_STOC_Libao_Suc);
   ASSERT_TRUE(got);
   auto r = got->back().reader();
@@ -238,9 +232,9 @@ TEST_F(AdminTest, GiftCodesAddedAndRemovedWhileServing) {
   ASSERT_TRUE(Run({"gift", "add", "AUTUMN", "10"}).ok);
   EXPECT_FALSE(Run({"gift", "add", "AUTUMN", "20"}).ok);
   ASSERT_TRUE(Run({"gift", "remove", "AUTUMN"}).ok);
-  c->Send(TextRequest(MSG_CTOS_Libao, "AUTUMN"));
+  c->Send(OneText(MSG_CTOS_Libao, "AUTUMN"));
   EXPECT_EQ(ResultOf(*c, MSG_STOC_Libao_Error), -2);
-  c->Send(TextRequest(MSG_CTOS_Libao, "CONFIGCODE"));  // the config's codes still count
+  c->Send(OneText(MSG_CTOS_Libao, "CONFIGCODE"));  // the config's codes still count
   EXPECT_TRUE(c->Until(MSG_STOC_Libao_Suc));
   EXPECT_TRUE(server_->WaitForLog("admin: gift add <code of 8 bytes> 30"));
   EXPECT_EQ(server_->LogText().find("SPRING24"), std::string::npos);

@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kPlayers = 4;
 
-srv::BodyWriter BuyGold() {
-  srv::BodyWriter w(MSG_CTOS_Buy_Gold);
-  const std::string_view product = "wpay.gold120";
-  w.i32(static_cast<int32_t>(product.size())).bytes(product);
-  return w;
-}
-
 class BackupTest : public ServerTest {
  protected:
   std::string Config() const override { return "buy_gold_per_minute = 1000000\nbuy_gold_per_day = 1000000\n"; }
@@ -38,7 +31,7 @@ TEST_F(BackupTest, CopyUnderLoadHoldsEveryAnsweredPurchaseAndRestores) {
   for (int i = 0; i < kPlayers; ++i)
     load.emplace_back([&, i] {
       while (!stop) {
-        if (!players[static_cast<size_t>(i)]->Send(BuyGold())) return;
+        if (!players[static_cast<size_t>(i)]->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"))) return;
         auto got = players[static_cast<size_t>(i)]->Until(MSG_STOC_Buy_Gold_Result);
         if (!got || got->back().firstInt() != 1) return;
         ++answered[static_cast<size_t>(i)];

@@ -16,12 +16,6 @@ class ServiceTest : public ServerTest {
   void Hup() { ASSERT_EQ(kill(server_->Pid(), SIGHUP), 0); }
 };
 
-srv::BodyWriter TextRequest(uint32_t id, std::string_view text) {
-  srv::BodyWriter w(id);
-  w.i32(static_cast<int32_t>(text.size())).bytes(text);
-  return w;
-}
-
 TEST_F(ServiceTest, HangupTakesNewLimitsGiftCodesAndAnnouncementsAndLogsThem) {
   auto player = Connect();
   ASSERT_GT(player->Play("alice", "secret1", "Alice"), 0);
@@ -37,7 +31,7 @@ TEST_F(ServiceTest, HangupTakesNewLimitsGiftCodesAndAnnouncementsAndLogsThem) {
   GameClient second;  // a second connection from the player's address is now one too many
   ASSERT_TRUE(second.Connect(server_->Port()));
   EXPECT_TRUE(second.ServerClosed());
-  player->Send(TextRequest(MSG_CTOS_Libao, "NEWCODE"));
+  player->Send(OneText(MSG_CTOS_Libao, "NEWCODE"));
   EXPECT_TRUE(player->Until(MSG_STOC_Libao_Suc));
 
   // A file that does not parse changes nothing.
@@ -81,7 +75,7 @@ TEST_F(GracefulStopTest, TermAnswersWhatIsInFlightAndLosesNothingAcknowledged) {
 TEST_F(ServiceTest, TermRightAfterAPurchaseKeepsItExactlyWhenItWasAnswered) {
   auto c = Connect();
   ASSERT_GT(c->Play("alice", "secret1", "Alice"), 0);
-  c->Send(TextRequest(MSG_CTOS_Buy_Gold, "wpay.gold520"));
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold520"));
   ASSERT_EQ(kill(server_->Pid(), SIGTERM), 0);
   // Read before the stop: answered and stored; still unread: neither.
   const auto got = c->Until(MSG_STOC_Buy_Gold_Result);
