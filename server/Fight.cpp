@@ -304,7 +304,8 @@ void GameServer::onCancelAttack(Connection& c) { c.meeting.Close(); }
 
 void GameServer::onDropPick(Connection& c, int index) {
   std::vector<Spoil>& spoils = c.meeting.spoils;
-  if (c.role->state == 1 || index < 0 || index >= static_cast<int>(spoils.size()) || spoils[static_cast<size_t>(index)].taken)
+  const bool open = index >= 0 && index < static_cast<int>(spoils.size()) && !spoils[static_cast<size_t>(index)].taken;
+  if (c.role->state == 1 || !open)
     return send(c, out::Result(MSG_STOC_Drop_Item_Pick_Result, 0));
   Spoil& s = spoils[static_cast<size_t>(index)];
   Role& r = *c.role;

@@ -482,7 +482,7 @@ void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
   if (auto role = store_.loadRoleOfAccount(accountId)) c.role = std::make_unique<Role>(std::move(*role));
   connLog(c, "server: account %lld logged in on connection %llu", static_cast<long long>(accountId),
-           static_cast<unsigned long long>(c.id));
+          static_cast<unsigned long long>(c.id));
   send(c, out::Result(answerId, c.role ? static_cast<int32_t>(c.role->id) : -4));
 }
 
@@ -545,7 +545,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
   renewGoldDay(r);  // stored with the role, so its first entry has nothing to save
   if (store_.createRole(r, WallSeconds()) < 0) return answer(-1);
   connLog(c, "server: role %lld created for account %lld", static_cast<long long>(r.id),
-           static_cast<long long>(c.accountId));
+          static_cast<long long>(c.accountId));
   c.role = std::make_unique<Role>(std::move(r));
   answer(static_cast<int32_t>(c.role->id));
 }

@@ -96,7 +96,8 @@ CREATE TABLE gift_redeemed (
 // buried keep -1: their accounts are not known any more.
 const char* const kSchemaV4 = R"SQL(
 ALTER TABLE gift_redeemed ADD COLUMN account_id INTEGER NOT NULL DEFAULT -1;
-UPDATE gift_redeemed SET account_id = COALESCE((SELECT account_id FROM roles WHERE roles.id = gift_redeemed.role_id), -1);
+UPDATE gift_redeemed
+  SET account_id = COALESCE((SELECT account_id FROM roles WHERE roles.id = gift_redeemed.role_id), -1);
 CREATE INDEX gift_redeemed_by_account ON gift_redeemed (account_id, code);
 )SQL";
 

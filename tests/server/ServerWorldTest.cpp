@@ -44,6 +44,13 @@ class WorldTest : public ServerTest {
     auto got = c.Until(MSG_STOC_Player_Move);
     return got ? *got : std::vector<Answer>{};
   }
+  // Sends a travel and reads its answers up to 920156; the arrival may come later.
+  static bool Depart(GameClient& c, int area) {
+    srv::BodyWriter w(MSG_CTOS_Move);
+    w.i32(area);
+    c.Send(w);
+    return c.Until(MSG_STOC_Scene_Player_Nub).has_value();
+  }
   static std::vector<Answer> Pick(GameClient& c) {
     c.Send(srv::BodyWriter(MSG_CTOS_Touch_Item_Pick));
     auto got = c.Until(MSG_STOC_Touch_Item_Pick_Result);
@@ -182,11 +189,7 @@ class DelayedArrivalTest : public WorldTest {
 TEST_F(DelayedArrivalTest, TheArrivalComesLate) {
   auto c = Connect();
   ASSERT_GT(c->Play("slow", "password", "Slow"), 0);
-  srv::BodyWriter w(MSG_CTOS_Move);
-  w.i32(4);
-  c->Send(w);
-  auto first = c->Until(MSG_STOC_Scene_Player_Nub);
-  ASSERT_TRUE(first);
+  ASSERT_TRUE(Depart(*c, 4));
   const auto start = std::chrono::steady_clock::now();
   auto rest = c->Until(MSG_STOC_Player_Move);
   ASSERT_TRUE(rest);
@@ -206,10 +209,7 @@ class DeathOnTheWayTest : public WorldTest {
 TEST_F(DeathOnTheWayTest, DeathCancelsThePendingArrival) {
   auto c = Connect();
   ASSERT_GT(c->Play("doomed", "password", "Doomed"), 0);
-  srv::BodyWriter there(MSG_CTOS_Move);
-  there.i32(1);
-  c->Send(there);
-  ASSERT_TRUE(c->Until(MSG_STOC_Scene_Player_Nub));
+  ASSERT_TRUE(Depart(*c, 1));
   ASSERT_TRUE(Matches(Search(*c), {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Trap}, {MSG_STOC_Player_HP, {0}},
                                    {MSG_STOC_Player_Dead_Time}, {MSG_STOC_Touch_Type, {2, 0}}}));
   // Everything from here on: death for good, a new role, its own travel, due
@@ -229,7 +229,7 @@ TEST_F(DeathOnTheWayTest, DeathCancelsThePendingArrival) {
   srv::BodyWriter away(MSG_CTOS_Move);
   away.i32(2);
   c->Send(away);
-  ASSERT_TRUE(until(MSG_STOC_Scene_Player_Nub));
+  ASSERT_TRUE(until(MSG_STOC_Scene_Player_Nub));  // kept: an old arrival must show among them
   const size_t travel = after.size();
   ASSERT_TRUE(until(MSG_STOC_Player_Move));
   int arrivals = 0;
