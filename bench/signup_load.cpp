@@ -1,7 +1,9 @@
 // Sign-up at scale: many players register, then log in, at a steady pace over
 // loopback, with the server's default hashing queue (at libsodium's minimum
-// cost). Reports how many were refused as busy (the goal is none), and the
-// latency of both steps against the same pace through the echo baseline.
+// cost); once in, each keeps asking for its connection check once a second,
+// so the loop's turns are full, as with that many players online. Reports how
+// many sign-ups were refused as busy (the goal is none), and the latency of
+// both steps against the same pace through the echo baseline.
 // The server runs in a process of its own, so each side has its descriptors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -89,6 +91,8 @@ class ServerChild {
   uint16_t port_ = 0;
 };
 
+constexpr auto kPingGap = std::chrono::seconds(1);
+
 srv::BodyWriter Request(bool login, int player) {
   const std::string account = "s" + std::to_string(player);
   srv::BodyWriter w(login ? MSG_CTOS_UserLogOn : MSG_CTOS_User_Register);
@@ -99,7 +103,7 @@ srv::BodyWriter Request(bool login, int player) {
 struct Player {
   int fd = -1;
   int index = 0;
-  int step = 0;  // 0 register, 1 login, 2 done
+  int step = 0;  // 0 register, 1 login, 2 playing (pings until the others are in), 3 gone
   bool waiting = false;
   Clock::time_point sentAt, nextAt;
   FrameCutter cutter{true};
@@ -113,16 +117,17 @@ struct Result {
 
 void Send(Player& p, bool echo) {
   SFrame f;
-  BuildFrame(Request(p.step == 1, p.index).body(), true, f);
+  BuildFrame(p.step == 2 ? srv::BodyWriter(MSG_CTOS_ADDGameConnect).body() : Request(p.step == 1, p.index).body(), true, f);
   p.sentAt = Clock::now();
   p.waiting = true;
   if (::send(p.fd, f.m_Data.data(), static_cast<size_t>(f.m_nSize), MSG_NOSIGNAL) != f.m_nSize) p.waiting = false;
   (void)echo;
 }
 
-// One thread's share: player i registers at start + i / rate, logs in when answered.
+// One thread's share: player i registers at start + i / rate, logs in when
+// answered, then plays until `playUntil`.
 void Drive(uint16_t port, int first, int count, int stride, double rate, bool echo, Clock::time_point start,
-           Result& out) {
+           Clock::time_point playUntil, Result& out) {
   const int ep = epoll_create1(0);
   std::vector<Player> players(static_cast<size_t>(count));
   int open = 0;
@@ -138,7 +143,7 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
       ++out.lost;
       if (p.fd >= 0) close(p.fd);
       p.fd = -1;
-      p.step = 2;
+      p.step = 3;
       continue;
     }
     const int one = 1;
@@ -153,13 +158,14 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
   }
   const auto deadline = start + std::chrono::seconds(30) + std::chrono::microseconds(static_cast<long long>(1e6 * (first + count * stride) / rate));
   std::vector<epoll_event> evs(256);
-  const uint32_t expected[2] = {echo ? uint32_t{MSG_CTOS_User_Register} : uint32_t{MSG_STOC_UserRegister_Result},
-                                echo ? uint32_t{MSG_CTOS_UserLogOn} : uint32_t{MSG_STOC_UserLogOn_Result}};
-  while (open > 0 && Clock::now() < deadline) {
+  const uint32_t expected[3] = {echo ? uint32_t{MSG_CTOS_User_Register} : uint32_t{MSG_STOC_UserRegister_Result},
+                                echo ? uint32_t{MSG_CTOS_UserLogOn} : uint32_t{MSG_STOC_UserLogOn_Result},
+                                echo ? uint32_t{MSG_CTOS_ADDGameConnect} : uint32_t{MSG_STOC_AddGameConnect_Result}};
+  while ((open > 0 || Clock::now() < playUntil) && Clock::now() < deadline) {
     const auto now = Clock::now();
     auto next = now + std::chrono::milliseconds(50);
     for (Player& p : players) {
-      if (p.step >= 2 || p.waiting) continue;
+      if (p.step >= 3 || p.waiting || (p.step == 2 && now >= playUntil)) continue;
       if (p.nextAt <= now) Send(p, echo);
       else next = std::min(next, p.nextAt);
     }
@@ -172,15 +178,21 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
       if (got <= 0) {
         if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
           epoll_ctl(ep, EPOLL_CTL_DEL, p.fd, nullptr);
-          if (p.step < 2) ++out.lost, --open, p.step = 2;
+          if (p.step < 2) ++out.lost, --open;
+          p.step = 3;
         }
         continue;
       }
       p.cutter.Commit(static_cast<int>(got));
-      for (auto r = p.cutter.Next(); r.status == FrameCutter::Status::Body && p.step < 2; r = p.cutter.Next()) {
+      for (auto r = p.cutter.Next(); r.status == FrameCutter::Status::Body && p.step < 3; r = p.cutter.Next()) {
         uint32_t id = 0;
         std::memcpy(&id, r.body.data(), std::min<size_t>(4, r.body.size()));
         if (!p.waiting || id != expected[p.step]) continue;
+        if (p.step == 2) {
+          p.waiting = false;
+          p.nextAt = Clock::now() + kPingGap;
+          continue;
+        }
         int32_t result = 1;
         if (!echo && r.body.size() >= 8) std::memcpy(&result, r.body.data() + 4, 4);
         const auto at = Clock::now();
@@ -188,7 +200,7 @@ void Drive(uint16_t port, int first, int count, int stride, double rate, bool ec
         p.waiting = false;
         if (result == 0) ++out.refused;
         p.nextAt = at;
-        if (++p.step >= 2) --open;
+        if (++p.step == 2) --open;
       }
     }
   }
@@ -208,9 +220,10 @@ Result Run(int players, double rate, bool echo) {
     std::vector<std::thread> threads;
     // Connected first (players who opened the game), then each signs up at its time.
     const auto start = Clock::now() + std::chrono::seconds(2);
+    const auto playUntil = start + std::chrono::microseconds(static_cast<long long>(1e6 * players / rate)) + kPingGap;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back(Drive, server.port(), t, (players - t + kThreads - 1) / kThreads, kThreads, rate, echo, start,
-                           std::ref(parts[static_cast<size_t>(t)]));
+                           playUntil, std::ref(parts[static_cast<size_t>(t)]));
     for (auto& t : threads) t.join();
     for (const Result& r : parts) {
       all.registerMs.insert(all.registerMs.end(), r.registerMs.begin(), r.registerMs.end());
@@ -244,7 +257,7 @@ void BM_SignUp(benchmark::State& state) {
   state.counters["login_p99_ms"] = logP99;
   state.counters["echo_p99_ms"] = echoP99;
   state.counters["register_p99_to_echo"] = Ratio(regP99, echoP99);
-  std::printf("signup: %d players at %.0f sign-ups/s, each registering then logging in:\n"
+  std::printf("signup: %d players at %.0f sign-ups/s, each registering, logging in, then one request a second:\n"
               "  refused as busy %d, lost %d (echo lost %d)\n"
               "  register p50 %.2f ms, p99 %.2f ms; login p50 %.2f ms, p99 %.2f ms\n"
               "  echo p50 %.2f ms, p99 %.2f ms; register p99 to echo %.1f\n",

@@ -37,8 +37,8 @@ struct ServerConfig {
   int logLinesPerMin = 20;          // log lines about one connection per minute
   int anonymousLogLinesPerMin = 600;  // about all connections not logged in, together
   int unusableRequestsPerMin = 30;  // unknown or refused-before-login requests before the connection is closed
-  int requestWorkMsPerS = 100;      // loop time one connection's requests may take per second
-  int addressRequestWorkMsPerS = 300;  // and all connections of one address together
+  int requestWorkMsPerS = 20;       // loop time one connection's requests may take per second
+  int addressRequestWorkMsPerS = 50;  // and all connections of one address together
 
   // Guessing and mass sign-up, counted per address and per account across connections.
   int newAccountsPerAddressPerHour = 10;

@@ -294,7 +294,9 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
 
 void GameServer::readFrom(Connection& c) {
   // One bounded read per turn: a busy peer cannot starve the others.
+  const auto began = Clock::now();
   const ssize_t n = ::read(c.fd, scratch_.data(), scratch_.size());
+  work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
   if (n == 0) {
     drop(c, "peer closed");
     return;
@@ -344,7 +346,11 @@ bool GameServer::waitForWork(Connection& c) {
     Connection* conn = find(id);
     if (!conn) return;
     conn->workWaitTimer = 0;
-    if (!conn->paused()) resume(*conn);
+    if (conn->paused()) return;
+    // Waking up is work too: an address's connections wake together.
+    const auto began = Clock::now();
+    resume(*conn);
+    work_.charge(conn->work, conn->addr, Clock::now() - began, Clock::now());
   });
   return true;
 }
@@ -606,7 +612,10 @@ void GameServer::endTurn() {
     if (it == conns_.end()) continue;
     Connection& c = *it->second;
     c.dirty = false;
-    if (!c.closing) writeTo(c);
+    if (c.closing) continue;
+    const auto began = Clock::now();
+    writeTo(c);
+    work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
   }
   const auto written = Clock::now();
   for (const auto read : turnRequests_)

@@ -5,7 +5,9 @@
 
 namespace srv {
 namespace {
-constexpr double kBurstSeconds = 0.25;
+// A bucket holds this much of its rate: enough for a burst of a player's
+// requests (entering the world), small enough that a flood's first turn is short.
+constexpr double kBurstSeconds = 0.05;
 }
 
 void WorkBudget::refill(Bucket& b, double rate, Clock::time_point now) {

@@ -1,7 +1,8 @@
 #pragma once
 // Loop time each connection, and each peer address, may spend on requests:
-// buckets of microseconds that refill at a rate per second up to a quarter
-// second's worth. A request is measured as it runs and charged afterwards;
+// buckets of microseconds that refill at a rate per second up to a twentieth
+// of a second's worth. A request is measured as it runs and charged afterwards
+// (and so are the reads and writes of its connection);
 // a connection whose bucket or address bucket is empty reads nothing until
 // they refill, so one address cannot take more than its share of the loop
 // however many connections it opens or however cheap its bytes are.

@@ -14,7 +14,7 @@ using srv::WorkBudget;
 using namespace std::chrono_literals;
 
 TEST(WorkBudgetTest, ChargesWaitsAndRefills) {
-  WorkBudget budget(4, 6);  // 4 ms a second per connection (1 ms of burst), 6 ms per address (1.5 ms)
+  WorkBudget budget(20, 30);  // 20 ms a second per connection (1 ms of burst), 30 ms per address (1.5 ms)
   const auto t0 = WorkBudget::Clock::now();
   WorkBudget::Bucket a, b, other;
   EXPECT_EQ(budget.wait(a, 1, t0), 0ms) << "a new connection starts full";
@@ -22,8 +22,8 @@ TEST(WorkBudgetTest, ChargesWaitsAndRefills) {
   EXPECT_EQ(budget.wait(a, 1, t0), 0ms) << "within its burst";
   budget.charge(a, 1, 300us, t0);  // 0.2 ms past its 1 ms
   const auto wait = budget.wait(a, 1, t0);
-  EXPECT_GT(wait, 49ms) << "0.2 ms at 4 ms a second is 50 ms";
-  EXPECT_LT(wait, 60ms);
+  EXPECT_GE(wait, 10ms) << "0.2 ms at 20 ms a second is 10 ms";
+  EXPECT_LT(wait, 12ms);
   EXPECT_EQ(budget.wait(a, 1, t0 + wait), 0ms) << "refilled by then";
 
   // The address's 1.5 ms are shared: b spends what a left, and both wait.
