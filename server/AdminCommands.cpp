@@ -283,21 +283,32 @@ std::string GameServer::adminGrant(const std::vector<std::string>& args) {
     if (!stored) throw AdminError("role " + std::to_string(roleId) + " could not be loaded");
   }
   Role& r = c ? *c->role : *stored;
-  if (gold) {
-    if (!CreditGold(r, static_cast<uint64_t>(amount))) throw AdminError("role " + std::to_string(roleId) + " holds " + std::to_string(r.gold) +
-                                 " gold; " + args[3] + " more would pass the cap");
-    store_.saveRole(r);
-    if (c && c->entered) send(*c, out::Gold(r));
-  } else {
-    Bag bag(r, data_);
-    Rng rng = rngOf(r);  // the role's own draws, kept only when the grant is made
-    if (!bag.Add(ItemGrant{itemId, static_cast<int>(amount), -1}, rng))
-      throw AdminError("the bag of role " + std::to_string(roleId) + " has no room for that");
-    rngOf(r) = rng;
-    if (c && c->entered) commitBag(*c, bag.change());
-    else bag.change().Persist(store_, r);
+  if (gold && !GoldFits(r, static_cast<uint64_t>(amount)))
+    throw AdminError("role " + std::to_string(roleId) + " holds " + std::to_string(r.gold) + " gold; " + args[3] +
+                     " more would pass the cap");
+  Bag bag(r, data_);
+  Rng rng = rngOf(r);  // the role's own draws, kept only when the grant is made
+  if (!gold && !bag.Add(ItemGrant{itemId, static_cast<int>(amount), -1}, rng))
+    throw AdminError("the bag of role " + std::to_string(roleId) + " has no room for that");
+  try {
+    if (gold) {
+      static_cast<void>(CreditGold(r, static_cast<uint64_t>(amount)));  // fits: checked above
+      store_.saveRole(r);
+      if (c && c->entered) send(*c, out::Gold(r));
+    } else {
+      rngOf(r) = rng;
+      if (c && c->entered) commitBag(*c, bag.change());
+      else bag.change().Persist(store_, r);
+    }
+    admin_.addLedger(roleId, itemId, amount, reason, WallSeconds());
+  } catch (const SqlError&) {
+    // The savepoint is undone, but an online role's memory holds the grant: forget that session.
+    if (c) {
+      c->poisoned = true;
+      drop(*c, "store error");
+    }
+    throw;
   }
-  admin_.addLedger(roleId, itemId, amount, reason, WallSeconds());
   return "granted " + std::to_string(amount) + (gold ? " gold" : " of item " + args[3]) + " to role " +
          std::to_string(roleId) + (gold ? "; it holds " + std::to_string(r.gold) : std::string()) + "\n";
 }
