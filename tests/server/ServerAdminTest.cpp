@@ -76,6 +76,14 @@ TEST_F(AdminTest, SocketIsTheOwnersAloneAndMalformedCommandsChangeNothing) {
   EXPECT_EQ(Query("SELECT gold FROM roles"), 100);
   EXPECT_FALSE(c->ServerClosed(std::chrono::milliseconds(100)));
   EXPECT_TRUE(server_->WaitForLog("admin: frob: refused"));
+
+  // A second server on the same database does not start; after a crash the stale socket is replaced.
+  ServerProcess twin("", {"--db", server_->DbPath()});
+  EXPECT_FALSE(twin.Start(std::chrono::seconds(3)));
+  EXPECT_NE(twin.LogText().find("another server answers on the admin socket"), std::string::npos) << twin.LogText();
+  server_->Kill();
+  ASSERT_TRUE(server_->Start());
+  EXPECT_TRUE(Run({"stats"}).ok);
 }
 
 TEST_F(AdminTest, OnlineListsRolesInTheWorldAndKickClosesTheirConnection) {
