@@ -14,8 +14,9 @@ struct Reloadable {
   int ServerConfig::*field;
 };
 
-// The limits: read where they are used, so a new value holds from the next
-// connection, request or log line on.
+// The limits: read where they are used (the work budget and the package
+// limits are told below), so a new value holds from the next connection,
+// request or log line on.
 constexpr Reloadable kReloadable[] = {
     {"max_connections", &ServerConfig::maxConnections},
     {"max_output_bytes", &ServerConfig::maxOutputBytes},
@@ -37,6 +38,10 @@ constexpr Reloadable kReloadable[] = {
     {"pwhash_queue_max", &ServerConfig::pwhashQueueMax},
     {"pwhash_queue_per_address", &ServerConfig::pwhashQueuePerAddress},
     {"chat_min_interval_ms", &ServerConfig::chatMinIntervalMs},
+    {"request_work_ms_per_s", &ServerConfig::requestWorkMsPerS},
+    {"address_request_work_ms_per_s", &ServerConfig::addressRequestWorkMsPerS},
+    {"buy_gold_per_minute", &ServerConfig::buyGoldPerMinute},
+    {"buy_gold_per_day", &ServerConfig::buyGoldPerDay},
 };
 
 }  // namespace
@@ -65,6 +70,8 @@ void GameServer::reload() {
     cfg.*r.field = wanted;
     ++changes;
   }
+  work_.setRates(cfg.requestWorkMsPerS, cfg.addressRequestWorkMsPerS);
+  grantLimits_.setLimits(cfg.buyGoldPerMinute, cfg.buyGoldPerDay);
   rest.giftCodes = cfg.giftCodes;
   if (fresh.giftCodes != cfg.giftCodes) {
     int added = 0, removed = 0;

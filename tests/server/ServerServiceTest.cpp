@@ -19,9 +19,10 @@ class ServiceTest : public ServerTest {
 TEST_F(ServiceTest, HangupTakesNewLimitsGiftCodesAndAnnouncementsAndLogsThem) {
   auto player = Connect();
   ASSERT_GT(player->Play("alice", "secret1", "Alice"), 0);
-  AppendConfig("max_connections_per_address = 1\ngift_code = NEWCODE 7\nannouncement = Hello again\nrank_page = 5\n");
+  AppendConfig("max_connections_per_address = 1\ngift_code = NEWCODE 7\nannouncement = Hello again\nrank_page = 5\n"
+               "buy_gold_per_day = 1\n");
   Hup();
-  ASSERT_TRUE(server_->WaitForLog("reload: 3 change(s) taken")) << server_->LogText();
+  ASSERT_TRUE(server_->WaitForLog("reload: 4 change(s) taken")) << server_->LogText();
   const std::string log = server_->LogText();
   EXPECT_NE(log.find("reload: max_connections_per_address 100000 -> 1"), std::string::npos) << log;
   EXPECT_NE(log.find("reload: gift codes of the config: 1"), std::string::npos) << log;
@@ -33,6 +34,10 @@ TEST_F(ServiceTest, HangupTakesNewLimitsGiftCodesAndAnnouncementsAndLogsThem) {
   EXPECT_TRUE(second.ServerClosed());
   player->Send(OneText(MSG_CTOS_Libao, "NEWCODE"));
   EXPECT_TRUE(player->Until(MSG_STOC_Libao_Suc));
+  player->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(ResultOf(*player, MSG_STOC_Buy_Gold_Result), 1);
+  player->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(ResultOf(*player, MSG_STOC_IAP_Error), -1) << "the second package of the day, under the new limit";
 
   // A file that does not parse changes nothing.
   AppendConfig("max_connections_per_address = many\n");
