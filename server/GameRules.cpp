@@ -32,18 +32,15 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     send(c, w);
     return;
   }
-  // Counted under its catalogue name; other IDs share one label.
-  const SMsgInfo* info = FindMsgInfo(id);
-  const std::string_view name = info && info->m_Dir == EMsgDir::CTOS ? info->m_strName : "unknown";
   const auto read = Clock::now();
-  requestResult_ = "ok";
+  requestResult_ = RequestResult::Ok;
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
   // A request that waits for a password check is timed until its answer.
   if (c.paused()) parkedSince_[c.id] = read;
   else turnRequests_.push_back(read);
-  if (!readable) requestResult_ = "unreadable";
-  counters_.request(name, requestResult_);
+  if (!readable) requestResult_ = RequestResult::Unreadable;
+  counters_.request(id, requestResult_);
   if (!readable) {
     connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
@@ -235,7 +232,7 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
 // still read to the end, and the answer is the refusal the client's handler
 // understands, or nothing where it has none.
 bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
-  requestResult_ = "refused";
+  requestResult_ = RequestResult::Refused;
   auto lenText = [&] { in.bytes(in.i32()); };
   auto answer = [&](BodyWriter w) {
     if (in.ok()) send(c, w);

@@ -336,7 +336,7 @@ class GameServer {
   // serve now (the client's server-error tip): no code of its own that the
   // client would not show, and nothing said about the password.
   static constexpr int32_t kBannedAnswer = 0;
-  std::string_view requestResult_ = "ok";  // of the request being handled, for the metrics
+  RequestResult requestResult_ = RequestResult::Ok;  // of the request being handled, for the metrics
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
   std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket, until its result is acted on
@@ -374,7 +374,7 @@ inline void GameServer::guarded(Connection& c, Fn&& fn) {
     store_.endRequest(true);
   } catch (const SqlError& e) {
     connLog(c, "server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
-    requestResult_ = "error";
+    requestResult_ = RequestResult::Error;
     try {
       store_.endRequest(false);
     } catch (const SqlError&) {

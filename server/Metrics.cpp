@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/MsgCatalogue.h"
+
 namespace srv {
 namespace {
 
@@ -77,6 +79,15 @@ void LatencyHistogram::write(MetricsText& out, std::string_view name) const {
   out.sample(std::string(name) + "_count", static_cast<double>(count_));
 }
 
+void ServerCounters::request(uint32_t id, RequestResult result) {
+  auto it = requests.find(id);
+  if (it == requests.end()) {
+    const SMsgInfo* info = FindMsgInfo(id);
+    it = requests.try_emplace(info && info->m_Dir == EMsgDir::CTOS ? id : 0).first;
+  }
+  ++it->second[static_cast<size_t>(result)];
+}
+
 std::string RenderMetrics(const ServerCounters& c, const ServerGauges& g) {
   MetricsText m;
   m.family("lastwords_players_online", "gauge", "Roles in the world.");
@@ -84,8 +95,16 @@ std::string RenderMetrics(const ServerCounters& c, const ServerGauges& g) {
   m.family("lastwords_connections", "gauge", "Open game connections.");
   m.sample("lastwords_connections", g.connections);
   m.family("lastwords_requests_total", "counter", "Requests handled, by message and result.");
-  for (const auto& [key, n] : c.requests)
-    m.sample("lastwords_requests_total", {{"message", key.first}, {"result", key.second}}, static_cast<double>(n));
+  std::map<std::string_view, const std::array<uint64_t, kRequestResultNames.size()>*> byName;  // in a fixed order
+  for (const auto& [id, counts] : c.requests) {
+    const SMsgInfo* info = id ? FindMsgInfo(id) : nullptr;
+    byName[info ? info->m_strName : "unknown"] = &counts;
+  }
+  for (const auto& [name, counts] : byName)
+    for (size_t r = 0; r < counts->size(); ++r)
+      if ((*counts)[r] > 0)
+        m.sample("lastwords_requests_total", {{"message", std::string(name)}, {"result", std::string(kRequestResultNames[r])}},
+                 static_cast<double>((*counts)[r]));
   m.family("lastwords_answer_latency_seconds", "histogram", "From reading a request to writing its answers.");
   c.latency.write(m, "lastwords_answer_latency_seconds");
   m.family("lastwords_commits_total", "counter", "Transactions committed (one per busy loop turn).");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,17 +45,22 @@ class LatencyHistogram {
   double sum_ = 0;
 };
 
-// The server's counters; gauges are read when the text is made.
+// How a request ended, as the metrics label it.
+enum class RequestResult : uint8_t { Ok, Refused, Unreadable, Error };
+inline constexpr std::array<std::string_view, 4> kRequestResultNames = {"ok", "refused", "unreadable", "error"};
+
+// The server's counters; gauges are read when the text is made. Counting a
+// request costs a hash lookup and no allocation once its ID has been seen.
 struct ServerCounters {
-  std::map<std::pair<std::string, std::string>, uint64_t> requests;  // (message, result)
-  std::map<std::string, uint64_t> refused;                           // connections, by limit
+  // By request ID of the catalogue; 0 holds every other ID, so peers cannot
+  // make new series.
+  std::unordered_map<uint32_t, std::array<uint64_t, kRequestResultNames.size()>> requests;
+  std::map<std::string, uint64_t> refused;  // connections, by limit
   LatencyHistogram latency;
   uint64_t commits = 0;
   uint64_t logins = 0;
 
-  void request(std::string_view message, std::string_view result) {
-    ++requests[{std::string(message), std::string(result)}];
-  }
+  void request(uint32_t id, RequestResult result);
   void refuse(std::string_view limit) { ++refused[std::string(limit)]; }
 };
 
