@@ -25,11 +25,11 @@ void CMainApp::Clear() {
 
 int CMainApp::Build() {
   if (m_bBuild) return 0;
-  eng::Log("Begin CMainAp::Build");
-  eng::Log("End Java Load");
+  eng::LogVerbose("Begin CMainAp::Build");
+  eng::LogVerbose("End Java Load");
   m_LibMngData.Build();
   m_SceneMng.Build();
-  eng::Log("End CMainAp::Build");
+  eng::LogVerbose("End CMainAp::Build");
   m_bBuild = 1;
   return 1;
 }

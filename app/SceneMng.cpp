@@ -95,6 +95,7 @@ void SceneMng::Clear() {
 }
 
 void SceneMng::Build() {
+  eng::MenuItem::setOnAnyActivate([] { PlayEffect(Effect::Click); });
   eng::FrameCache& frames = eng::FrameCache::instance();
   frames.addSheet("BtnPVR.plist");
   frames.addSheet("Acount.plist");
@@ -108,6 +109,7 @@ void SceneMng::Build() {
 }
 
 void SceneMng::Release() {
+  eng::MenuItem::setOnAnyActivate(nullptr);
   eng::FrameCache::instance().removeAllFrames();
   // Undo the rest of Build too, so that a later Build reads the table afresh
   // (the reader appends to keys it already holds) and the tick is not left
@@ -174,6 +176,7 @@ void SceneMng::onShowServerGG() {
 void SceneMng::onShowTipLayer(const char* text) {
   eng::Scene* running = RunningScene();
   if (!running) return;
+  if (text) eng::Services::speech().say(text);
   TipLayer* toast = TipLayer::create();
   if (!toast) return;
   toast->setAnchorPoint(eng::Vec2(0, 0));
@@ -245,7 +248,26 @@ void SceneMng::SetShowHelp() {
   }
 }
 
+void SceneMng::onQuitKey() {
+  if (!m_bAskBeforeQuit) {
+    eng::Director::instance()->end();
+    return;
+  }
+  if (TipWnd* shown = m_pTipWnd; shown && shown->getType() == TipWnd::TIP_QUIT) {
+    onHideTipWnd();
+    return;
+  }
+  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT);
+}
+
 bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }
+
+void SceneMng::PlayEffect(Effect effect) {
+  static constexpr const char* kFiles[] = {"sfx_click.wav", "sfx_hit.wav",     "sfx_kill.wav",
+                                           "sfx_death.wav", "sfx_levelup.wav", "sfx_pickup.wav"};
+  if (eng::Services::settings().getInt("music", 1) <= 0) return;
+  eng::Services::music().playEffect(kFiles[static_cast<size_t>(effect)]);
+}
 
 void SceneMng::SetPlayerMusic(int on) {
   eng::MusicPlayer& music = eng::Services::music();

@@ -89,8 +89,18 @@ class SceneMng : public eng::Ref {
   // back key does nothing then.
   bool IsModalShown() const;
 
+  // The back key on the intro and the landing screen: ends the program at
+  // once, or, when the host asks first (a desktop, where Escape is pressed
+  // by mistake), shows the quit question, and closes it again when it is
+  // already showing.
+  void onQuitKey();
+  bool m_bAskBeforeQuit = false;
+
   // 1: "main.mp3" looping unless music plays; else stop it.
   void SetPlayerMusic(int on);
+  // Short sounds over the music; silent when the music is switched off.
+  enum class Effect { Click, Hit, Kill, Death, LevelUp, Pickup };
+  static void PlayEffect(Effect effect);
   void SetPassTime();
   // Label colour by item quality.
   void SetTTFColor(eng::Node* label, int quality);

@@ -9,6 +9,10 @@
 // only frames that changed, as the desktop window runs; it counts the frames
 // drawn (goal: the first one only) and times an idle step against the still
 // frame drawn every step.
+//
+// Focus: the still tree with 40 buttons, stepped with the keyboard focus on
+// (kept valid and its ring drawn every frame) against the same tree with
+// the focus off. Goal: the ratio under 1.2.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,6 +20,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -48,7 +53,7 @@ struct Ticker : Ref {
 };
 
 // Builds the scene and steps one frame so it is running.
-void buildScene(CountingRenderer& renderer, bool animated = true) {
+void buildScene(CountingRenderer& renderer, bool animated = true, bool buttons = false) {
   Director::resetInstance();
   Director* d = Director::instance();
   d->getFrameCache()->addFrame(SpriteFrame::create("Btn.png", Rect(0, 0, 64, 32)),
@@ -70,6 +75,17 @@ void buildScene(CountingRenderer& renderer, bool animated = true) {
     n->runAction(RepeatForever::create(
         Sequence::create({FadeTo::create(1, 100), FadeTo::create(1, 255)})));
     if (i % 10 == 0) n->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+  }
+  if (buttons) {
+    Menu* menu = Menu::create();
+    for (int i = 0; i < 40; ++i) {
+      MenuItem* item = MenuItem::create([](Ref*) {});
+      item->setContentSize({150, 40});
+      item->setPosition(static_cast<float>(i % 4) * 160, static_cast<float>(i / 4) * 50);
+      item->addChild(Label::create("按钮" + std::to_string(i), "Helvetica", 24));
+      menu->addChild(item);
+    }
+    scene->addChild(menu);
   }
   for (int i = 0; i < kTimers; ++i) {
     auto* t = new Ticker();
@@ -101,6 +117,22 @@ void BM_StillFrameStep(benchmark::State& state) {
   Director::resetInstance();
 }
 
+void stepButtons(benchmark::State& state, bool focused) {
+  CountingRenderer renderer;
+  buildScene(renderer, false, true);
+  Director* d = Director::instance();
+  if (focused) {
+    d->queueNavKey(NavKey::Tab);
+    d->step(kDt);
+  }
+  for (auto _ : state) d->step(kDt);
+  d->setRenderer(nullptr);
+  Director::resetInstance();
+}
+
+void BM_ButtonsFrameStep(benchmark::State& state) { stepButtons(state, false); }
+void BM_ButtonsFocusedFrameStep(benchmark::State& state) { stepButtons(state, true); }
+
 constexpr int kIdleSteps = 600;  // ten seconds at 60 frames a second
 
 void BM_IdleSeconds(benchmark::State& state) {
@@ -126,6 +158,8 @@ void BM_IdleSeconds(benchmark::State& state) {
 BENCHMARK(BM_StillFrameStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleSeconds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ButtonsFrameStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ButtonsFocusedFrameStep)->Unit(benchmark::kMicrosecond);
 
 // Prints the frame step against the baseline once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -135,7 +169,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
       const double t = r.GetAdjustedRealTime();
-      if (r.benchmark_name().find("StillFrameStep") != std::string::npos) baseline_ = t;
+      if (r.benchmark_name().find("ButtonsFocused") != std::string::npos) focused_ = t;
+      else if (r.benchmark_name().find("ButtonsFrameStep") != std::string::npos) buttons_ = t;
+      else if (r.benchmark_name().find("StillFrameStep") != std::string::npos) baseline_ = t;
       else if (r.benchmark_name().find("FrameStep") != std::string::npos) frame_ = t;
       else if (r.benchmark_name().find("IdleSeconds") != std::string::npos) idle_ = t * 1000.0 / kIdleSteps;
     }
@@ -148,10 +184,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (baseline_ > 0 && idle_ > 0)
       std::printf("idle: %.0f frames drawn in 10 s (600 steps); idle step %.1f us, ratio to the still frame drawn %.2f\n",
                   g_idleDrawn, idle_, idle_ / baseline_);
+    if (buttons_ > 0 && focused_ > 0)
+      std::printf("focus: frame step %.1f us with the focus on, %.1f us off, ratio %.2f (goal < 1.2)\n", focused_,
+                  buttons_, focused_ / buttons_);
   }
 
  private:
-  double baseline_ = 0, frame_ = 0, idle_ = 0;
+  double baseline_ = 0, frame_ = 0, idle_ = 0, buttons_ = 0, focused_ = 0;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "desktop/DeviceId.h"
 #include "desktop/HostServices.h"
 #include "desktop/KeyringCredentialStore.h"
+#include "desktop/SpeechQueue.h"
 #include "engine/Credentials.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
@@ -110,12 +111,22 @@ void Host::installServices() {
   text_ = std::make_shared<eng::TtfTextRenderer>(fonts_);
   director().setTextRenderer(text_);
 
+  installSpeech();
   payment_ = std::make_shared<PaymentSimulator>(options_.payment, [this] { return gameTime_; });
   registerHostServices(payment_, options_.deviceId ? *options_.deviceId : localDeviceId());
   eng::Log("host: payment is simulated (--payment %s); no money moves",
            options_.payment == PaymentMode::Approve   ? "approve"
            : options_.payment == PaymentMode::Decline ? "decline"
                                                       : "pending");
+}
+
+void Host::installSpeech() {
+  const bool voice = options_.speak || eng::Services::settings().getInt(kSpeakSetting, 0) == 1;
+  if (!voice && options_.speakTo.empty()) return;
+  if (voice && options_.headless) eng::Log("speech: headless, so no voice; lines go to --speak-to only");
+  SpeechQueue::VoiceFactory make;
+  if (voice && !options_.headless) make = &makeDesktopVoice;
+  eng::Services::setSpeech(std::make_shared<SpeechQueue>(std::move(make), options_.speakTo));
 }
 
 bool Host::openWindow() {
@@ -246,6 +257,7 @@ int Host::runScript(const std::string& script) {
 }
 
 int Host::run() {
+  eng::SetVerboseLog(options_.verbose);
   if (!startSdl()) return 1;
   installServices();
   if (!options_.headless && !openWindow()) return 1;
@@ -254,6 +266,9 @@ int Host::run() {
     std::fprintf(stderr, "lastwords: the game did not launch\n");
     return 1;
   }
+  // Escape is easy to press by mistake: the intro and the landing screen ask
+  // before they end the program.
+  g_MainApp.m_SceneMng.m_bAskBeforeQuit = true;
   if (window_) {
     updateGeometry();  // the launch set the frame size too; keep the window's
     director().setRenderer(drawer_.get());
@@ -274,7 +289,7 @@ void Host::shutdown() {
   // destruction, the application object would reach a director already gone.
   g_MainApp.Release();
   eng::Director& d = director();
-  if (window_) eng::Log("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
+  if (window_) eng::LogVerbose("host: %lu of %lu frames drawn", d.getDrawnFrameCount(), d.getFrameCount());
   d.setRenderer(nullptr);
   eng::Director::resetInstance();
   canvas_.reset();
@@ -285,6 +300,7 @@ void Host::shutdown() {
   window_ = nullptr;
   eng::Services::music().stop();
   eng::Services::setMusic(nullptr);  // closes the audio device while SDL is up
+  eng::Services::setSpeech(nullptr);  // the voice's thread ends here
   eng::Services::settings().flush();
   director().setTextRenderer(nullptr);
   text_.reset();

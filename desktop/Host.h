@@ -27,6 +27,8 @@ namespace desk {
 
 class Host final : public GameControl {
  public:
+  // The user setting that turns speech on, as --speak does.
+  static constexpr const char* kSpeakSetting = "speak";
   // `options` with the defaults already filled in (assets, data folder).
   explicit Host(Options options);
   ~Host() override;
@@ -48,6 +50,7 @@ class Host final : public GameControl {
  private:
   bool startSdl();
   void installServices();
+  void installSpeech();
   bool openWindow();
   void updateGeometry();
   void pumpEvents();

@@ -36,6 +36,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--phone-keyboard") {
       o.phoneKeyboard = true;
+    } else if (a == "--speak") {
+      o.speak = true;
+    } else if (a == "--speak-to") {
+      if (!value(v) || v.empty()) return fail("--speak-to needs a file");
+      o.speakTo = v;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -73,7 +80,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
 std::string usageLine() {
   return "usage: lastwords [--headless] [--script FILE|-] [--assets DIR] [--data-dir DIR] "
-         "[--device-id TEXT] [--payment approve|decline|pending] [--fps N] [--phone-keyboard] [--help]";
+         "[--device-id TEXT] [--payment approve|decline|pending] [--fps N] [--phone-keyboard] [--speak] "
+         "[--speak-to FILE] [--verbose] [--help]";
 }
 
 std::string helpText() {
@@ -87,6 +95,9 @@ std::string helpText() {
          "  --payment MODE       simulated payment: approve (default), decline, pending\n"
          "  --fps N              frames a second (default 60)\n"
          "  --phone-keyboard     fields lift the screen as for a phone's on-screen keyboard\n"
+         "  --speak              read the story aloud (speech service, else espeak-ng)\n"
+         "  --speak-to FILE      also write every spoken line to FILE\n"
+         "  --verbose            developers' tracing in the log as well\n"
          "  --help               this text\n";
 }
 

@@ -20,6 +20,12 @@ struct Options {
   // A phone's on-screen keyboard (fields lift the screen to make room), in
   // place of a desktop keyboard that covers nothing.
   bool phoneKeyboard = false;
+  // Read aloud what a player reads (also the setting "speak").
+  bool speak = false;
+  // Every line said, written to this file as well.
+  std::string speakTo;
+  // Developers' tracing in the log as well (eng::LogVerbose).
+  bool verbose = false;
 };
 
 struct ParsedOptions {

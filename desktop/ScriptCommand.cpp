@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/ServerText.h"
@@ -61,6 +62,34 @@ int hexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// A TEXT given in quotes, as a shell reads it: '...' is taken as it stands;
+// in "..." a backslash before '"' stands for the quote itself and the other
+// escapes keep their meaning. *after* receives what follows the closing quote.
+std::optional<std::string> quoted(std::string_view s, std::string_view& after) {
+  const char q = s.front();
+  std::string raw;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] == q) {
+      after = s.substr(i + 1);
+      return q == '\'' ? raw : unescapeText(raw);
+    }
+    if (q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') {
+      raw += '"';
+      ++i;
+      continue;
+    }
+    if (q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      raw += "\\\\";
+      ++i;
+      continue;
+    }
+    raw += s[i];
+  }
+  return std::nullopt;
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
 
 std::string secondsError(std::string_view command) {
   return std::string(command) + " needs SECONDS from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds));
@@ -134,10 +163,24 @@ ParsedLine parseScriptLine(std::string_view line) {
     p = {static_cast<float>(*x), static_cast<float>(*y)};
     return true;
   };
+  // A TEXT in quotes ends at its closing quote; *after* is what follows.
+  const auto quotedText = [&](std::string_view& after) -> std::optional<ParseError> {
+    const auto text = quoted(rest, after);
+    if (!text) return error(std::string(name) + ": the quote " + rest.front() + " is never closed");
+    c.text = *text;
+    after = trimLeft(trimRight(after));
+    return std::nullopt;
+  };
   const auto textArg = [&](CommandKind kind, const char* usage) -> ParsedLine {
     if (rest.empty()) return error(std::string("usage: ") + usage);
     c.kind = kind;
-    c.text = unescapeText(rest);
+    if (!isQuote(rest.front())) {
+      c.text = unescapeText(rest);
+      return c;
+    }
+    std::string_view after;
+    if (auto e = quotedText(after)) return *e;
+    if (!after.empty()) return error(std::string("usage: ") + usage);
     return c;
   };
 
@@ -170,6 +213,16 @@ ParsedLine parseScriptLine(std::string_view line) {
     if (rest.empty()) return error(std::string("usage: ") + usage);
     c.kind = kind;
     c.seconds = kDefaultExpectSeconds;
+    if (isQuote(rest.front())) {
+      std::string_view after;
+      if (auto e = quotedText(after)) return *e;
+      if (after.empty()) return c;
+      const auto s = seconds(after);
+      if (!s) return error(std::string(name) + ": after the quoted text only SECONDS may follow, from 0 to " +
+                           std::to_string(static_cast<int>(kMaxScriptSeconds)));
+      c.seconds = *s;
+      return c;
+    }
     std::string_view text = trimRight(rest);
     if (args.size() > 1) {
       if (const auto s = number(args.back())) {
@@ -204,26 +257,29 @@ ParsedLine parseScriptLine(std::string_view line) {
     return c;
   }
   if (name == "key") {
-    if (auto e = needArgs(1, "key back|menu|enter|backspace")) return *e;
-    const std::string_view k = args[0];
-    if (k == "back") {
-      c.key = ScriptKey::Back;
-    } else if (k == "menu") {
-      c.key = ScriptKey::Menu;
-    } else if (k == "enter") {
-      c.key = ScriptKey::Enter;
-    } else if (k == "backspace") {
-      c.key = ScriptKey::Backspace;
-    } else {
-      return error("unknown key \"" + std::string(k) + "\" (back, menu, enter, backspace)");
+    static constexpr std::pair<std::string_view, ScriptKey> kKeys[] = {
+        {"back", ScriptKey::Back},   {"menu", ScriptKey::Menu},     {"enter", ScriptKey::Enter},
+        {"backspace", ScriptKey::Backspace}, {"up", ScriptKey::Up}, {"down", ScriptKey::Down},
+        {"left", ScriptKey::Left},   {"right", ScriptKey::Right},   {"tab", ScriptKey::Tab},
+        {"space", ScriptKey::Space}, {"pageup", ScriptKey::PageUp}, {"pagedown", ScriptKey::PageDown}};
+    std::string names;
+    for (const auto& [word, key] : kKeys) names += (names.empty() ? "" : "|") + std::string(word);
+    if (auto e = needArgs(1, ("key " + names).c_str())) return *e;
+    for (const auto& [word, key] : kKeys) {
+      if (args[0] != word) continue;
+      c.key = key;
+      c.kind = CommandKind::Key;
+      return c;
     }
-    c.kind = CommandKind::Key;
-    return c;
+    return error("unknown key \"" + std::string(args[0]) + "\" (" + names + ")");
   }
   if (name == "expect-text") return textAndSeconds(CommandKind::ExpectText, "expect-text TEXT [SECONDS]");
-  if (name == "texts" || name == "dump" || name == "quit") {
+  if (name == "texts" || name == "focus" || name == "dump" || name == "quit") {
     if (!args.empty()) return error(std::string(name) + " takes no arguments");
-    c.kind = name == "texts" ? CommandKind::Texts : name == "dump" ? CommandKind::Dump : CommandKind::Quit;
+    c.kind = name == "texts"   ? CommandKind::Texts
+             : name == "focus" ? CommandKind::Focus
+             : name == "dump"  ? CommandKind::Dump
+                               : CommandKind::Quit;
     return c;
   }
   return error("unknown command \"" + std::string(name) + "\"");

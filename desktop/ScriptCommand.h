@@ -18,12 +18,13 @@ enum class CommandKind {
   Key,         // key
   ExpectText,  // text, seconds
   Texts,
+  Focus,
   Dump,
   Screenshot,  // text = file
   Quit,
 };
 
-enum class ScriptKey { Back, Menu, Enter, Backspace };
+enum class ScriptKey { Back, Menu, Enter, Backspace, Up, Down, Left, Right, Tab, Space, PageUp, PageDown };
 
 struct ScriptPoint {
   float x = 0, y = 0;

@@ -20,6 +20,16 @@ size_t utf8Length(const std::string& s, size_t at) {
 
 std::string quoted(const std::string& text) { return "\"" + escapeText(text) + "\""; }
 
+// What has the keyboard focus: a button's caption, a field as "[field]"
+// and the text it shows, or "(none)".
+std::string focusLine(eng::Director& d) {
+  const eng::Node* f = d.getFocus()->focused();
+  if (!f) return "(none)";
+  if (dynamic_cast<const eng::EditableLabel*>(f)) return "[field] " + escapeText(shownText(f).value_or(""));
+  const std::string caption = eng::FocusNavigator::captionOf(f);
+  return caption.empty() ? "[" + shownFrame(f) + "]" : escapeText(caption);
+}
+
 std::string secondsText(double seconds) {
   char secs[32];
   std::snprintf(secs, sizeof secs, "%g", seconds);
@@ -82,12 +92,18 @@ CommandResult ScriptDriver::key(ScriptKey key) {
     case ScriptKey::Menu:
       d.queueKey(eng::KeypadKey::Menu);
       break;
-    case ScriptKey::Enter:
-      d.queueText("\n");
-      break;
     case ScriptKey::Backspace:
       d.queueDeleteBackward();
       break;
+    case ScriptKey::Enter: d.queueNavKey(eng::NavKey::Enter); break;
+    case ScriptKey::Up: d.queueNavKey(eng::NavKey::Up); break;
+    case ScriptKey::Down: d.queueNavKey(eng::NavKey::Down); break;
+    case ScriptKey::Left: d.queueNavKey(eng::NavKey::Left); break;
+    case ScriptKey::Right: d.queueNavKey(eng::NavKey::Right); break;
+    case ScriptKey::Tab: d.queueNavKey(eng::NavKey::Tab); break;
+    case ScriptKey::Space: d.queueNavKey(eng::NavKey::Space); break;
+    case ScriptKey::PageUp: d.queueNavKey(eng::NavKey::PageUp); break;
+    case ScriptKey::PageDown: d.queueNavKey(eng::NavKey::PageDown); break;
   }
   frames(1);
   return {};
@@ -185,6 +201,9 @@ CommandResult ScriptDriver::execute(const ScriptCommand& c) {
       return expectText(c);
     case CommandKind::Texts:
       for (const std::string& t : visibleTexts(scene)) r.lines.push_back(escapeText(t));
+      break;
+    case CommandKind::Focus:
+      r.lines.push_back(focusLine(d));
       break;
     case CommandKind::Dump:
       r.lines = dumpTree(scene);

@@ -10,6 +10,17 @@
 namespace desk {
 namespace {
 
+eng::NavKey navKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP: return eng::NavKey::Up;
+    case SDLK_DOWN: return eng::NavKey::Down;
+    case SDLK_LEFT: return eng::NavKey::Left;
+    case SDLK_RIGHT: return eng::NavKey::Right;
+    case SDLK_PAGEUP: return eng::NavKey::PageUp;
+    default: return eng::NavKey::PageDown;
+  }
+}
+
 float ratio(int output, int window) { return window > 0 ? static_cast<float>(output) / static_cast<float>(window) : 1.0f; }
 
 }  // namespace
@@ -83,7 +94,19 @@ HostEvent WindowInput::handle(const SDL_Event& e, eng::Director& director, const
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
         case SDLK_TAB:
-          if (!mouseDown_) focusNextField(director, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+          if (!mouseDown_) director.queueNavKey((e.key.keysym.mod & KMOD_SHIFT) ? eng::NavKey::BackTab : eng::NavKey::Tab);
+          break;
+        case SDLK_UP:
+        case SDLK_DOWN:
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+        case SDLK_PAGEUP:
+        case SDLK_PAGEDOWN:
+          if (!mouseDown_) director.queueNavKey(navKeyOf(e.key.keysym.sym));
+          break;
+        case SDLK_SPACE:
+          // Typed as text while a field takes the keyboard.
+          if (!mouseDown_ && !textClient_ && !e.key.repeat) director.queueNavKey(eng::NavKey::Space);
           break;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
@@ -98,7 +121,7 @@ HostEvent WindowInput::handle(const SDL_Event& e, eng::Director& director, const
           break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-          if (!e.key.repeat) director.queueText("\n");
+          if (!e.key.repeat && !mouseDown_) director.queueNavKey(eng::NavKey::Enter);
           break;
         default:
           break;

@@ -1,11 +1,12 @@
 #pragma once
 // Turns SDL window, mouse and keyboard events into the engine's input: the
 // left mouse button is a single touch, Escape the back key, the menu key (or
-// F1) the menu key, typed text (an input method's committed text included),
-// Backspace and Enter go to the keyboard callbacks; the wheel scrolls the
-// scroll view under the pointer and Tab (Shift+Tab) moves to the next
-// (previous) text field. Window pixels reach the design area through the
-// director's show-all viewport.
+// F1) the menu key, typed text (an input method's committed text included)
+// and Backspace go to the keyboard callbacks; the arrow keys, Tab /
+// Shift+Tab, Page Up / Page Down, Enter and Space are navigation keys (the
+// keyboard focus; Enter and Space reach a field being typed in); the wheel
+// scrolls the scroll view under the pointer. Window pixels reach the design
+// area through the director's show-all viewport.
 #include <SDL.h>
 
 #include "engine/Geometry.h"

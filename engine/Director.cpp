@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Transition.h"
 
 namespace eng {
@@ -108,6 +109,8 @@ void Director::applySceneChange() {
   // A new change cuts a running transition short.
   if (transition_) finishTransition();
   RefPtr<Scene> next = std::move(pending_);
+  // What the old screen still had to say is not for the new one.
+  Services::speech().cancel();
   auto* transition = dynamic_cast<TransitionScene*>(next.get());
   if (transition && running_) {
     transition_ = transition;
@@ -153,6 +156,7 @@ void Director::step(float dt) {
     actions_.update(dt);
   }
   drewLast_ = false;
+  focus_.update();
   if (renderer_) drawIfChanged();
   AutoreleasePool::instance().drain();
 }
@@ -174,6 +178,7 @@ void Director::visitScene(Renderer& renderer) {
     transition_->visit(renderer, AffineTransform::identity());
   else if (running_)
     running_->visit(renderer, AffineTransform::identity());
+  if (!transition_) focus_.drawRing(renderer);
   renderer.endFrame();
 }
 
@@ -204,6 +209,12 @@ void Director::queueKey(KeypadKey key) {
   input_.push_back(std::move(e));
 }
 
+void Director::queueNavKey(NavKey key) {
+  InputEvent e(InputEvent::Kind::Nav);
+  e.nav = key;
+  input_.push_back(std::move(e));
+}
+
 void Director::queueText(std::string text) {
   InputEvent e(InputEvent::Kind::Text);
   e.text = std::move(text);
@@ -224,6 +235,9 @@ void Director::dispatchInput() {
         break;
       case InputEvent::Kind::Key:
         if (!transition_) keypad_.dispatch(e.key);
+        break;
+      case InputEvent::Kind::Nav:
+        if (!transition_) focus_.handle(e.nav);
         break;
       case InputEvent::Kind::Text: keyboard_.insertText(e.text); break;
       case InputEvent::Kind::DeleteBackward: keyboard_.deleteBackward(); break;

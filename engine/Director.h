@@ -6,10 +6,12 @@
 //
 // One frame, step(dt):
 //   1. apply a pending scene change (or finish a transition that is over);
-//   2. dispatch queued input in arrival order: touches (dropped while a
-//      transition runs), back / menu keys, keyboard text and delete-backward;
+//   2. dispatch queued input in arrival order: touches, back / menu keys and
+//      navigation keys (all three dropped while a transition runs), keyboard
+//      text and delete-backward;
 //   3. timers, then actions, by dt (skipped while paused);
-//   4. draw, when a renderer is attached;
+//   4. keep the keyboard focus valid, then draw (with the focus ring), when
+//      a renderer is attached;
 //   5. drain the autorelease pool.
 // Time comes only from dt; the engine never reads a clock.
 #include <memory>
@@ -25,6 +27,7 @@
 #include "engine/Scheduler.h"
 #include "engine/FrameCache.h"
 #include "engine/FrameSignature.h"
+#include "engine/FocusNavigator.h"
 #include "engine/TextRenderer.h"
 #include "engine/TouchDispatcher.h"
 
@@ -91,6 +94,7 @@ class Director {
   // --- input from the host, dispatched in the next step ---
   void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
   void queueKey(KeypadKey key);
+  void queueNavKey(NavKey key);
   void queueText(std::string text);
   void queueDeleteBackward();
   size_t queuedInputCount() const { return input_.size(); }
@@ -100,6 +104,7 @@ class Director {
   ActionManager* getActionManager() { return &actions_; }
   TouchDispatcher* getTouchDispatcher() { return &touches_; }
   KeyDispatcher* getKeyDispatcher() { return &keypad_; }
+  FocusNavigator* getFocus() { return &focus_; }
   Keyboard* getKeyboard() { return &keyboard_; }
   FrameCache* getFrameCache() { return &frames_cache_; }
   // Never null; the metric renderer until the host installs its own.
@@ -131,13 +136,14 @@ class Director {
 
  private:
   struct InputEvent {
-    enum class Kind { Touch, Key, Text, DeleteBackward };
+    enum class Kind { Touch, Key, Nav, Text, DeleteBackward };
     explicit InputEvent(Kind k) : kind(k) {}
     Kind kind;
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
     Vec2 point;
     KeypadKey key = KeypadKey::Back;
+    NavKey nav = NavKey::Enter;
     std::string text;
   };
 
@@ -154,6 +160,7 @@ class Director {
   TouchDispatcher touches_;
   KeyDispatcher keypad_;
   Keyboard keyboard_;
+  FocusNavigator focus_{*this};
   FrameCache frames_cache_;
   std::shared_ptr<TextRenderer> textRenderer_;
   RenderedTextExtent extent_;

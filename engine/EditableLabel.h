@@ -51,6 +51,8 @@ class EditableLabel : public Label, public KeyboardClient {
   // Closes it; nothing happens when this label is not the attached one.
   virtual bool detachWithIME();
   bool isAttachedWithIME() const;
+  // The keyboard focus moved elsewhere: closes the keyboard by default.
+  virtual void leaveFocus() { detachWithIME(); }
 
   void setDelegate(EditableLabelDelegate* delegate) { delegate_ = delegate; }
   EditableLabelDelegate* getDelegate() const { return delegate_; }

@@ -23,9 +23,19 @@ bool MenuItem::initWithCallback(MenuCallback callback) {
   return true;
 }
 
+namespace {
+std::function<void()>& anyActivate() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void MenuItem::setOnAnyActivate(std::function<void()> hook) { anyActivate() = std::move(hook); }
+
 void MenuItem::activate() {
   if (!enabled_ || !callback_) return;
   RefPtr<MenuItem> keep(this);
+  if (anyActivate()) anyActivate()();
   MenuCallback callback = callback_;  // the callback may replace itself
   callback(this);
 }

@@ -28,12 +28,17 @@ class MenuItem : public Node {
 
   // Calls the callback with this item as sender, when enabled.
   virtual void activate();
+  // Runs before every item's callback (the press sound); empty for none.
+  static void setOnAnyActivate(std::function<void()> hook);
   virtual void selected();
   virtual void unselected();
   virtual void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
   bool isSelected() const { return selected_; }
   void setCallback(MenuCallback callback) { callback_ = std::move(callback); }
+  // The screen's main action: where the keyboard focus starts.
+  void setMainAction(bool main) { mainAction_ = main; }
+  bool isMainAction() const { return mainAction_; }
 
   // The item's rectangle in its parent's space.
   Rect rect() const { return getBoundingBox(); }
@@ -54,6 +59,7 @@ class MenuItem : public Node {
   MenuCallback callback_;
   bool enabled_ = true;
   bool selected_ = false;
+  bool mainAction_ = false;
   float baseScaleX_ = 1, baseScaleY_ = 1;
   int restingZ_ = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// Background music: one track at a time. No sound effects.
+// Background music, one track at a time, and short sound effects that play
+// over it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -18,6 +20,8 @@ class MusicPlayer {
   // True from play until stop, paused or not: callers ask it to avoid
   // restarting a track that is already on.
   virtual bool isPlaying() const = 0;
+  // Plays the packaged sound `file` once, over the music; never waits.
+  virtual void playEffect(std::string_view file) = 0;
 };
 
 // Makes no sound and keeps the state a real player would have; used headless
@@ -30,7 +34,10 @@ class SilentMusicPlayer final : public MusicPlayer {
   void pause() override;
   void resume() override;
   bool isPlaying() const override { return playing_; }
+  void playEffect(std::string_view file) override { effects_.emplace_back(file); }
 
+  // Every effect played, in order.
+  const std::vector<std::string>& effects() const { return effects_; }
   bool isPaused() const { return playing_ && paused_; }
   bool isLooping() const { return loop_; }
   const std::string& currentFile() const { return file_; }
@@ -42,6 +49,7 @@ class SilentMusicPlayer final : public MusicPlayer {
   bool paused_ = false;
   bool loop_ = false;
   int plays_ = 0;
+  std::vector<std::string> effects_;
 };
 
 }  // namespace eng

@@ -8,7 +8,7 @@ namespace {
 Services::Snapshot defaults() {
   return {std::make_shared<DiskFileAccess>(), std::make_shared<MemorySettings>(),
           std::make_shared<MemoryCredentialStore>(), std::make_shared<SilentMusicPlayer>(),
-          std::make_shared<LogMessageBox>()};
+          std::make_shared<LogMessageBox>(), std::make_shared<SilentSpeech>()};
 }
 
 Services::Snapshot& current() {
@@ -28,6 +28,7 @@ Settings& Services::settings() { return *current().settings; }
 CredentialStore& Services::credentials() { return *current().credentials; }
 MusicPlayer& Services::music() { return *current().music; }
 MessageBox& Services::messageBox() { return *current().messageBox; }
+Speech& Services::speech() { return *current().speech; }
 
 std::shared_ptr<FileAccess> Services::setFiles(std::shared_ptr<FileAccess> files) {
   return swapIn<FileAccess>(current().files, std::move(files), std::make_shared<DiskFileAccess>());
@@ -46,6 +47,10 @@ std::shared_ptr<MessageBox> Services::setMessageBox(std::shared_ptr<MessageBox> 
   return swapIn<MessageBox>(current().messageBox, std::move(box), std::make_shared<LogMessageBox>());
 }
 
+std::shared_ptr<Speech> Services::setSpeech(std::shared_ptr<Speech> speech) {
+  return swapIn<Speech>(current().speech, std::move(speech), std::make_shared<SilentSpeech>());
+}
+
 Services::Snapshot Services::snapshot() { return current(); }
 
 void Services::restore(Snapshot snapshot) {
@@ -54,6 +59,7 @@ void Services::restore(Snapshot snapshot) {
   setCredentials(std::move(snapshot.credentials));
   setMusic(std::move(snapshot.music));
   setMessageBox(std::move(snapshot.messageBox));
+  setSpeech(std::move(snapshot.speech));
 }
 
 void Services::reset() { restore({}); }

@@ -9,18 +9,21 @@
 #include "engine/MessageBox.h"
 #include "engine/MusicPlayer.h"
 #include "engine/Settings.h"
+#include "engine/Speech.h"
 
 namespace eng {
 
 class Services {
  public:
   // Never null. Until the host installs its own: no asset folders, settings
-  // and credentials in memory only, silent music, message boxes to the log.
+  // and credentials in memory only, silent music and speech, message boxes
+  // to the log.
   static FileAccess& files();
   static Settings& settings();
   static CredentialStore& credentials();
   static MusicPlayer& music();
   static MessageBox& messageBox();
+  static Speech& speech();
 
   // Each returns the previous implementation; a null argument installs the default.
   static std::shared_ptr<FileAccess> setFiles(std::shared_ptr<FileAccess> files);
@@ -28,6 +31,7 @@ class Services {
   static std::shared_ptr<CredentialStore> setCredentials(std::shared_ptr<CredentialStore> credentials);
   static std::shared_ptr<MusicPlayer> setMusic(std::shared_ptr<MusicPlayer> music);
   static std::shared_ptr<MessageBox> setMessageBox(std::shared_ptr<MessageBox> box);
+  static std::shared_ptr<Speech> setSpeech(std::shared_ptr<Speech> speech);
 
   struct Snapshot {
     std::shared_ptr<FileAccess> files;
@@ -35,6 +39,7 @@ class Services {
     std::shared_ptr<CredentialStore> credentials;
     std::shared_ptr<MusicPlayer> music;
     std::shared_ptr<MessageBox> messageBox;
+    std::shared_ptr<Speech> speech;
   };
   static Snapshot snapshot();
   static void restore(Snapshot snapshot);

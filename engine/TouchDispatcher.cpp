@@ -31,6 +31,13 @@ size_t TouchDispatcher::delegateCount() const {
   return n;
 }
 
+std::vector<std::pair<TouchDelegate*, bool>> TouchDispatcher::handlersInOrder() const {
+  std::vector<std::pair<TouchDelegate*, bool>> out;
+  for (const Entry& e : entries_)
+    if (!e.removed) out.emplace_back(e.handler, e.swallows);
+  return out;
+}
+
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* handler, int priority, bool swallows) {
   if (!handler || isRegistered(handler)) return;
   Entry entry{handler, priority, swallows, ++nextOrder_};

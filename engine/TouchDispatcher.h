@@ -70,6 +70,8 @@ class TouchDispatcher {
   void removeAllDelegates();
   bool isRegistered(const TouchDelegate* handler) const;
   size_t delegateCount() const;
+  // The live handlers in asking order, each with its swallowing flag.
+  std::vector<std::pair<TouchDelegate*, bool>> handlersInOrder() const;
 
   // Disabled: every event is dropped (the director disables it while a
   // scene transition runs).

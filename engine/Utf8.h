@@ -3,6 +3,7 @@
 // treated as one-byte characters, never read past the end.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -19,5 +20,11 @@ std::string_view utf8Fit(std::string_view text, size_t maxBytes);
 // Copies the fitting prefix of `text` into `out` with a terminating zero;
 // `out` must hold at least one byte. Returns the bytes copied.
 size_t utf8CopyFit(std::span<char> out, std::string_view text);
+
+// Length of the well-formed UTF-8 sequence at `at` (no overlong form,
+// surrogate or value past U+10FFFF), or 0 for a malformed byte.
+size_t utf8ValidLength(std::string_view text, size_t at);
+// `text` with every malformed byte replaced by U+FFFD.
+std::string sanitizeUtf8(std::string_view text);
 
 }  // namespace eng

@@ -21,7 +21,7 @@ std::optional<int> HostDoWpay(int package) {
 }
 
 std::optional<int> HostGetWpayFlag() {
-  eng::Log("getWpayFlag");
+  eng::LogVerbose("getWpayFlag");
   const auto fn = HostBridge::Instance().Find<HostBridge::IntOfNone>(kHostClassPath, "getWpayFlag", "()I");
   if (!fn) {
     LogMissing(33);

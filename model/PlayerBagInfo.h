@@ -7,6 +7,10 @@
 class CBombMessage;
 
 enum { MAX_BAG_ITEM = 150, MAX_EQUIP_POS = 5 };
+// A bag starts with 50 slots and each extension adds 10, up to its 150.
+inline constexpr int kBagBaseSlots = 50;
+inline constexpr int kBagSlotsPerAdd = 10;
+inline constexpr int kMaxBagAddNub = (MAX_BAG_ITEM - kBagBaseSlots) / kBagSlotsPerAdd;
 
 struct SAddProperty {
   int32_t m_nType = -1;  // -1: none

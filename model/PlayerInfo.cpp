@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/CMainApp.h"
+#include "engine/Services.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
 #include "screens/game/MainScene.h"
@@ -116,7 +117,7 @@ void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
   a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
   a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
   ReadServerText(d, a.m_DeadTime.m_szName, 32);
-  a.m_nBagAddNub = d.GetInt();
+  a.m_nBagAddNub = std::clamp(d.GetInt(), 0, kMaxBagAddNub);
 }
 
 void PlayerInfo::onRecPlayerAttackInfo(CBombMessage& msg) {
@@ -306,6 +307,7 @@ void PlayerInfo::onRecChat(CBombMessage& msg) {
       break;
     case 1:
       FormatLine(line, "[%s]:[%s]", name, text);
+      if (eng::Services::settings().getInt(kSpeakChatSetting, 1) == 1) eng::Services::speech().say(line);
       break;
     default:
       break;

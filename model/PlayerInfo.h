@@ -58,6 +58,9 @@ class PlayerInfo {
   // Appends a log line, dropping the oldest when the log is full; returns the
   // new line's index, or -1 when the whole log moved.
   int AddChat(int type, int kind, const char* text);
+  // Other players' chat lines are said when speech is on, unless this
+  // setting is 0.
+  static constexpr const char* kSpeakChatSetting = "speak_chat";
 
   void SetBuffer(int id, int seconds);
   // Revived: state 0, full hit points, one more revival, and the client's

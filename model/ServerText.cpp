@@ -40,7 +40,7 @@ std::string DropControlChars(std::string_view text) {
 void CopyServerText(std::span<char> dst, std::string_view text) {
   if (dst.empty()) return;
   std::memset(dst.data(), 0, dst.size());
-  eng::utf8CopyFit(dst, DropControlChars(text));
+  eng::utf8CopyFit(dst, eng::sanitizeUtf8(DropControlChars(text)));
 }
 
 void ReadServerText(CByteData& d, std::span<char> dst, int len) {

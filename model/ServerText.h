@@ -19,8 +19,9 @@ size_t ControlCharLength(std::string_view text, size_t at);
 // U+2066-U+2069). Malformed bytes pass through as they are.
 std::string DropControlChars(std::string_view text);
 
-// Copies `text` without control characters into `dst`, zero-filled first,
-// cut at a character boundary so it ends with its terminator.
+// Copies `text` without control characters, malformed UTF-8 bytes each
+// replaced by U+FFFD, into `dst`, zero-filled first, cut at a character
+// boundary so it ends with its terminator.
 void CopyServerText(std::span<char> dst, std::string_view text);
 template <std::size_t N>
 void CopyServerText(char (&dst)[N], const char* text) {

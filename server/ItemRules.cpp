@@ -83,23 +83,12 @@ void GameServer::onItemUse(Connection& c, int slot) {
       send(c, ItemUseResult(opened, itemId, opened == 1 ? count - 1 : count, 0));
       return;
     }
-    case 5: {
-      r.exp += static_cast<uint32_t>(std::max(0, value));
-      // Past the curve: each level is told at once (level, experience, attributes).
-      bool levelled = false;
-      for (const LevelRow* row = data_.level(r.lv); row && r.lv < data_.levelCount() && r.exp >= row->exp;
-           row = data_.level(r.lv)) {
-        r.exp -= row->exp;
-        levelUp(c);
-        levelled = true;
-      }
-      if (!levelled) {
-        BodyWriter w(MSG_STOC_Player_Exp);
-        w.i32(0).u32(r.exp);
-        bag.change().messages.push_back(w);
-      }
+    case 5:
+      // The one experience curve (Levels.cpp): each level is told before
+      // the slot and the result (level, experience, attributes).
+      for (BodyWriter& w : grantExp(r, static_cast<uint32_t>(std::max(0, value))))
+        bag.change().messages.push_back(std::move(w));
       break;
-    }
     case 4:
       // A trap is set where the role stands; the next other role to walk
       // into it there takes the damage (WorldRules.cpp).

@@ -154,6 +154,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
     return;
   }
   if (result > 0) {
+    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
     ShowScreen<MainScene>(Mng().m_pMainScene);
   } else if (result == -1) {
     Tip("tip_bag_full");
@@ -166,6 +167,7 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   const int mapID = msg.m_ByteData.GetInt();
   HideLoading();
+  if (MoveScene* move = Mng().m_pMoveScene) move->StopDeadline();
   // An area the map does not have is a refusal too: it would index the
   // area tables of every screen.
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
@@ -444,12 +446,16 @@ void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
   }
 }
 
+// The tour's answers move it on only while it runs: a stray one would put a
+// tutorial veil over a screen whose tour is over, with no way out.
 void SocketMng::Msg_STOC_Help_Item_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 5;
   Mng().SetShowHelp();
 }
 
 void SocketMng::Msg_STOC_Help_Equip_Use(CBombMessage&) {
+  if (Attr().m_nHelpStep <= 0) return;
   Attr().m_nHelpStep = 10;
   Mng().SetShowHelp();
 }
@@ -490,7 +496,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   HideLoading();
   if (result == 1) {
     Tip("tip_addBagnub_suc");
-    if (Attr().m_nBagAddNub < INT32_MAX) ++Attr().m_nBagAddNub;
+    if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);

@@ -236,7 +236,7 @@ void SocketMng::Msg_STOC_UserRegister_Result(CBombMessage& msg) {
     Mng().m_pRegAccountScene->onRecRegAccountResult(result);
     return;
   }
-  eng::Log("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");
+  eng::LogVerbose("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");
 }
 
 void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {

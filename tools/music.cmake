@@ -28,5 +28,16 @@ foreach(loop main loading)
   endif()
   list(APPEND LW_MUSIC_OUTPUTS ${mp3})
 endforeach()
+# Sound effects, packaged as WAV.
+foreach(effect click hit kill death levelup pickup)
+  set(wav ${LW_ASSET_DIR}/sfx_${effect}.wav)
+  add_custom_command(
+    OUTPUT ${wav}
+    COMMAND lw_musicgen ${effect} ${wav}
+    DEPENDS lw_musicgen
+    COMMENT "Synthesising sfx_${effect}.wav"
+    VERBATIM)
+  list(APPEND LW_MUSIC_OUTPUTS ${wav})
+endforeach()
 add_custom_target(lw_music DEPENDS ${LW_MUSIC_OUTPUTS})
 add_dependencies(lw_assets lw_music)

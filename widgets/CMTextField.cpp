@@ -183,7 +183,7 @@ bool CMTextField::onTextFieldDeleteBackward(eng::EditableLabel*, const char*, in
   m_nTextLen = static_cast<int>(m_strText.size());
   const float width = ShowStored();
   // Only what the field shows: a password field logs its mask.
-  eng::Log("%s", DisplayText().c_str());
+  eng::LogVerbose("%s", DisplayText().c_str());
   if (m_bMutiLine)
     PlaceMultiLine();
   else

@@ -65,6 +65,8 @@ class CMTextField : public eng::EditableLabel,
 
   void openIME();
   void closeIME();
+  // The keyboard focus left the field: closed as a tap elsewhere would.
+  void leaveFocus() override { closeIME(); }
   bool isInTextField(const eng::Touch* touch) const;
 
   // EditableLabelDelegate

@@ -50,6 +50,8 @@ void ChatList::Clear() {
   m_nX = 0;
   m_nBottom = 0;
   m_nTop = 0;
+  m_nFilter = 0;
+  m_bLayoutPending = false;
   for (SChat& c : m_Chat) c.Clear();
 }
 
@@ -60,6 +62,7 @@ void ChatList::onEntranceFinished() {
 
 void ChatList::onExit() {
   eng::Layer::onExit();
+  unschedule(&ChatList::LayOut);
   Clear();
 }
 
@@ -70,10 +73,18 @@ void ChatList::SetPos(int x, int bottom, int top) {
 }
 
 void ChatList::AddChat(int) {
+  if (m_bLayoutPending) return;
+  m_bLayoutPending = true;
+  scheduleOnce(&ChatList::LayOut, 0);
+}
+
+void ChatList::LayOut(float) {
+  m_bLayoutPending = false;
   // Every new label is added, not only the one at the index: a line the
   // list was not told about (its screen was hidden then) would otherwise
   // keep a label that nothing owns.
   Refill();
+  ShowChat(m_nFilter);
 }
 
 void ChatList::Refill() {
@@ -86,6 +97,8 @@ void ChatList::Refill() {
 }
 
 void ChatList::ShowChat(int filter) {
+  m_nFilter = filter;
+  if (m_bLayoutPending) return;
   int y = m_nBottom;
   for (size_t k = m_Chat.size(); k-- > 0;) {
     SChat& line = m_Chat[k];

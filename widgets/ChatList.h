@@ -41,19 +41,25 @@ class ChatList : public eng::Layer {
   // top above which no line starts.
   void SetPos(int x, int bottom, int top);
   // A new log line at `index`; -1 when the log dropped its oldest line and
-  // every line moved up by one.
+  // every line moved up by one. The lines are laid out once, at the next
+  // frame, however many came before it: a flood costs one layout a frame.
   void AddChat(int index);
   // Stacks the lines from the bottom; filter 0 shows every channel, any
-  // other value only that channel.
+  // other value only that channel. While new lines wait for their frame,
+  // only the filter is kept, for that layout.
   void ShowChat(int filter);
+  bool IsLayoutPending() const { return m_bLayoutPending; }
 
   int m_nX;
   int m_nBottom;
   int m_nTop;
+  int m_nFilter;
+  bool m_bLayoutPending;
   std::array<SChat, MAX_CHAT_TEXT> m_Chat;
 
  private:
   // Refills the drawn lines from the log, up to its first empty line, and
   // adds every label that has no parent yet.
   void Refill();
+  void LayOut(float dt);
 };

@@ -283,3 +283,31 @@ void MyScrollView::relocateContainer(bool animated) {
   if (m_bPulledPastEnd && m_pScrollDelegate) m_pScrollDelegate->onNext();
   setContentOffset(to, animated);
 }
+
+eng::Rect ListScrollView::viewInWorld() const {
+  return nodeToWorldTransform().boundingBox(eng::Rect(0, 0, m_ViewSize.width, m_ViewSize.height));
+}
+
+void ListScrollView::scrollToShow(const eng::Rect& box) {
+  const eng::Rect view = viewInWorld();
+  eng::Vec2 offset = getContentOffset();
+  // Moving the list by d moves the box by d.
+  if (m_nDirection == kScrollViewDirectionHorizontal) {
+    if (box.getMaxX() > view.getMaxX()) offset.x -= box.getMaxX() - view.getMaxX();
+    else if (box.getMinX() < view.getMinX()) offset.x += view.getMinX() - box.getMinX();
+  } else {
+    if (box.getMinY() < view.getMinY()) offset.y += view.getMinY() - box.getMinY();
+    else if (box.getMaxY() > view.getMaxY()) offset.y -= box.getMaxY() - view.getMaxY();
+  }
+  setContentOffset(ClampOffset(offset));
+}
+
+void ListScrollView::scrollByPage(int direction) {
+  eng::Vec2 offset = getContentOffset();
+  // The start is the top (or the left end) of the list.
+  if (m_nDirection == kScrollViewDirectionHorizontal)
+    offset.x -= static_cast<float>(direction) * m_ViewSize.width;
+  else
+    offset.y += static_cast<float>(direction) * m_ViewSize.height;
+  setContentOffset(ClampOffset(offset));
+}

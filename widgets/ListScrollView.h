@@ -12,6 +12,7 @@
 // rows), the view's own node size is the view size.
 #include <vector>
 
+#include "engine/FocusNavigator.h"
 #include "engine/Layer.h"
 
 class ListScrollView;
@@ -29,7 +30,7 @@ enum ScrollViewDirection {
   kScrollViewDirectionBoth = 2,
 };
 
-class ListScrollView : public eng::Layer {
+class ListScrollView : public eng::Layer, public eng::ScrollArea {
  public:
   static constexpr int kTouchPriority = 0;
   // How far past either end a drag may pull, as a share of the view size.
@@ -78,6 +79,11 @@ class ListScrollView : public eng::Layer {
   eng::Vec2 getMinInset() const { return m_MinInset; }
 
   bool isDragging() const { return m_bDragging; }
+
+  // Keys: scrolled at once, within the ends.
+  void scrollToShow(const eng::Rect& worldBox) override;
+  void scrollByPage(int direction) override;
+  eng::Rect viewInWorld() const override;
   bool isTouchMoved() const { return m_bTouchMoved; }
   size_t getTouchCount() const { return m_Touches.size(); }
   eng::Vec2 getScrollDistance() const { return m_ScrollDistance; }

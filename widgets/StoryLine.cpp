@@ -3,6 +3,7 @@
 #include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
+#include "engine/Services.h"
 #include "widgets/UiBuild.h"
 
 void StoryLine::Clear() {
@@ -11,6 +12,14 @@ void StoryLine::Clear() {
   m_fFontSize = 32;
   m_nLineCount = 0;
   m_OnLast = nullptr;
+  m_Told.clear();
+  m_bTelling = false;
+}
+
+void StoryLine::Reset() {
+  m_nLineCount = 0;
+  m_Told.clear();
+  m_bTelling = false;
 }
 
 void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
@@ -21,7 +30,8 @@ void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
 
 void StoryLine::SetTimed(std::function<void()> onLast) { m_OnLast = std::move(onLast); }
 
-eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts) {
+eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts,
+                              std::optional<SceneMng::Effect> effect) {
   eng::Node* holder = eng::Node::create();
   if (!holder || !layer) return nullptr;
   holder->setAnchorPoint(eng::Vec2(0, 0));
@@ -34,26 +44,63 @@ eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& p
     x += label->getContentSize().width + kPartGap;
   }
   layer->addChild(holder);
-  if (m_OnLast) ShowAnim(holder);
-  else ++m_nLineCount;
+  if (m_OnLast) {
+    ShowAnim(holder, effect);
+  } else {
+    ++m_nLineCount;
+    Appear(holder, effect);
+  }
   return holder;
 }
 
-void StoryLine::ShowAnim(eng::Node* holder) {
+void StoryLine::Appear(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
+  holder->setVisible(true);
+  eng::Services::speech().say(LineText(holder));
+  if (effect) SceneMng::PlayEffect(*effect);
+}
+
+void StoryLine::ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
   holder->setTag(m_nLineCount);
   ++m_nLineCount;
   holder->setVisible(false);
+  m_Told.push_back({eng::WeakNode<eng::Node>(holder), effect});
+  m_bTelling = true;
   // Every delay counts from the moment the lines are made together.
   holder->runAction(eng::Sequence::create({eng::Delay::create(static_cast<float>(m_nLineCount) - 0.8f),
                                            eng::CallWithNode::create(this, &StoryLine::onShowTTF)}));
 }
 
 void StoryLine::onShowTTF(eng::Node* holder) {
-  holder->setVisible(true);
+  std::optional<SceneMng::Effect> effect;
+  for (const STold& told : m_Told)
+    if (told.m_Holder.get() == holder) effect = told.m_Effect;
+  Appear(holder, effect);
   if (holder->getTag() + 1 != m_nLineCount || !m_OnLast) return;
   // The holder runs the call, so stopping a story's holders stops it too.
-  std::function<void()> onLast = m_OnLast;
-  holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create(std::move(onLast))}));
+  holder->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::Call::create([this] { Finish(); })}));
+}
+
+void StoryLine::Finish() {
+  m_Told.clear();
+  m_bTelling = false;
+  if (m_OnLast) m_OnLast();
+}
+
+bool StoryLine::ShowRest() {
+  if (!m_bTelling) return false;
+  // Every line is said; of the effects only the last one sounds.
+  std::optional<SceneMng::Effect> last;
+  for (const STold& told : m_Told) {
+    eng::Node* holder = told.m_Holder.get();
+    if (!holder) continue;
+    holder->stopAllActions();
+    if (holder->isVisible()) continue;
+    Appear(holder, std::nullopt);
+    if (told.m_Effect) last = told.m_Effect;
+  }
+  if (last) SceneMng::PlayEffect(*last);
+  Finish();
+  return true;
 }
 
 std::string StoryLine::LineText(const eng::Node* holder) {

@@ -77,6 +77,7 @@ void TipWnd::onShowAnim() {
 void TipWnd::setString(const char* text) {
   if (!m_pTextLabel || !m_pPanel) return;
   m_pTextLabel->setString(text ? text : "");
+  if (text) eng::Services::speech().say(text);
   // The top of the text box stays at kTextTop.
   const float height = m_pTextLabel->getContentSize().height;
   m_pTextLabel->setPosition(m_pPanel->getContentSize().width / 2, kTextTop - height / 2);
@@ -92,6 +93,7 @@ void TipWnd::setType(int type) {
       "tanniu_1.png", "tanniu_3.png", nullptr, eng::bindMenu(this, &TipWnd::onOK),
       UiBuild::Text(type == TIP_BAGNUB_NOGOLD ? "btn_gold" : "btn_ok"), kButtonText, 3);
   ok->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  ok->setMainAction(true);
   m_pOKLabel = UiBuild::CaptionOf(ok);
   const eng::Size button = ok->getContentSize();
 
@@ -141,6 +143,7 @@ void TipWnd::onOK(eng::Ref*) {
     case TIP_ADD_BAGNUB: DoAddBagNubOK(); break;
     case TIP_BAGNUB_NOGOLD: DoGoShopGoldPage(); break;
     case TIP_LOGOUT: DoLogoutOK(); break;
+    case TIP_QUIT: eng::Director::instance()->end(); break;
     default: break;  // notices: close only
   }
 }
@@ -149,7 +152,7 @@ void TipWnd::onCancal(eng::Ref*) {
   const int type = m_nType;
   Mng().onHideTipWnd();
   if (getParent()) removeFromParentAndCleanup(true);
-  if (type > 100 && type != TIP_LOGOUT) {
+  if (type >= 101 && type <= 199) {
     onHelpCancal(type);
     return;
   }

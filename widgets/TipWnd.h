@@ -36,6 +36,7 @@ class TipWnd : public ModalLayer {
     TIP_HELP_START = 101,
     TIP_HELP_MOVE = 102,
     TIP_HELP_END = 103,
+    TIP_QUIT = 9998,  // OK ends the program
     TIP_LOGOUT = 9999,
   };
 

@@ -16,6 +16,9 @@ SdlMusicPlayer::SdlMusicPlayer() {
 
 SdlMusicPlayer::~SdlMusicPlayer() {
   freeTrack();
+  Mix_HaltChannel(-1);
+  for (auto& [name, chunk] : effects_)
+    if (chunk) Mix_FreeChunk(chunk);
   if (device_) Mix_CloseAudio();
   Mix_Quit();
 }
@@ -74,6 +77,27 @@ bool SdlMusicPlayer::isPlaying() const {
   // still counts as on, as the silent player does.
   if (!loop_ && track_ && !paused_ && !Mix_PlayingMusic()) return false;
   return true;
+}
+
+Mix_Chunk* SdlMusicPlayer::effect(const std::string& file) {
+  if (const auto it = effects_.find(file); it != effects_.end()) return it->second;
+  const FileAccess& files = Services::files();
+  const std::vector<uint8_t> bytes = files.readBinary(files.fullPath(file));
+  Mix_Chunk* chunk = nullptr;
+  if (bytes.empty()) {
+    Log("sound: %s is not among the packaged files", file.c_str());
+  } else {
+    // The chunk holds its own decoded copy of the samples.
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!chunk) Log("sound: cannot load %s: %s", file.c_str(), Mix_GetError());
+  }
+  effects_[file] = chunk;
+  return chunk;
+}
+
+void SdlMusicPlayer::playEffect(std::string_view file) {
+  if (!device_) return;
+  if (Mix_Chunk* chunk = effect(std::string(file))) Mix_PlayChannel(-1, chunk, 0);
 }
 
 }  // namespace eng

@@ -4,12 +4,14 @@
 // names are resolved). Opens the audio device itself; without one it keeps
 // the state a real player would have and stays silent.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/MusicPlayer.h"
 
 typedef struct _Mix_Music Mix_Music;
+struct Mix_Chunk;
 
 namespace eng {
 
@@ -28,6 +30,8 @@ class SdlMusicPlayer final : public MusicPlayer {
   // From play until stop, paused or not; a single (non-looping) track also
   // ends when it has played out.
   bool isPlaying() const override;
+  // Loaded on first use and kept; a file that will not load is tried once.
+  void playEffect(std::string_view file) override;
 
   bool isPaused() const { return playing_ && paused_; }
   bool hasDevice() const { return device_; }
@@ -37,6 +41,8 @@ class SdlMusicPlayer final : public MusicPlayer {
 
  private:
   void freeTrack();
+  Mix_Chunk* effect(const std::string& file);
+  std::map<std::string, Mix_Chunk*> effects_;  // null: would not load
   Mix_Music* track_ = nullptr;
   std::vector<uint8_t> bytes_;  // the track's file: the mixer streams from it
   std::string file_;

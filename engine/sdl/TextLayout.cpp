@@ -39,40 +39,11 @@ bool isOpeningMark(uint32_t cp) {
   return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
 }
 
-// Length of a well-formed UTF-8 sequence at `i`, or 0.
-size_t validSequence(std::string_view s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = byte(i);
-  if (lead < 0x80) return 1;
-  size_t len = 0;
-  uint32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    len = 2;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4;
-    cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 std::vector<CodePoint> codePoints(std::string_view s) {
   std::vector<CodePoint> out;
   for (size_t i = 0; i < s.size();) {
-    size_t len = validSequence(s, i);
+    size_t len = utf8ValidLength(s, i);
     const uint32_t cp = len == 0 ? 0xFFFD : decode(s, i, len);
     if (len == 0) len = 1;  // only after sanitizing; keep going regardless
     out.push_back({i, len, static_cast<uint8_t>(s[i]) >= 0x80, s[i] == ' ', isClosingMark(cp),
@@ -129,22 +100,6 @@ void wrapParagraph(TextLayout& layout, std::string_view para, int wrapWidth,
 }
 
 }  // namespace
-
-std::string sanitizeUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t len = validSequence(text, i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text.substr(i, len));
-      i += len;
-    }
-  }
-  return out;
-}
 
 TextLayout layoutText(std::string_view text, int wrapWidth, int lineHeight,
                       const TextWidthFunc& widthOf) {

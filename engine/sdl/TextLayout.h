@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace eng {
 
 struct TextLine {
@@ -22,9 +24,6 @@ struct TextLayout {
 };
 
 using TextWidthFunc = std::function<int(std::string_view utf8)>;
-
-// Malformed UTF-8 bytes become U+FFFD, so a font never sees them.
-std::string sanitizeUtf8(std::string_view text);
 
 // Splits `text` into lines: "\r\n", "\n" and "\r" each end a line. With
 // wrapWidth > 0 a line that would be wider breaks at the last space that fits

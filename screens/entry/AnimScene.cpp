@@ -252,4 +252,4 @@ void AnimScene::onTouchEnded(eng::Touch*) {
   m_pSkipBtn->setEnabled(m_bShowBtn);
 }
 
-void AnimScene::keyBackClicked() { eng::Director::instance()->end(); }
+void AnimScene::keyBackClicked() { g_MainApp.m_SceneMng.onQuitKey(); }

@@ -190,5 +190,5 @@ void LandingScene::keyBackClicked() {
     onHideServerLayer();
     return;
   }
-  eng::Director::instance()->end();
+  g_MainApp.m_SceneMng.onQuitKey();
 }

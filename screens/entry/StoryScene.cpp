@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "engine/Services.h"
 #include "engine/Utf8.h"
 #include "screens/entry/EnterGameScene.h"
 #include "widgets/UiBuild.h"
@@ -106,6 +107,7 @@ void StoryScene::gameLogic(float) {
   unschedule(&StoryScene::gameLogic);
   if (m_pContinueLabel) m_pContinueLabel->setVisible(true);
   m_bPageComplete = true;
+  eng::Services::speech().say(m_strText);
 }
 
 bool StoryScene::onTouchBegan(eng::Touch*) { return true; }

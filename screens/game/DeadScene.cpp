@@ -40,6 +40,7 @@ void DeadScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_bBuilt) return;
   m_bBuilt = true;
+  SceneMng::PlayEffect(SceneMng::Effect::Death);
   const float middle = eng::Director::instance()->getWinSize().width / 2;
   SAttackDeadTime& dead = g_PlayerInfo.m_Attr.m_DeadTime;
 

@@ -133,6 +133,7 @@ void DropPickupScene::onBack(eng::Ref*) {
 
 void DropPickupScene::onRecDropItem(int result) {
   if (result == 1) {
+    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
     if (m_nPickTag >= 0 && m_nPickTag < MAX_DROP_ITEM) {
       if (eng::ImageMenuItem* item = m_pItem[static_cast<size_t>(m_nPickTag)]) item->setVisible(false);
     }

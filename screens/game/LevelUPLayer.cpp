@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
@@ -13,7 +14,12 @@ LevelUPLayer* LevelUPLayer::create() { return eng::createAutoreleased<LevelUPLay
 
 LevelUPLayer* LevelUPLayer::AddToRunningScene() {
   eng::Scene* running = eng::Director::instance()->getRunningScene();
-  LevelUPLayer* layer = running ? create() : nullptr;
+  if (!running) return nullptr;
+  // One notice at a time: a burst of levels shows one panel, and the role
+  // panel behind it carries the latest level.
+  for (eng::Node* child : running->getChildren())
+    if (auto* shown = dynamic_cast<LevelUPLayer*>(child)) return shown;
+  LevelUPLayer* layer = create();
   if (layer) running->addChild(layer);
   return layer;
 }
@@ -53,6 +59,9 @@ void LevelUPLayer::onEntranceFinished() {
   text->setAnchorPoint(eng::Vec2(0, 1));
   text->setPosition(kTextLeft, kTextTop);
   addChild(text);
+  SceneMng::PlayEffect(SceneMng::Effect::LevelUp);
+  eng::Services::speech().say(UiBuild::Text("text_level_up"));
+  eng::Services::speech().say(gains);
 
   eng::ImageMenuItem* ok = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                                    eng::bindMenu(this, &LevelUPLayer::onOK),

@@ -11,7 +11,8 @@ class LevelUPLayer : public ModalLayer {
   static constexpr float kTextTop = 540;
 
   static LevelUPLayer* create();
-  // A new notice over the running scene; null when there is none.
+  // A notice over the running scene, the one already there if any; null
+  // when there is no running scene.
   static LevelUPLayer* AddToRunningScene();
   LevelUPLayer() { Clear(); }
   void Clear();

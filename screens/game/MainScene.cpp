@@ -122,6 +122,7 @@ void MainScene::BuildButtons() {
                                UiBuild::Text(b.m_szKey), doctor ? kDoctorText : shop ? kShopText : kButtonText);
     item->setAnchorPoint(eng::Vec2(0, 0));
     item->setPosition(b.m_fX, b.m_fY);
+    item->setMainAction(b.m_pHandler == &MainScene::onSearch);
     items.push_back(item);
     if (doctor) {
       m_pDoctorItem = item;

@@ -10,6 +10,7 @@
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool MoveScene::init() {
   SetMoveTTF();
   UpdataTime(0);
   schedule(&MoveScene::UpdataTime, 1.0f);
+  // No loading layer shows here, so the screen keeps the request's deadline.
+  scheduleOnce(&MoveScene::onDeadline, SocketMng::GetRequestTimeout());
   return true;
 }
 
@@ -70,7 +73,14 @@ void MoveScene::onExit() {
 
 void MoveScene::setMoveType(int kind) { m_nMoveType = kind; }
 
-void MoveScene::setMove() { Arrived(); }
+void MoveScene::setMove() {
+  StopDeadline();
+  Arrived();
+}
+
+void MoveScene::StopDeadline() { unschedule(&MoveScene::onDeadline); }
+
+void MoveScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
 
 void MoveScene::UpdataTime(float) {
   if (m_nTime >= 0) {

@@ -3,7 +3,8 @@
 // arrival screen opens when both the countdown has ended and the server has
 // confirmed the move, whichever comes last; the encounter kind met on
 // arrival comes before the confirmation. No back button, no back key: a
-// refused move is shown in a tip whose buttons lead back to the main screen.
+// refused move is shown in a tip whose buttons lead back to the main screen,
+// and a move never answered ends the session at the request deadline.
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -26,6 +27,8 @@ class MoveScene : public eng::Layer {
   void setMoveType(int kind);
   // The server confirmed the move: one of the two arrival conditions.
   void setMove();
+  // The server answered the move, confirmed or refused: no deadline now.
+  void StopDeadline();
   // The countdown, once a second.
   void UpdataTime(float dt);
   // Opens what the role met on arrival.
@@ -39,4 +42,5 @@ class MoveScene : public eng::Layer {
  private:
   void SetMoveTTF();
   void Arrived();
+  void onDeadline(float dt);
 };

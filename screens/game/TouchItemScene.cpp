@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "widgets/AssertBox.h"
@@ -103,6 +104,7 @@ void TouchItemScene::onEntranceFinished() {
                                                     UiBuild::Text("btn_pick"), look);
   pick->setAnchorPoint(eng::Vec2(0.5f, 0));
   pick->setPosition(middle, 162);
+  pick->setMainAction(true);
   eng::ImageMenuItem* back = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                                     eng::bindMenu(this, &TouchItemScene::onBack),
                                                     UiBuild::Text("btn_back"), look);
@@ -112,6 +114,9 @@ void TouchItemScene::onEntranceFinished() {
   m_pMenu->setPosition(0, 0);
   addChild(m_pMenu);
   InitType();
+  // Said in the order a player reads it: what happened, then the item.
+  for (const eng::Label* label : {m_pTypeLabel, m_pNameLabel, m_pDescLabel})
+    eng::Services::speech().say(label->getString());
   if (Mng().IsShowHelp() > 0) m_pMenu->setEnabled(false);
 }
 

@@ -82,8 +82,15 @@ bool TouchMonsterScene::init() {
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   setKeypadEnabled(true);
+  setTouchPriority(0);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
   return true;
 }
+
+bool TouchMonsterScene::onTouchBegan(eng::Touch*) { return m_Story.IsTelling(); }
+
+void TouchMonsterScene::onTouchEnded(eng::Touch*) { m_Story.ShowRest(); }
 
 void TouchMonsterScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
@@ -109,6 +116,7 @@ void TouchMonsterScene::onEntranceFinished() {
                                          UiBuild::Text("btn_attack"), look);
   m_pAttackItem->setAnchorPoint(eng::Vec2(0.5f, 0));
   m_pAttackItem->setPosition(middle, 132);
+  m_pAttackItem->setMainAction(true);
   m_pBackItem = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,
                                        eng::bindMenu(this, &TouchMonsterScene::onBack), UiBuild::Text("btn_back"),
                                        look, 3);
@@ -313,7 +321,7 @@ void TouchMonsterScene::SetAttackWeapon(eng::Node* layer) {
   Line(layer, {Name(), Key("btn_use"), Red(Mon().m_szWeapon), Key("attack_you_attack")});
 }
 void TouchMonsterScene::SetAttackNub(eng::Node* layer, int damage) {
-  Line(layer, {Key("attack_build"), Number(damage), Key("attack_damage")});
+  m_Story.AddLine(layer, {Key("attack_build"), Number(damage), Key("attack_damage")}, SceneMng::Effect::Hit);
 }
 void TouchMonsterScene::SetNoHit(eng::Node* layer) { Line(layer, {Key("attack_no_hit")}); }
 void TouchMonsterScene::SetDead(eng::Node* layer) { Line(layer, {Key("attack_you_dead")}); }
@@ -324,7 +332,9 @@ void TouchMonsterScene::SetAttackBack(eng::Node* layer) {
 }
 void TouchMonsterScene::SetNoAttackBack(eng::Node* layer) { Line(layer, {Key("attack_no_back")}); }
 void TouchMonsterScene::SetMonRun(eng::Node* layer) { Line(layer, {Key("attack_mon_run")}); }
-void TouchMonsterScene::SetMonDead(eng::Node* layer) { Line(layer, {Name(), Key("attack_dead")}); }
+void TouchMonsterScene::SetMonDead(eng::Node* layer) {
+  m_Story.AddLine(layer, {Name(), Key("attack_dead")}, SceneMng::Effect::Kill);
+}
 void TouchMonsterScene::SetWin(eng::Node* layer) { Line(layer, {Key("attack_mon_dead")}); }
 void TouchMonsterScene::SetAttackLine(eng::Node* layer) {
   Line(layer, {Key("attack_you_can"), Name(), Key("attack_mon_attack")});

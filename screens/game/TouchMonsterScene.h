@@ -29,6 +29,9 @@ class TouchMonsterScene : public eng::Layer {
   void onEntranceFinished() override;
   void onExit() override;
   void keyBackClicked() override;
+  // A tap while the story is told shows the rest of it.
+  bool onTouchBegan(eng::Touch* touch) override;
+  void onTouchEnded(eng::Touch* touch) override;
 
   // The face-to-face panel. SetHP makes its elements once, then redraws.
   void SetPic();

@@ -71,7 +71,8 @@ void TouchTrapScene::SetStory() {
   if (Trap().m_nMove != 0) m_Story.AddLine(this, {{UiBuild::ArrivalText()}});
   else m_Story.AddLine(this, {Key("attack_search")});
   m_Story.AddLine(this, {Key("text_you_touch"), {Trap().m_szName, kRed}, Key("text_set"), {trapName, kRed}});
-  m_Story.AddLine(this, {Key("text_you_damage"), {std::to_string(Trap().m_nDamage), kRed}, Key("attack_damage")});
+  m_Story.AddLine(this, {Key("text_you_damage"), {std::to_string(Trap().m_nDamage), kRed}, Key("attack_damage")},
+                  SceneMng::Effect::Hit);
   if (g_PlayerInfo.m_Attr.m_nState != 1) return;
   m_Story.AddLine(this, {Key("attack_you_dead")});
   eng::ImageMenuItem* dead = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,

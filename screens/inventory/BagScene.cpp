@@ -103,13 +103,13 @@ void BagScene::SetBtnEnabled(int tag) { UiBuild::SelectTab(m_pFilter, tag); }
 
 void BagScene::onAddBagNubBtn(eng::Ref*) {
   const std::string text = UiBuild::FormatFit(128, "%s%d%s", UiBuild::Text("tip_addbagnub_1"),
-                                              10 - g_PlayerInfo.m_Attr.m_nBagAddNub, UiBuild::Text("tip_addbagnub_2"));
+                                              kMaxBagAddNub - g_PlayerInfo.m_Attr.m_nBagAddNub, UiBuild::Text("tip_addbagnub_2"));
   Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB);
 }
 
 void BagScene::SetBagNub() {
-  const long capacity = 50 + 10L * g_PlayerInfo.m_Attr.m_nBagAddNub;
-  const std::string text = UiBuild::FormatFit(32, "%s %d/%ld", UiBuild::Text("text_kongjian"),
+  const int capacity = kBagBaseSlots + kBagSlotsPerAdd * g_PlayerInfo.m_Attr.m_nBagAddNub;
+  const std::string text = UiBuild::FormatFit(32, "%s %d/%d", UiBuild::Text("text_kongjian"),
                                               g_PlayerInfo.m_BagInfo.GetItemNub(), capacity);
   if (m_pBagNubLabel) m_pBagNubLabel->setString(text);
   else m_pBagNubLabel = UiBuild::LabelAt(this, text, kFontHelvetica, 38, 10, 16);

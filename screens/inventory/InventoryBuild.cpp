@@ -40,7 +40,9 @@ eng::ImageMenuItem* BackButton(eng::MenuCallback callback) {
 
 void BackToMain(bool key) {
   SceneMng& mng = g_MainApp.m_SceneMng;
-  if (key && mng.IsModalShown()) return;
+  // The back key leaves even while a request waits (its loading layer
+  // leaves with the screen); only a tutorial veil holds it.
+  if (key && mng.m_pHelpFlagLayer.get()) return;
   ShowScreen(mng.m_pMainScene);
 }
 

@@ -26,7 +26,7 @@ eng::ImageMenuItem* Tab(const char* key, int tag, float x, eng::MenuCallback cal
 // and the caption "btn_back" 3 points up.
 eng::ImageMenuItem* BackButton(eng::MenuCallback callback);
 // Back to the main screen (the back button); `key` for the back key, which
-// does nothing while a request or the tutorial's veil is up.
+// does nothing while the tutorial's veil is up.
 void BackToMain(bool key = false);
 // A vertical list window at (0, y), 640 x 780, offset 0, touch on.
 ListScrollView* ListWindow(eng::Node* parent, float y, eng::Node* list, ScrollViewDelegate* delegate);

@@ -1,9 +1,9 @@
 #include "screens/social/InApp.h"
 
-#include <cstdio>
 
 #include "app/CMainApp.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/UiBuild.h"
 
@@ -24,9 +24,10 @@ constexpr std::array<SPackage, InApp::kPackages> kPackageTable = {{
     {"android_shop_03", "android_shopdesc_03", 10, "wpay.gold120"},
 }};
 
+// Cut at a character boundary: a long name never ends in half a character.
 template <std::size_t N>
 void CopyField(char (&dst)[N], const char* text) {
-  std::snprintf(dst, N, "%s", text ? text : "");
+  eng::utf8CopyFit(dst, text ? text : "");
 }
 
 }  // namespace

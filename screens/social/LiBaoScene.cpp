@@ -141,6 +141,13 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   okMenu->setPosition(0, 0);
   m_pGiftPanel->addChild(okMenu, 1);
   if (m_pSendItem) m_pSendItem->setVisible(false);
+  // What lies under the gift panel takes nothing while it shows: a tap on
+  // its rows would open the field, and the back button would still leave.
+  m_pMenu->setEnabled(false);
+  if (m_pTextField) {
+    m_pTextField->closeIME();
+    m_pTextField->setVisible(false);
+  }
 }
 
 void LiBaoScene::onOK(eng::Ref*) { onBack(nullptr); }

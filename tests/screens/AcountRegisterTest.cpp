@@ -128,6 +128,7 @@ TEST_F(AcountRegisterTest, RefusalsKeepTheScreenAndLateResultsAreOnlyLogged) {
   }
   RunBaseScreen();
   m_Engine.clearLog();
+  eng::SetVerboseLog(true);  // traced for developers only
   DeliverResult(MSG_STOC_UserRegister_Result, 9);
   EXPECT_TRUE(m_Engine.logged("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL"));
   EXPECT_EQ(m_pCredentials->get("pass"), "");

@@ -7,6 +7,7 @@
 #include "engine/FrameCache.h"
 #include "screens/entry/AnimScene.h"
 #include "screens/entry/LandingScene.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace screentest {
@@ -204,6 +205,27 @@ TEST_F(AnimSceneTest, BackKeyEndsTheProgram) {
   m_Engine.backKey();
   EXPECT_TRUE(Director()->isEnded());
   EXPECT_EQ(Mng().m_pLandingScene, nullptr);
+}
+
+TEST_F(AnimSceneTest, OnADesktopTheBackKeyAsksFirst) {
+  Mng().m_bAskBeforeQuit = true;
+  Run();
+  m_Engine.backKey();
+  EXPECT_FALSE(Director()->isEnded());
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  EXPECT_EQ(Mng().m_pTipWnd->getType(), TipWnd::TIP_QUIT);
+  EXPECT_EQ(Mng().m_pTipWnd->m_pTextLabel->getString(), std::string(Mng().GetText("tip_quit")));
+  m_Engine.backKey();
+  EXPECT_EQ(Mng().m_pTipWnd, nullptr) << "a second press takes the question back";
+  m_Engine.backKey();
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  Mng().m_pTipWnd->onCancal(nullptr);
+  EXPECT_FALSE(Director()->isEnded());
+  EXPECT_NE(Mng().m_pAnimScene, nullptr) << "cancel stays on the intro";
+  m_Engine.backKey();
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  Mng().m_pTipWnd->onOK(nullptr);
+  EXPECT_TRUE(Director()->isEnded());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CMainApp.h"
+#include "engine/Log.h"
 #include "engine/Director.h"
 #include "engine/FileAccess.h"
 #include "engine/Layer.h"
@@ -50,6 +51,8 @@ class AppScreenTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_MainApp.m_SceneMng.m_bAskBeforeQuit = false;
+    eng::SetVerboseLog(false);
     eng::Director::resetInstance();
     g_MainApp.Release();
     eng::Director::resetInstance();

@@ -4,7 +4,12 @@
 // among them.
 #include "tests/screens/InventoryFixture.h"
 
+#include <functional>
+
+#include "screens/game/HelpFlagLayer.h"
 #include "screens/inventory/BagScene.h"
+#include "screens/inventory/EquipScene.h"
+#include "screens/inventory/EquipSynScene.h"
 #include "widgets/ListScrollView.h"
 
 namespace screentest {
@@ -115,6 +120,11 @@ TEST_F(BagSceneTest, CapacityLabelAndBuyingSlots) {
   Deliver({Body(MSG_STOC_Player_Gold, {0, 734}), Body(MSG_STOC_Bag_AddNub, {1})});
   EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/100");
   EXPECT_EQ(TipTextShown(), Text("tip_addBagnub_suc"));
+
+  // A success past the last extension leaves the bag at its 150 slots.
+  g_PlayerInfo.m_Attr.m_nBagAddNub = kMaxBagAddNub;
+  Deliver({Body(MSG_STOC_Bag_AddNub, {1})});
+  EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/150");
 }
 
 TEST_F(BagSceneTest, PanelOpensClosesAndMovesLikeAnAccordion) {
@@ -323,6 +333,39 @@ TEST_F(BagSceneTest, BackGoesToTheMainScreen) {
   EXPECT_NE(Mng().m_pMainScene, nullptr);
   EXPECT_EQ(Mng().m_pBagScene, nullptr);
   EXPECT_EQ(Mng().m_pBagList, nullptr);
+}
+
+// The back key leaves the bag, equipment and synthesis screens while a
+// request waits behind the loading layer; only a tutorial veil holds it.
+TEST_F(BagSceneTest, TheBackKeyLeavesUnderTheLoadingLayerButNotUnderTheVeil) {
+  MixedBag();
+  const std::vector<std::pair<const char*, std::function<eng::Node*()>>> screens = {
+      {"bag", [&] { return Show(Mng().m_pBagScene); }},
+      {"equipment", [&] { return Show(Mng().m_pEquipScene); }},
+      {"synthesis", [&] { return Show(Mng().m_pEquipSynScene); }},
+  };
+  for (const auto& [name, show] : screens) {
+    ASSERT_NE(show(), nullptr) << name;
+    Mng().onShowLoading();
+    Step();
+    ASSERT_NE(Mng().m_pLoadingLayer, nullptr) << name;
+    m_Engine.backKey();
+    Step(2);
+    EXPECT_NE(Mng().m_pMainScene, nullptr) << name;
+    EXPECT_EQ(Mng().m_pLoadingLayer, nullptr) << name << ": it left with the screen";
+    EXPECT_FALSE(Mng().IsModalShown()) << name;
+
+    eng::Node* screen = show();
+    ASSERT_NE(screen, nullptr) << name;
+    Mng().CreateHelpFlagLayer();
+    screen->addChild(Mng().m_pHelpFlagLayer);
+    Step();
+    m_Engine.backKey();
+    Step(2);
+    EXPECT_EQ(Mng().m_pMainScene, nullptr) << name << ": the veil holds the key";
+    Mng().m_pHelpFlagLayer->removeFromParentAndCleanup(true);
+    Mng().m_pHelpFlagLayer = nullptr;
+  }
 }
 
 // A drag that starts on a row scrolls the list and opens nothing.

@@ -101,20 +101,23 @@ TEST_F(ChatListTest, NewLinesAddTheirLabelsAndAMovedLogRefillsEveryLine) {
   ChatList* list = MakeList(135, 900);
   EXPECT_EQ(list->getChildrenCount(), 0u);
   list->AddChat(g_PlayerInfo.AddChat(1, 1, "one"));
+  Step();
   EXPECT_EQ(list->getChildrenCount(), 1u);
   // Two lines since the list was last told: both get their labels, so none
   // is left without an owner.
   g_PlayerInfo.AddChat(1, 1, "two");
   list->AddChat(g_PlayerInfo.AddChat(1, 1, "three"));
+  Step();
   EXPECT_EQ(list->getChildrenCount(), 3u);
   EXPECT_EQ(LabelOf(list, 1)->getParent(), list);
 
   for (int i = 3; i < 30; ++i) list->AddChat(g_PlayerInfo.AddChat(1, i == 29 ? 2 : 1, ("n" + std::to_string(i)).c_str()));
+  Step();
   ASSERT_EQ(list->getChildrenCount(), 30u);
   eng::Label* lastLabel = LabelOf(list, 29);
   ASSERT_EQ(g_PlayerInfo.AddChat(2, 0, "newest"), -1);
   list->AddChat(-1);
-  list->ShowChat(0);
+  Step();
   EXPECT_EQ(list->getChildrenCount(), 30u) << "no label is added when the log moved";
   EXPECT_EQ(LabelOf(list, 29), lastLabel) << "labels stay; their texts move";
   EXPECT_EQ(lastLabel->getString(), "newest");
@@ -135,25 +138,54 @@ TEST_F(ChatListTest, MainScreenRedrawsOnEveryNewLineWhileVisible) {
   ASSERT_NE(main, nullptr);
   ChatList* list = main->m_pChatList;
   g_PlayerInfo.AddChat(1, 1, "seen");
+  Step();
   ASSERT_NE(LabelOf(list, 0), nullptr);
   EXPECT_TRUE(m_Engine.isShown(LabelOf(list, 0)));
 
   main->setVisible(false);
   g_PlayerInfo.AddChat(1, 1, "missed");
-  EXPECT_EQ(LabelOf(list, 1), nullptr) << "a hidden main screen is not told";
   Step(2);
+  EXPECT_EQ(LabelOf(list, 1), nullptr) << "a hidden main screen is not told";
   main->setVisible(true);
   g_PlayerInfo.AddChat(1, 1, "back");
+  Step();
   EXPECT_TRUE(m_Engine.isShown(LabelOf(list, 1)));
   EXPECT_TRUE(m_Engine.isShown(LabelOf(list, 2)));
   EXPECT_FLOAT_EQ(Top(list, 2), 350.0f + Height(list, 2));
 
   for (int i = 3; i < 30; ++i) g_PlayerInfo.AddChat(1, 1, ("n" + std::to_string(i)).c_str());
   g_PlayerInfo.AddChat(1, 1, "evicting");
+  Step();
   EXPECT_EQ(LabelOf(list, 29)->getString(), "evicting");
   EXPECT_EQ(LabelOf(list, 0)->getString(), "missed");
   EXPECT_TRUE(m_Engine.isShown(LabelOf(list, 29)));
   EXPECT_FALSE(m_Engine.isShown(LabelOf(list, 0))) << "only the newest lines fit below 610";
+}
+
+// A burst of lines within one frame costs one layout at that frame: nothing
+// is drawn line by line, and the frame shows the newest lines in place.
+TEST_F(ChatListTest, ABurstOfLinesIsLaidOutOnceAtTheFrame) {
+  ChatList* list = MakeList(135, 900);
+  list->AddChat(g_PlayerInfo.AddChat(1, 1, "before"));
+  Step();
+  eng::Label* first = LabelOf(list, 0);
+  ASSERT_NE(first, nullptr);
+  const eng::Vec2 placed = first->getPosition();
+  for (int i = 0; i < 2000; ++i) list->AddChat(g_PlayerInfo.AddChat(2, 0, ("flood " + std::to_string(i)).c_str()));
+  list->ShowChat(2);
+  EXPECT_TRUE(list->IsLayoutPending());
+  EXPECT_EQ(first->getString(), "before") << "no label is refilled before the frame";
+  EXPECT_EQ(first->getPosition(), placed);
+  Step();
+  EXPECT_FALSE(list->IsLayoutPending());
+  EXPECT_EQ(LabelOf(list, 29)->getString(), "flood 1999");
+  EXPECT_EQ(LabelOf(list, 0)->getString(), "flood 1970");
+  EXPECT_FLOAT_EQ(Top(list, 29), 135.0f + Height(list, 29)) << "the newest sits on the bottom";
+  EXPECT_FLOAT_EQ(Top(list, 28), Top(list, 29) + Height(list, 28));
+  g_PlayerInfo.AddChat(1, 1, "other channel");
+  list->AddChat(-1);
+  Step();
+  EXPECT_FALSE(m_Engine.isShown(LabelOf(list, 29))) << "the filter set while lines waited holds";
 }
 
 }  // namespace

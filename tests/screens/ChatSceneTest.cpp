@@ -4,6 +4,7 @@
 #include "tests/screens/MainScreenFixture.h"
 
 #include "engine/Keyboard.h"
+#include "engine/Services.h"
 #include "screens/social/ChatScene.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ChatList.h"
@@ -116,6 +117,24 @@ TEST_F(ChatSceneTest, LinesFromOthersAreDrawnAsTheyArrive) {
   EXPECT_EQ(ShownLines(chat), (std::vector<std::string>{"[Rook]:[anyone here?]"}));
   Deliver(lwtest::Body(MSG_STOC_Chat_Error).b);
   EXPECT_EQ(TipText(), Text("tip_chat_error"));
+}
+
+TEST_F(ChatSceneTest, OthersLinesAndTipsAreSaidUnlessChatSpeechIsOff) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  Connect();
+  ChatScene* chat = Open();
+  ASSERT_NE(chat, nullptr);
+  Deliver(lwtest::Body(MSG_STOC_Chat).I(1).I(1).I(0).I(0).F("Rook", 32).F("anyone here?", 64).b);
+  Deliver(lwtest::Body(MSG_STOC_Chat_Error).b);
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{"[Rook]:[anyone here?]", Text("tip_chat_error")}));
+  speech->clear();
+  Mng().onHideTipWnd();
+  eng::Services::settings().setInt(PlayerInfo::kSpeakChatSetting, 0);
+  Deliver(lwtest::Body(MSG_STOC_Chat).I(1).I(1).I(0).I(0).F("Rook", 32).F("still here?", 64).b);
+  EXPECT_EQ(speech->lines(), std::vector<std::string>{}) << "chat speech switched off";
+  EXPECT_EQ(ShownLines(chat).back(), "[Rook]:[still here?]") << "the line is still shown";
+  eng::Services::settings().setInt(PlayerInfo::kSpeakChatSetting, 1);
 }
 
 TEST_F(ChatSceneTest, TheKeyboardLiftsTheWholeScreenAboveIt) {

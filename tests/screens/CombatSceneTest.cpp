@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Menu.h"
+#include "engine/Services.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchMonsterScene.h"
@@ -68,9 +69,21 @@ class CombatSceneTest : public GameScreenTest {
   // Lets a whole story be told.
   void TellAll() { StepFor(12); }
 
+  // The lines' texts in order. Each must also lie where it is read: line n
+  // at (62, 420 - 40 n), downward from the first, its parts 10 points apart.
   static std::vector<std::string> Lines(const eng::Node* layer) {
     std::vector<std::string> out;
-    for (const eng::Node* holder : layer->getChildren()) out.push_back(StoryLine::LineText(holder));
+    for (const eng::Node* holder : layer->getChildren()) {
+      out.push_back(StoryLine::LineText(holder));
+      const float n = static_cast<float>(out.size() - 1);
+      EXPECT_EQ(holder->getPosition(), eng::Vec2(62, 420 - StoryLine::kLineStep * n)) << out.back();
+      float x = 0;
+      for (const eng::Node* part : holder->getChildren()) {
+        EXPECT_FLOAT_EQ(part->getPositionX(), x) << out.back();
+        EXPECT_FLOAT_EQ(part->getPositionY(), 0) << out.back();
+        x += part->getContentSize().width + StoryLine::kPartGap;
+      }
+    }
     return out;
   }
 
@@ -246,6 +259,76 @@ TEST_F(CombatSceneTest, LinesShowOneASecondAndTheMenuHalfASecondAfterTheLast) {
     EXPECT_EQ(shown, m.linesShown) << "at " << m.at;
     EXPECT_EQ(Shown(screen->m_pMenu), m.menu) << "at " << m.at;
   }
+}
+
+TEST_F(CombatSceneTest, ATapOrEnterShowsTheRestOfTheStoryAtOnce) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  for (const bool byKey : {false, true}) {
+    SetMonster(0, 1);
+    SetExchange({0});
+    TouchMonsterScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    StepFor(1.3f);
+    const auto& lines = screen->m_pDescLayer->getChildren();
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_FALSE(Shown(lines.back()));
+    ASSERT_EQ(speech->lines().size(), 2u) << "the lines shown so far are said";
+    if (byKey) {
+      Director()->queueNavKey(eng::NavKey::Enter);
+    } else {
+      Director()->queueTouch(eng::TouchPhase::Began, 3, {320, 600});
+      Step();
+      Director()->queueTouch(eng::TouchPhase::Ended, 3, {320, 600});
+    }
+    Step();
+    for (const eng::Node* line : lines) EXPECT_TRUE(Shown(line)) << (byKey ? "Enter" : "tap");
+    EXPECT_TRUE(Shown(screen->m_pMenu)) << "the buttons come forward";
+    std::vector<std::string> told;
+    for (const eng::Node* line : lines) told.push_back(StoryLine::LineText(line));
+    // With keys, the focus then says the button it lands on: an ambush
+    // offers only the way back.
+    if (byKey) told.push_back(Text("btn_back"));
+    EXPECT_EQ(speech->lines(), told) << "the rest is said, once";
+    StepFor(5);
+    EXPECT_EQ(speech->lines().size(), told.size()) << "nothing is told twice";
+    if (byKey) {
+      EXPECT_EQ(Director()->getFocus()->focused(), screen->m_pBackItem);
+    }
+    Director()->replaceScene(eng::Scene::create());
+    Step();
+    speech->clear();
+  }
+}
+
+TEST_F(CombatSceneTest, EffectsSoundAsTheirLinesAppearAndFollowTheMusicSwitch) {
+  using E = std::vector<std::string>;
+  // Struck back and killed: the player's blow, the strike back, the kill.
+  SetMonster(0, 1);
+  SetExchange({6, 0, 1, 0, 45, 1, 20});
+  TouchMonsterScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  StepFor(3.1f);
+  EXPECT_EQ(m_pMusic->effects(), E{}) << "the blow's line is not shown yet";
+  StepFor(0.2f);
+  EXPECT_EQ(m_pMusic->effects(), E{"sfx_hit.wav"});
+  TellAll();
+  EXPECT_EQ(m_pMusic->effects(), (E{"sfx_hit.wav", "sfx_hit.wav", "sfx_kill.wav"}));
+  Tap(eng::test::HeadlessEngine::worldCentre(screen->m_pBackItem));
+  EXPECT_EQ(m_pMusic->effects().back(), "sfx_click.wav") << "a button press";
+
+  eng::Services::settings().setInt("music", 0);
+  const size_t before = m_pMusic->effects().size();
+  SetMonster(0, 1);
+  SetExchange({6, 0, 1, 0, 45, 1, 20});
+  Director()->replaceScene(eng::Scene::create());
+  Step();
+  screen = Open();
+  ASSERT_NE(screen, nullptr);
+  TellAll();
+  Tap(eng::test::HeadlessEngine::worldCentre(screen->m_pBackItem));
+  EXPECT_EQ(m_pMusic->effects().size(), before) << "the music switch silences the effects too";
+  eng::Services::settings().setInt("music", 1);
 }
 
 TEST_F(CombatSceneTest, TheBackKeyWorksOnlyWhenTheBackButtonCould) {

@@ -90,7 +90,7 @@ TEST_F(DeathReviveTest, ThePriceGrowsWithEachRevivalUpToTheLimit) {
     int shownPrice;    // the table's price
     uint32_t asked;    // the client's own gold test and charge
   } cases[] = {{0, 1, 10, 10}, {1, 2, 20, 20}, {3, 4, 80, 40}, {8, 9, 2560, 90},
-               {12, 13, 2560, 130}, {20, 21, 0, 210}, {-1, 0, 10, 10}};
+               {12, 13, 2560, 130}, {19, 20, 2560, 200}, {20, 21, 0, 210}, {-1, 0, 10, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     SDBCommunityAttr& a = g_PlayerInfo.m_Attr;
@@ -102,7 +102,7 @@ TEST_F(DeathReviveTest, ThePriceGrowsWithEachRevivalUpToTheLimit) {
     std::snprintf(price, sizeof price, "%s %d %s\r\n%s %d %s", Text("text_live_you").c_str(), c.shownNumber,
                   Text("text_live_nub").c_str(), Text("text_live_gold").c_str(), c.shownPrice,
                   Text("text_gold").c_str());
-    const bool limited = c.count > 19;
+    const bool limited = c.count >= 20;  // the button shows at 19 revivals, not at 20
     EXPECT_EQ(screen->m_pPriceLabel->getString(), limited ? Text("text_resive_no") : std::string(price));
     EXPECT_EQ(Shown(screen->m_pReviveItem), !limited);
     EXPECT_NE(Button("btn_buy_gold"), nullptr);

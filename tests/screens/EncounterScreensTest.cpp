@@ -4,7 +4,9 @@
 // screen; and both screens opened by the encounter kind from the server.
 #include <functional>
 
+#include "engine/Services.h"
 #include "screens/game/DeadScene.h"
+#include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchTrapScene.h"
 #include "tests/screens/MainScreenFixture.h"
@@ -123,6 +125,29 @@ TEST_F(EncounterScreensTest, ItemNameAndDescriptionByKindSlotAndCount) {
     screen->onBack(nullptr);
     Step(2);
   }
+}
+
+TEST_F(EncounterScreensTest, TheItemAndTheTrapAreSaidAsTheyAreRead) {
+  auto speech = std::make_shared<eng::RecordingSpeech>();
+  eng::Services::setSpeech(speech);
+  const SItemData* drug = Medicine();
+  ASSERT_NE(drug, nullptr);
+  SetItem(drug->m_nID, 3);
+  TouchItemScene* item = Open(Mng().m_pTouchItemScene);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(speech->lines(), (std::vector<std::string>{item->m_pTypeLabel->getString(), item->m_pNameLabel->getString(),
+                                                       item->m_pDescLabel->getString()}));
+  speech->clear();
+  item->onBack(nullptr);
+  Step(2);
+
+  g_PlayerInfo.m_TouchTrap.Clear();
+  g_PlayerInfo.m_TouchTrap.m_nDamage = 7;
+  TouchTrapScene* trap = Open(Mng().m_pTouchTrapScene);
+  ASSERT_NE(trap, nullptr);
+  ASSERT_GE(StoryLines(trap).size(), 3u);
+  EXPECT_EQ(speech->lines(), StoryLines(trap)) << "every line of the trap, at once";
+  EXPECT_EQ(m_pMusic->effects(), std::vector<std::string>{"sfx_hit.wav"}) << "the damage line sounds";
 }
 
 TEST_F(EncounterScreensTest, AnUnknownItemShowsTheAssertionBoxAndEmptyTexts) {
@@ -253,6 +278,62 @@ TEST_F(EncounterScreensTest, TheServerOpensEachEncounterAfterItsRecord) {
   EXPECT_EQ(StoryLines(screen).size(), 4u) << "the death line";
   EXPECT_NE(Button(Text("btn_no_dead")), nullptr);
   EXPECT_EQ(g_PlayerInfo.m_TouchTrap.m_nDamage, 99);
+}
+
+// The answers that end a request: each hides the loading layer, and only
+// the codes with a text show a tip.
+TEST_F(EncounterScreensTest, RefusedSearchesAndAttacksSayWhyOrNothing) {
+  ShowMain();
+  Connect();
+  struct Case {
+    lwtest::Bytes answer;
+    const char* tip;  // null: no tip
+  } cases[] = {
+      {Body(MSG_STOC_Map_Search_Error, {-1}), "tip_tili_no"},
+      {Body(MSG_STOC_Map_Search_Error, {-2}), nullptr},
+      {Body(MSG_STOC_Attack_Player_Error, {-2}), "tip_attack_player_no"},
+      {Body(MSG_STOC_Attack_Player_Error, {-3}), "tip_attack_player_scene"},
+      {Body(MSG_STOC_Attack_Player_Error, {-4}), "tip_attack_player_dead"},
+      {Body(MSG_STOC_Attack_Player_Error, {-5}), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip ? c.tip : "no tip");
+    Mng().onShowLoading();
+    Step();
+    ASSERT_NE(Mng().m_pLoadingLayer.get(), nullptr);
+    Deliver(c.answer);
+    EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr);
+    if (c.tip) {
+      EXPECT_EQ(TipString(), Text(c.tip));
+      Mng().onHideTipWnd();
+    } else {
+      EXPECT_EQ(Mng().m_pTipWnd, nullptr) << "the loading layer only goes";
+    }
+    EXPECT_NE(Mng().m_pMainScene, nullptr);
+  }
+}
+
+// 920126 outside a travel: "nothing" met on arrival opens the combat screen;
+// an item while the item screen shows opens no second one.
+TEST_F(EncounterScreensTest, EncounterKindsOutsideATravel) {
+  ShowMain();
+  Connect();
+  Deliver(Body(MSG_STOC_Touch_Type, {3, 1}));
+  StepFor(2.5f);
+  Step();
+  EXPECT_NE(Mng().m_pTouchMonsterScene, nullptr) << "kind 3 on arrival, no travel screen";
+  EXPECT_EQ(Mng().m_pTipWnd, nullptr) << "not the nothing-found tip";
+
+  Deliver({Body(MSG_STOC_Touch_Item, {0, Medicine()->m_nID, 2, 0, 1, -1, 0}), Body(MSG_STOC_Touch_Type, {1, 0})});
+  TouchItemScene* item = Mng().m_pTouchItemScene;
+  ASSERT_NE(item, nullptr);
+  Mng().onShowLoading();
+  Step();
+  Deliver(Body(MSG_STOC_Touch_Type, {1, 0}));
+  Step(2);
+  EXPECT_EQ(Mng().m_pTouchItemScene, item) << "the same screen stays";
+  EXPECT_EQ(FindAll<TouchItemScene>().size(), 1u);
+  EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr);
 }
 
 }  // namespace

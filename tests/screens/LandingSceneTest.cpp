@@ -362,5 +362,16 @@ TEST_F(LandingSceneTest, BackKeyClosesTheOverlayThenEndsTheProgram) {
   EXPECT_TRUE(Director()->isEnded());
 }
 
+TEST_F(LandingSceneTest, OnADesktopTheBackKeyAsksFirst) {
+  Mng().m_bAskBeforeQuit = true;
+  ShowLanding();
+  m_Engine.backKey();
+  EXPECT_FALSE(Director()->isEnded());
+  ASSERT_NE(Mng().m_pTipWnd, nullptr);
+  EXPECT_EQ(Mng().m_pTipWnd->getType(), TipWnd::TIP_QUIT);
+  Mng().m_pTipWnd->onOK(nullptr);
+  EXPECT_TRUE(Director()->isEnded());
+}
+
 }  // namespace
 }  // namespace screentest

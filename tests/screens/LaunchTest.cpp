@@ -24,6 +24,7 @@ class LaunchTest : public AppScreenTest {
 };
 
 TEST_F(LaunchTest, LaunchBuildsOnceAndRunsTheIntro) {
+  eng::SetVerboseLog(true);  // the build's steps are traced
   ASSERT_TRUE(m_App.applicationDidFinishLaunching({1280, 2000}));
   EXPECT_EQ(g_MainApp.IsBuild(), 1);
   // Show-all: the whole design area at one scale, borders top and bottom.

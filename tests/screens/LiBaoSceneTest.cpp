@@ -122,6 +122,38 @@ TEST_F(LiBaoSceneTest, ASecondAnswerAndOneAfterLeavingAreDropped) {
   EXPECT_EQ(g_PlayerInfo.m_Attr.m_nGold, 78u);
 }
 
+TEST_F(LiBaoSceneTest, UnderTheGiftPanelTheFieldAndBackButtonTakeNothing) {
+  Connect();
+  LiBaoScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  Type(s, "WELCOME");
+  ASSERT_TRUE(s->m_pTextField->getAction()) << "the field holds the keyboard";
+  Deliver(Gift({10302, 1}, 0));
+  ASSERT_NE(s->m_pGiftPanel, nullptr);
+  EXPECT_FALSE(s->m_pTextField->getAction()) << "the keyboard is closed";
+
+  // A tap on the field's place (under the gift rows), then typing.
+  const eng::Vec2 field = eng::test::HeadlessEngine::worldCentre(s->m_pTextField);
+  m_Engine.tap(field);
+  m_Engine.typeText("X");
+  EXPECT_FALSE(s->m_pTextField->getAction());
+  EXPECT_EQ(Director()->getKeyboard()->attachedClient(), nullptr);
+  EXPECT_EQ(s->m_pTextField->getString(), "WELCOME");
+
+  // The back button under the panel leads nowhere; the panel's OK does.
+  eng::MenuItem* back = nullptr;
+  for (eng::Node* n : s->m_pMenu->getChildren())
+    if (auto* item = dynamic_cast<eng::ImageMenuItem*>(n); item && UiBuild::CaptionOf(item)->getString() == Text("btn_back"))
+      back = item;
+  ASSERT_NE(back, nullptr);
+  m_Engine.tap(eng::test::HeadlessEngine::worldCentre(back));
+  Step(3);
+  EXPECT_EQ(Mng().m_pLiBaoScene, s);
+  m_Engine.tapNode(ShownLabel(Text("btn_ok")));
+  Step(3);
+  EXPECT_NE(Mng().m_pShopScene, nullptr);
+}
+
 TEST_F(LiBaoSceneTest, TheFieldTakesTwelveBytes) {
   LiBaoScene* s = Open();
   ASSERT_NE(s, nullptr);

@@ -192,6 +192,34 @@ TEST_F(MapTravelTest, TheCountdownShowsFiveToZeroThenWaitsForTheServer) {
   EXPECT_EQ(Mng().m_pMoveScene, move) << "no confirmation yet";
 }
 
+TEST_F(MapTravelTest, AMoveNeverAnsweredEndsTheSessionAtTheDeadline) {
+  m_pSettings->setInt("RequestTimeout", 8);
+  ASSERT_NE(OpenTravel(7), nullptr);
+  StepFor(7.5f);
+  EXPECT_NE(Mng().m_pMoveScene, nullptr) << "still waiting";
+  StepFor(1.0f);
+  Step(2);
+  EXPECT_FALSE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_NE(Mng().m_pLandingScene, nullptr);
+  EXPECT_EQ(TipString(), Text("tip_server_del"));
+}
+
+TEST_F(MapTravelTest, AnAnsweredMoveHasNoDeadline) {
+  m_pSettings->setInt("RequestTimeout", 8);
+  // Confirmed: the arrival screen stays past the deadline.
+  ASSERT_NE(OpenTravel(7), nullptr);
+  Deliver({Body(MSG_STOC_Touch_Type, {3, 1}), Body(MSG_STOC_Player_Move, {1, 7})});
+  StepFor(10.0f);
+  EXPECT_TRUE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_NE(Mng().m_pMainScene, nullptr);
+  // Refused: its tip waits for the player as long as it takes.
+  ASSERT_NE(OpenTravel(8), nullptr);
+  Deliver(Body(MSG_STOC_Player_Move, {-1, 8}));
+  StepFor(10.0f);
+  EXPECT_TRUE(g_MainApp.m_SocketMng.IsBuild());
+  EXPECT_EQ(TipString(), Text("tip_move_error"));
+}
+
 TEST_F(MapTravelTest, ArrivalOpensAtTheLaterOfCountdownAndConfirmation) {
   // Early confirmation: the arrival waits for the countdown (about six seconds).
   ASSERT_NE(OpenTravel(7), nullptr);

@@ -71,6 +71,20 @@ TEST_F(PopUpTest, LevelUpNoticeFromTheServerOutsideTheTutorial) {
   EXPECT_EQ(m_nBaseTaps, 1);
 }
 
+TEST_F(PopUpTest, ABurstOfLevelsShowsOneNoticeWithTheLatestLevel) {
+  Connect();
+  for (int level = 2; level <= 40; ++level) Deliver(Body(MSG_STOC_Player_LevelUP, {level}));
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nLV, 40);
+  auto notices = FindAll<LevelUPLayer>();
+  ASSERT_EQ(notices.size(), 1u);
+  ASSERT_NE(OnlyButton(notices[0]), nullptr);
+  m_Engine.tapNode(OnlyButton(notices[0]));
+  Step();
+  EXPECT_TRUE(FindAll<LevelUPLayer>().empty()) << "one OK closes it";
+  Deliver(Body(MSG_STOC_Player_LevelUP, {41}));
+  EXPECT_EQ(FindAll<LevelUPLayer>().size(), 1u) << "the next level has its own";
+}
+
 TEST_F(PopUpTest, NoLevelUpNoticeDuringTheTutorial) {
   Connect();
   g_PlayerInfo.m_Attr.m_nHelpStep = 4;

@@ -6,6 +6,8 @@
 // buttons to the gift codes and back.
 #include "tests/screens/MainScreenFixture.h"
 
+#include <map>
+
 #include "desktop/HostServices.h"
 #include "desktop/PaymentSimulator.h"
 #include "screens/social/InApp.h"
@@ -228,6 +230,7 @@ TEST_F(ShopSceneTest, AHostThatNeverAnswersKeepsThePaymentOpenAndBlocksASecond) 
   ShopScene* s = Open(2);
   ASSERT_NE(s, nullptr);
   Buy(Row(s, 0));
+  eng::SetVerboseLog(true);  // each poll is traced only then
   const size_t before = PollLines();
   Advance(3.1f);
   EXPECT_GE(PollLines() - before, 5u) << "asked every half second";
@@ -314,6 +317,22 @@ TEST_F(ShopSceneTest, AnOfferWhoseItemIsMissingIsNotShown) {
   EXPECT_FALSE(Row(s, 1)->m_bShow);
   EXPECT_FALSE(Row(s, 1)->m_pBuy->isVisible()) << "its button cannot buy what another row showed";
   EXPECT_TRUE(Row(s, 2)->m_bShow);
+}
+
+TEST_F(ShopSceneTest, LongPackageTextsAreCutAtACharacter) {
+  auto& texts = Mng().m_ReadXml.m_mapText;
+  const std::map<std::string, std::string> saved = texts;
+  std::string name, desc;
+  for (int i = 0; i < 11; ++i) name += "金";  // 33 bytes for a 32-byte field
+  for (int i = 0; i < 43; ++i) desc += "袋";  // 129 bytes for 128
+  texts["android_shop_01"] = name;
+  texts["android_shopdesc_01"] = desc;
+  g_InApp.InShopData();
+  const SInAppShop& s = g_InApp.m_Shop[0];
+  EXPECT_EQ(std::string(s.m_szName), name.substr(0, 30));
+  EXPECT_EQ(std::string(s.m_szDesc), desc.substr(0, 126));
+  texts = saved;
+  g_InApp.InShopData();
 }
 
 TEST_F(ShopSceneTest, GiftCodesAndBackLeaveTheShop) {

@@ -404,6 +404,24 @@ TEST_F(TutorialTest, BackKeyOnTheMainScreenIsIgnoredUnderTheVeil) {
   Mng().onHideTipWnd();
 }
 
+TEST_F(TutorialTest, StrayTourAnswersOutsideTheTourChangeNothing) {
+  HelpStep() = 0;
+  ShowMain();
+  Connect();
+  for (uint32_t answer : {MSG_STOC_Help_Item_Use, MSG_STOC_Help_Equip_Use}) {
+    Deliver(Body(answer));
+    Step();
+    EXPECT_EQ(HelpStep(), 0) << answer;
+    EXPECT_FALSE(Mng().IsModalShown()) << answer;
+    EXPECT_TRUE(FindAll<HelpFlagLayer>().empty()) << answer;
+    EXPECT_TRUE(FindAll<LevelUPLayer>().empty()) << answer;
+  }
+  m_Engine.backKey();
+  ASSERT_NE(Tip(), nullptr) << "the back key still asks to log out";
+  EXPECT_EQ(Tip()->getType(), TipWnd::TIP_LOGOUT);
+  Mng().onHideTipWnd();
+}
+
 // The hints on the real bag and equipment screens: the copies lead there,
 // the hint shows on entrance, the equipment list opens inside the veil, and
 // the weapon put on shows in its slot once the level-up is closed.

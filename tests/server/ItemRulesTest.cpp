@@ -169,6 +169,44 @@ TEST_F(ItemRulesTest, ABookPastTheCurveRaisesTheLevel) {
   EXPECT_EQ(stored->exp, 50u);
 }
 
+// Exactly what the next level needs raises it; one point short does not.
+TEST_F(ItemRulesTest, ExperienceOfExactlyTheLevelsNeedLevelsUp) {
+  struct Case {
+    int lv;
+    uint32_t exp;  // before the book's 100
+    int lvAfter;
+    uint32_t expAfter;
+  };
+  // Level 1 needs 100, level 2 needs 300.
+  std::unique_ptr<GameClient> c;
+  for (const Case& k : std::vector<Case>{{1, 0, 2, 0}, {2, 199, 2, 299}, {2, 200, 3, 0}, {1, 300, 3, 0}, {1, 299, 2, 299}}) {
+    SCOPED_TRACE(testing::Message() << "level " << k.lv << " with " << k.exp);
+    const Seed seed = [&](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
+      r.lv = k.lv;
+      r.exp = k.exp;
+      EXPECT_TRUE(b.Add({kBook, 1}, rng));  // slot 2: the last case's book was used up
+    };
+    if (!c) {
+      c = Amy(seed);
+    } else {
+      c.reset();
+      ASSERT_EQ(server_->Stop(), 0);
+      Edit(seed);
+      ASSERT_TRUE(server_->Start()) << server_->LogText();
+      c = Enter("amy");
+    }
+    const auto got = Ask(*c, Req(MSG_CTOS_Item_User, {2}), MSG_STOC_Item_User);
+    int levels = 0;
+    for (const Answer& a : got) levels += a.id == MSG_STOC_Player_LevelUP;
+    EXPECT_EQ(levels, k.lvAfter - k.lv);
+    const auto stored = Stored();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lv, k.lvAfter);
+    EXPECT_EQ(stored->exp, k.expAfter);
+    EXPECT_EQ(stored->bag.size(), 2u);
+  }
+}
+
 TEST_F(ItemRulesTest, RefusedUsesChangeNothing) {
   // Slot 2 holds snares, which set a trap (ServerWorldTest): the slots past it hold nothing.
   auto c = Amy([](srv::Role&, srv::Bag& b, std::mt19937_64& rng) { EXPECT_TRUE(b.Add({kSnare, 3}, rng)); });
@@ -301,6 +339,24 @@ TEST_F(ItemRulesTest, SynthesisUsesUnwornMaterialAndTellsEveryone) {
   const auto stored = Stored();
   ASSERT_EQ(stored->bag.size(), 4u);
   EXPECT_EQ(stored->worn[0], 0) << "the worn piece stays";
+}
+
+// Two sticks of grade 0, one of them worn: tier 1 needs two unworn, so it is
+// refused, though the worn one is the only other piece of that grade.
+TEST_F(ItemRulesTest, SynthesisNeverTakesTheWornPiece) {
+  auto c = Amy([](srv::Role& r, srv::Bag& b, std::mt19937_64& rng) {
+    EXPECT_TRUE(b.Add({kStick, 2, 0}, rng));  // slots 2 and 3
+    r.worn[0] = r.bag[2].equipIndex;
+  });
+  const auto before = Stored();
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->bag.size(), 4u);
+  const auto got = Ask(*c, Req(MSG_CTOS_Equip_Syn, {kStick, 1}), MSG_STOC_Equip_Syn_Result);
+  ASSERT_EQ(Ids(got), (std::vector<uint32_t>{MSG_STOC_Equip_Syn_Result}));
+  EXPECT_EQ(got[0].firstInt(), 0);
+  const auto after = Stored();
+  ASSERT_EQ(after->bag.size(), 4u) << "nothing was taken";
+  EXPECT_EQ(after->worn[0], before->worn[0]);
 }
 
 class BagExtensionTest : public ItemRulesTest {

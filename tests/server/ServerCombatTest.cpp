@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/Sql.h"
+#include "server/Storage.h"
 #include "tests/server/ServerFixture.h"
 
 namespace lwtest {
@@ -468,6 +469,85 @@ TEST_F(PlayerCounterTest, AVictimWhoseStrikeBackKillsWinsTheFight) {
   EXPECT_EQ(FixedText(line.bytes(32)), "Beta") << "the winner is the attacker of the log line";
   line.bytes(32);
   EXPECT_EQ(FixedText(line.bytes(32)), "Alpha");
+}
+
+// Two players, Alpha at level 1 and Beta at level 3: the experience of a
+// kill is the victim's level's, and a death starts the killer's streak again.
+class PlayerStreakTest : public CombatTest {
+  std::string Extra() const override {
+    return "encounter_plan = player, player, player, player\nattack_plan = kill, kill, counter_kill, kill\n";
+  }
+
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    if (HasFatalFailure()) return;
+    {
+      auto a = Connect();
+      auto b = Connect();
+      ASSERT_GT(a->Play("alpha", "password", "Alpha"), 0);
+      ASSERT_GT(b->Play("beta", "password", "Beta"), 0);
+    }
+    ASSERT_EQ(server_->Stop(), 0);
+    {
+      srv::Storage store(server_->DbPath(), "normal");
+      auto beta = store.loadRoleOfAccount(2);
+      ASSERT_TRUE(beta);
+      ASSERT_EQ(beta->name, "Beta");
+      beta->lv = 3;
+      store.beginTurn();
+      store.saveRole(*beta);
+      store.commitTurn();
+    }
+    ASSERT_TRUE(server_->Start()) << server_->LogText();
+    a_ = Rejoin("alpha", "password");
+    b_ = Rejoin("beta", "password");
+    ASSERT_TRUE(a_ && b_);
+    a_->Until(MSG_STOC_Player_EnterGame);
+    b_->Until(MSG_STOC_Player_EnterGame);
+  }
+  // Alpha meets Beta and attacks; the answers to the attack.
+  std::vector<Answer> Fight() {
+    EXPECT_TRUE(Matches(Search(*a_), {{MSG_STOC_Player_TiLi}, {MSG_STOC_Touch_Monster}, {MSG_STOC_Touch_Type, {5, 0}}}));
+    return Attack(*a_);
+  }
+  static void Revive(GameClient& c) {
+    ASSERT_EQ(Ask(c, srv::BodyWriter(MSG_CTOS_Revive), MSG_STOC_Revive_Result).back().firstInt(), 1);
+    c.Until(MSG_STOC_Player_HP);
+  }
+  static uint32_t ExpOf(const std::vector<Answer>& got) {
+    const int at = Find(got, MSG_STOC_Player_Exp);
+    if (at < 0) return 0;
+    auto r = got[static_cast<size_t>(at)].reader();
+    r.i32();
+    return r.u32();
+  }
+
+  std::unique_ptr<GameClient> a_, b_;
+};
+
+TEST_F(PlayerStreakTest, AKillPaysTheVictimsLevelAndADeathRestartsTheStreak) {
+  EXPECT_EQ(ExpOf(Fight()), 30u) << "10 for each of the victim's three levels, not the killer's one";
+  Revive(*b_);
+  EXPECT_EQ(ExpOf(Fight()), 60u);
+  Revive(*b_);
+  ASSERT_GE(Find(Fight(), MSG_STOC_Player_Dead_Time), 0) << "Beta strikes back and kills";
+  Revive(*a_);
+  ASSERT_GE(Find(Fight(), MSG_STOC_Kill_Nub), 0);
+
+  // The attack log, oldest first: who killed whom, with which streak.
+  const auto log = Ask(*a_, With(MSG_CTOS_Attack_List, 1), MSG_STOC_Attack_List_End);
+  std::vector<std::pair<std::string, int>> lines;
+  for (const Answer& x : log) {
+    if (x.id != MSG_STOC_Attack_List) continue;
+    auto r = x.reader();
+    r.u32(), r.u32(), r.i32();
+    const std::string attacker(FixedText(r.bytes(32)));
+    r.bytes(32), r.bytes(32), r.i32();
+    lines.emplace_back(attacker, r.i32());
+  }
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{{"Alpha", 1}, {"Alpha", 2}, {"Beta", 1}, {"Alpha", 1}}))
+      << "the kill after Alpha's death starts a new streak";
 }
 
 // Unplanned fights: one seed, the same bytes; another seed, others.

@@ -1,7 +1,9 @@
-// lw_musicgen: synthesises the game's two background loops as 16-bit mono WAV.
+// lw_musicgen: synthesises the game's two background loops and its short
+// sound effects as 16-bit mono WAV.
 //
 //   lw_musicgen main OUT.wav      calm, tense, dark ambient (24 s)
 //   lw_musicgen loading OUT.wav   a gentle pulse (12 s)
+//   lw_musicgen click|hit|kill|death|levelup|pickup OUT.wav   an effect (under 2 s)
 //
 // Every sound is a pure function of time and a fixed seed, so the output is
 // the same on every build. Each loop's modulations complete whole cycles over
@@ -226,10 +228,55 @@ std::vector<double> composeLoading() {
     return reverbLoop(mixBuf, 0.3, 0.8);
 }
 
-bool writeWav(const std::vector<double>& samples, const std::string& path) {
+// Effects: every note ends inside its buffer, so nothing wraps.
+std::vector<double> effectBuffer(double seconds) { return std::vector<double>(static_cast<size_t>(seconds * kRate), 0.0); }
+
+// A burst of low-passed noise, falling away fast: a blow landing.
+void addKnock(std::vector<double>& out, double start, double cutoff, double gain, double decay) {
+    Noise noise(0x51u);
+    OnePole lp;
+    size_t s0 = static_cast<size_t>(start * kRate);
+    for (size_t i = s0; i < out.size(); ++i) {
+        double t = static_cast<double>(i - s0) / kRate;
+        out[i] += gain * std::min(1.0, t / 0.002) * std::exp(-t / decay) * lp.run(noise.next(), cutoff);
+    }
+}
+
+std::vector<double> composeEffect(const std::string& name) {
+    std::vector<double> out;
+    if (name == "click") {  // a button press: one short, bright tick
+        out = effectBuffer(0.1);
+        addPulse(out, 0.0, 1600.0, 1.0, 0.012);
+    } else if (name == "hit") {  // a blow: a knock over a low thump
+        out = effectBuffer(0.65);
+        addKnock(out, 0.0, 1800.0, 1.0, 0.05);
+        addThump(out, 0.0, 70.0, 0.9);
+    } else if (name == "kill") {  // a foe falls: two thumps, a low bell
+        out = effectBuffer(1.3);
+        addThump(out, 0.0, 80.0, 0.9);
+        addThump(out, 0.18, 60.0, 0.8);
+        addBell(out, 0.2, noteHz(50), 0.5, 0.2);
+    } else if (name == "death") {  // the player dies: a falling minor line
+        out = effectBuffer(1.9);
+        const int notes[] = {62, 58, 55, 50};
+        for (int k = 0; k < 4; ++k) addBell(out, 0.3 * k, noteHz(notes[k]), 0.6, 0.16);
+        addThump(out, 0.9, 50.0, 0.7);
+    } else if (name == "levelup") {  // rising bells
+        out = effectBuffer(1.4);
+        const int notes[] = {74, 77, 81, 86};
+        for (int k = 0; k < 4; ++k) addBell(out, 0.12 * k, noteHz(notes[k]), 0.5, 0.16);
+    } else if (name == "pickup") {  // two quick bells
+        out = effectBuffer(0.5);
+        addBell(out, 0.0, noteHz(81), 0.5, 0.05);
+        addBell(out, 0.07, noteHz(88), 0.5, 0.05);
+    }
+    return out;
+}
+
+bool writeWav(const std::vector<double>& samples, const std::string& path, double peakLevel = 0.89) {
     double peak = 1e-9;
     for (double s : samples) peak = std::max(peak, std::fabs(s));
-    double gain = 0.89 / peak;  // about -1 dBFS
+    double gain = peakLevel / peak;  // 0.89: about -1 dBFS
     std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i] * gain, -1.0, 1.0) * 32767.0));
@@ -263,18 +310,24 @@ bool writeWav(const std::vector<double>& samples, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: lw_musicgen main|loading OUT.wav\n");
+        std::fprintf(stderr, "usage: lw_musicgen main|loading|click|hit|kill|death|levelup|pickup OUT.wav\n");
         return 2;
     }
     std::string kind = argv[1];
     std::vector<double> samples;
+    // Effects peak lower than the music (about -6 dBFS): they sound over it.
+    double peak = 0.89;
     if (kind == "main") samples = composeMain();
     else if (kind == "loading") samples = composeLoading();
     else {
-        std::fprintf(stderr, "lw_musicgen: unknown loop '%s'\n", kind.c_str());
+        samples = composeEffect(kind);
+        peak = 0.5;
+    }
+    if (samples.empty()) {
+        std::fprintf(stderr, "lw_musicgen: unknown sound '%s'\n", kind.c_str());
         return 2;
     }
-    if (!writeWav(samples, argv[2])) {
+    if (!writeWav(samples, argv[2], peak)) {
         std::fprintf(stderr, "lw_musicgen: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,6 +1,9 @@
-// The packaged music loops and the CJK font.
+// The packaged music loops, the sound effects and the CJK font.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "tests/unit/art/SheetFiles.h"
 
@@ -67,6 +70,27 @@ TEST(Music, ScannerRejectsBytesThatAreNotMp3) {
     std::string wav = "RIFF....WAVEfmt ";
     wav.resize(2000, '\0');
     EXPECT_TRUE(scanMp3(wav).broken);
+}
+
+TEST(SoundEffects, EachIsAShortMonoWavThatSounds) {
+    for (const char* name : {"click", "hit", "kill", "death", "levelup", "pickup"}) {
+        const std::string file = std::string("sfx_") + name + ".wav";
+        const std::string bytes = readFile(assetPath(file));
+        ASSERT_GT(bytes.size(), 44u) << file;
+        auto u16 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8; };
+        EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0) << file;
+        EXPECT_EQ(bytes.compare(8, 4, "WAVE"), 0) << file;
+        EXPECT_EQ(u16(22), 1) << file << ": mono";
+        EXPECT_EQ(u16(34), 16) << file << ": 16-bit";
+        const size_t samples = (bytes.size() - 44) / 2;
+        EXPECT_GE(samples, 44100u / 20) << file << ": at least 50 ms";
+        EXPECT_LE(samples, 44100u * 2) << file << ": at most 2 s";
+        // Peaks about -6 dBFS: heard over the music, never clipped.
+        int peak = 0;
+        for (size_t i = 0; i < samples; ++i) peak = std::max(peak, std::abs(static_cast<int16_t>(u16(44 + 2 * i))));
+        EXPECT_GT(peak, 12000) << file;
+        EXPECT_LT(peak, 20000) << file;
+    }
 }
 
 TEST(Font, CjkFontIsPackaged) {

@@ -73,6 +73,19 @@ TEST(ServicesMusic, SilentPlayerTracksState) {
   EXPECT_EQ(m.currentFile(), "");
 }
 
+TEST(EngineLog, VerboseLinesOnlyWhileVerbose) {
+  std::vector<std::string> lines;
+  auto old = eng::SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  eng::LogVerbose("trace %d", 1);
+  eng::Log("kept %d", 2);
+  eng::SetVerboseLog(true);
+  eng::LogVerbose("trace %d", 3);
+  eng::SetVerboseLog(false);
+  eng::LogVerbose("trace %d", 4);
+  eng::SetLogSink(old);
+  EXPECT_EQ(lines, (std::vector<std::string>{"kept 2", "trace 3"}));
+}
+
 TEST(ServicesMessageBox, DefaultBoxLogsAndReturns) {
   std::vector<std::string> lines;
   auto old = eng::SetLogSink([&](std::string_view l) { lines.emplace_back(l); });

@@ -1,5 +1,6 @@
 // Desktop habits on real widgets: the wheel scrolls the list under the
-// pointer within its ends, Tab walks the text fields of the screen.
+// pointer within its ends, Tab walks the text fields of the screen, the
+// focus scrolls the list it moves in and Page Up / Page Down page it.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "desktop/WindowInput.h"
 #include "engine/Keyboard.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
 #include "tests/support/engine/HeadlessFixture.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ListScrollView.h"
@@ -71,13 +73,49 @@ TEST_F(HostGestures, TabOpensTheNextFieldAndWrapsAround) {
   engine.step();
   eng::Keyboard* keyboard = engine.director()->getKeyboard();
   for (CMTextField* expected : {top, middle, bottom, top}) {
-    ASSERT_TRUE(focusNextField(*engine.director(), false));
+    engine.director()->queueNavKey(eng::NavKey::Tab);
     engine.step();
     EXPECT_EQ(keyboard->attachedClient(), expected);
   }
-  ASSERT_TRUE(focusNextField(*engine.director(), true));
+  engine.director()->queueNavKey(eng::NavKey::BackTab);
   engine.step();
   EXPECT_EQ(keyboard->attachedClient(), bottom) << "Shift+Tab goes back";
+}
+
+TEST_F(HostGestures, TheFocusScrollsItsListAndPagesMoveIt) {
+  ListScrollView* list = addList();
+  // Ten 100-point rows down from the top of the window (top-anchored).
+  std::vector<eng::MenuItem*> rows;
+  for (int i = 0; i < 10; ++i) {
+    eng::MenuItem* row = eng::MenuItem::create([](eng::Ref*) {});
+    row->setContentSize({200, 100});
+    row->setAnchorPoint({0, 0});
+    row->setPosition(0, 200 - 100 * i);
+    rows.push_back(row);
+  }
+  list->getContainer()->addChild(eng::Menu::createWithArray(rows));
+  // The top three rows in the window.
+  engine.step();
+  eng::Director* d = engine.director();
+  const auto press = [&](eng::NavKey k) {
+    d->queueNavKey(k);
+    engine.step();
+  };
+  press(eng::NavKey::Down);
+  ASSERT_EQ(d->getFocus()->focused(), rows[0]);
+  for (int i = 0; i < 3; ++i) press(eng::NavKey::Down);
+  EXPECT_EQ(d->getFocus()->focused(), rows[3]);
+  EXPECT_FLOAT_EQ(list->getContentOffset().y, 100) << "scrolled just enough to show the fourth row";
+  press(eng::NavKey::PageDown);
+  EXPECT_FLOAT_EQ(list->getContentOffset().y, 400);
+  EXPECT_EQ(d->getFocus()->focused(), rows[6]) << "the last row of the new page";
+  press(eng::NavKey::PageDown);
+  press(eng::NavKey::PageDown);
+  EXPECT_FLOAT_EQ(list->getContentOffset().y, 700) << "held at the end";
+  EXPECT_EQ(d->getFocus()->focused(), rows[9]);
+  press(eng::NavKey::PageUp);
+  EXPECT_FLOAT_EQ(list->getContentOffset().y, 400);
+  EXPECT_EQ(d->getFocus()->focused(), rows[4]) << "the first row of the page shown";
 }
 
 TEST_F(HostGestures, TabArrivesAsAnSdlKey) {
@@ -92,7 +130,7 @@ TEST_F(HostGestures, TabArrivesAsAnSdlKey) {
   EXPECT_EQ(engine.director()->getKeyboard()->attachedClient(), field);
   scene_->removeAllChildren();
   engine.step();
-  EXPECT_FALSE(focusNextField(*engine.director(), false)) << "no field on the screen";
+  EXPECT_EQ(engine.director()->getKeyboard()->attachedClient(), nullptr) << "the field went with the screen";
 }
 
 }  // namespace

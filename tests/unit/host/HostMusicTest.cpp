@@ -52,6 +52,25 @@ TEST_F(HostMusicTest, TheMainScreenTrackPlaysThroughTheSceneManager) {
   EXPECT_FALSE(player_->isPlaying());
 }
 
+TEST_F(HostMusicTest, EffectsPlayOverTheMusicAndAMissingOneIsLoggedOnce) {
+  player_->play("main.mp3", true);
+  for (SceneMng::Effect e : {SceneMng::Effect::Click, SceneMng::Effect::Hit, SceneMng::Effect::Kill,
+                             SceneMng::Effect::Death, SceneMng::Effect::LevelUp, SceneMng::Effect::Pickup}) {
+    SceneMng::PlayEffect(e);
+    EXPECT_GT(Mix_Playing(-1), 0) << "an effect on a channel: " << static_cast<int>(e);
+    Mix_HaltChannel(-1);
+  }
+  EXPECT_TRUE(Mix_PlayingMusic()) << "the music goes on under them";
+  EXPECT_FALSE(engine.logged("sound:"));
+  player_->playEffect("sfx_missing.wav");
+  player_->playEffect("sfx_missing.wav");
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  size_t mentions = 0;
+  for (const std::string& line : engine.logLines()) mentions += line.find("sfx_missing.wav") != std::string::npos;
+  EXPECT_EQ(mentions, 1u) << "tried once";
+  player_->stop();
+}
+
 TEST_F(HostMusicTest, AMissingTrackIsLoggedAndStaysSilent) {
   player_->play("no-such-track.mp3", true);
   EXPECT_FALSE(player_->hasTrack());

@@ -176,10 +176,52 @@ TEST_F(HostProgram, AnswersEveryCommandAndExitsZeroAtTheEnd) {
   EXPECT_EQ(r.errors.find("test-device-7f3a"), std::string::npos);
 }
 
+TEST_F(HostProgram, TheSpeakSettingTurnsSpeechOnAsTheOptionDoes) {
+  const Result off = runScript("wait 0.1\n");
+  EXPECT_EQ(off.errors.find("speech:"), std::string::npos) << "silent, and says nothing of it";
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "settings.txt") << "lastwords-settings 1\nint\tspeak\t1\n";
+  const Result on = runScript("wait 0.1\n");
+  EXPECT_EQ(on.status, 0) << on.errors;
+  EXPECT_NE(on.errors.find("speech: headless, so no voice"), std::string::npos) << on.errors;
+}
+
 TEST_F(HostProgram, QuitEndsAtOnceWithZero) {
   const Result r = runScript("wait 0\nquit\nbogus\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"ok", "ok"}));
+}
+
+// On the desktop the back key on the intro asks first: a second press takes
+// the question back, OK ends the game.
+TEST_F(HostProgram, TheBackKeyOnTheIntroAsksBeforeTheGameEnds) {
+  const Result r = runScript(
+      "key back\nexpect-text 确定要退出游戏吗？ 2\nkey back\nwait 0.5\ntexts\n"
+      "key back\ntap-text 确定 2\nwait 0.1\n");
+  EXPECT_EQ(r.status, 1);
+  ASSERT_GE(r.lines.size(), 6u);
+  EXPECT_EQ(r.lines[0], "ok") << "the key asked, the game goes on";
+  EXPECT_EQ(r.lines[1], "ok");
+  EXPECT_EQ(std::find(r.lines.begin() + 3, r.lines.end(), "确定要退出游戏吗？"), r.lines.end())
+      << "the second press closed the question";
+  EXPECT_EQ(r.lines.back(), "error: the game has ended");
+}
+
+// The log keeps what a user or an operator needs; developers' tracing only
+// with --verbose.
+TEST_F(HostProgram, TracingLinesOnlyWithVerbose) {
+  const fs::path file = dir_ / "script.txt";
+  std::ofstream(file) << "wait 1.2\n";
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> a = args(file.string());
+    if (verbose) a.push_back("--verbose");
+    Child child(a);
+    EXPECT_EQ(child.finish(), 0);
+    const std::string log = child.errors();
+    EXPECT_NE(log.find("payment is simulated"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Begin CMainAp::Build") != std::string::npos, verbose) << log;
+    EXPECT_EQ(log.find("End Java Load") != std::string::npos, verbose) << log;
+  }
 }
 
 TEST_F(HostProgram, TheFirstErrorEndsTheRunWithOne) {

@@ -205,6 +205,37 @@ TEST_F(HostScriptDriver, KeysReachTheKeypadHandlers) {
   engine_.director()->getKeyDispatcher()->removeDelegate(&keys);
 }
 
+TEST_F(HostScriptDriver, NavigationKeysMoveTheFocusAndPressIt) {
+  const auto focus = [&] {
+    const desk::CommandResult r = run("focus");
+    EXPECT_TRUE(r.ok());
+    return r.lines.size() == 1 ? r.lines[0] : std::string("?");
+  };
+  EXPECT_EQ(focus(), "(none)");
+  ASSERT_TRUE(run("key down").ok());
+  EXPECT_EQ(focus(), "开始") << "the first key shows the focus on the first button";
+  ASSERT_TRUE(run("key tab").ok());
+  EXPECT_EQ(focus(), "[field] ");
+  EXPECT_TRUE(field0_->isAttachedWithIME()) << "a field reached by the focus takes the keyboard";
+  ASSERT_TRUE(run("key space").ok());
+  EXPECT_EQ(field0_->getString(), " ") << "Space types into it";
+  ASSERT_TRUE(run("key tab").ok());
+  ASSERT_TRUE(run("key tab").ok());
+  EXPECT_EQ(focus(), "开始") << "around the three in reading order";
+  EXPECT_FALSE(field0_->isAttachedWithIME()) << "left behind, the field closed";
+  EXPECT_EQ(pressed_, 0);
+  ASSERT_TRUE(run("key space").ok());
+  EXPECT_EQ(pressed_, 1);
+  ASSERT_TRUE(run("key enter").ok());
+  EXPECT_EQ(pressed_, 2);
+  ASSERT_TRUE(run("key up").ok());
+  EXPECT_EQ(focus(), "[field] ") << "up from the top goes round to the last";
+  ASSERT_TRUE(run("key left").ok());
+  ASSERT_TRUE(run("key right").ok());
+  EXPECT_EQ(focus(), "[field] ");
+  for (const char* k : {"key pageup", "key pagedown"}) EXPECT_TRUE(run(k).ok()) << k << ": no list, nothing to scroll";
+}
+
 TEST_F(HostScriptDriver, ExpectTextWaitsInGameTimeThenGivesUp) {
   title_->runAction(eng::Sequence::create(
       {eng::Delay::create(0.5f), eng::Call::create([this] { title_->setString("第一行\r\n登录成功"); })}));

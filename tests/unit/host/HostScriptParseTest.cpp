@@ -73,13 +73,22 @@ TEST(HostScriptParse, ReadsEveryCommand) {
            {"back", desk::ScriptKey::Back},
            {"menu", desk::ScriptKey::Menu},
            {"enter", desk::ScriptKey::Enter},
-           {"backspace", desk::ScriptKey::Backspace}}) {
+           {"backspace", desk::ScriptKey::Backspace},
+           {"up", desk::ScriptKey::Up},
+           {"down", desk::ScriptKey::Down},
+           {"left", desk::ScriptKey::Left},
+           {"right", desk::ScriptKey::Right},
+           {"tab", desk::ScriptKey::Tab},
+           {"space", desk::ScriptKey::Space},
+           {"pageup", desk::ScriptKey::PageUp},
+           {"pagedown", desk::ScriptKey::PageDown}}) {
     c = parsed("key " + word);
     EXPECT_EQ(c.kind, CommandKind::Key);
     EXPECT_EQ(c.key, key) << word;
   }
 
   EXPECT_EQ(parsed("texts").kind, CommandKind::Texts);
+  EXPECT_EQ(parsed("focus").kind, CommandKind::Focus);
   EXPECT_EQ(parsed("dump").kind, CommandKind::Dump);
   EXPECT_EQ(parsed("  quit").kind, CommandKind::Quit);
   c = parsed("screenshot /tmp/a b.png");
@@ -107,12 +116,34 @@ TEST(HostScriptParse, ExpectTextTakesATrailingNumberAsSeconds) {
   }
 }
 
+TEST(HostScriptParse, QuotedTextKeepsItsTrailingNumber) {
+  struct Case {
+    std::string line, text;
+    double seconds;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"(tap-text "木棍(钝器), 耐久 100")", "木棍(钝器), 耐久 100", 5},
+           {R"(tap-text "木棍(钝器), 耐久 100" 2)", "木棍(钝器), 耐久 100", 2},
+           {R"(expect-text 'a "b" \n' 0)", R"(a "b" \n)", 0},  // single quotes: as written
+           {R"(expect-text "say \"hi\"\n\\")", "say \"hi\"\n\\", 5},
+           {R"(tap-frame "jue_1.png")", "jue_1.png", 5},
+           {R"(expect-text "")", "", 5},
+       }) {
+    const ScriptCommand p = parsed(c.line);
+    EXPECT_EQ(p.text, c.text) << c.line;
+    EXPECT_DOUBLE_EQ(p.seconds, c.seconds) << c.line;
+  }
+  EXPECT_EQ(parsed(R"(type " two spaces  ")").text, " two spaces  ");
+  EXPECT_EQ(parsed(R"(screenshot "/tmp/a b.png")").text, "/tmp/a b.png");
+}
+
 TEST(HostScriptParse, RefusesMalformedLinesWithAReason) {
   for (const char* line :
        {"jump 1", "wait", "wait soon", "wait -1", "wait 1e9", "wait nan", "wait 1 2", "tap 1", "tap x 2",
         "tap 1 2 3", "drag 1 2 3 4", "drag 1 2 3 4 -1", "tap-text", "tap-frame", "tap-field", "tap-field -1",
         "tap-field 1.5", "tap-field 1 2 3", "tap-field 1 -2", "type", "key", "key escape", "key back now", "expect-text", "expect-text a -3",
-        "texts all", "dump 1", "quit now", "screenshot"}) {
+        "key shift-tab", "key page", "focus 1", "texts all", "dump 1", "quit now", "screenshot", R"(tap-text "open)",
+        R"(tap-text "a" b)", R"(tap-text "a" 1 2)", R"(expect-text 'a' -1)", R"(type "a" b)", R"(screenshot "a.png)"}) {
     const desk::ParsedLine p = desk::parseScriptLine(line);
     const auto* e = std::get_if<desk::ParseError>(&p);
     ASSERT_NE(e, nullptr) << line;

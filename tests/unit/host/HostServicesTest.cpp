@@ -27,7 +27,8 @@ using desk::PaymentMode;
 TEST(HostOptions, ReadsEveryOption) {
   const desk::ParsedOptions p = desk::parseOptions({"--headless", "--script", "-", "--assets", "/a", "--data-dir",
                                                     "/d", "--device-id", "abc", "--payment", "decline", "--fps",
-                                                    "30", "--phone-keyboard"});
+                                                    "30", "--phone-keyboard", "--speak", "--speak-to", "/t/said.txt",
+                                                    "--verbose"});
   ASSERT_TRUE(p.options) << p.error;
   const Options& o = *p.options;
   EXPECT_TRUE(o.headless);
@@ -38,6 +39,9 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(o.payment, PaymentMode::Decline);
   EXPECT_EQ(o.fps, 30);
   EXPECT_TRUE(o.phoneKeyboard);
+  EXPECT_TRUE(o.speak);
+  EXPECT_EQ(o.speakTo, "/t/said.txt");
+  EXPECT_TRUE(o.verbose);
 
   const desk::ParsedOptions none = desk::parseOptions({});
   ASSERT_TRUE(none.options);
@@ -46,13 +50,16 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(none.options->payment, PaymentMode::Approve);
   EXPECT_EQ(none.options->fps, 60);
   EXPECT_FALSE(none.options->phoneKeyboard) << "a desktop keyboard lifts nothing";
+  EXPECT_FALSE(none.options->speak);
+  EXPECT_TRUE(none.options->speakTo.empty());
+  EXPECT_FALSE(none.options->verbose);
   EXPECT_TRUE(desk::parseOptions({"--help"}).options->help);
 }
 
 TEST(HostOptions, RefusesBadOptions) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--frobnicate"}, {"--script"}, {"--assets"}, {"--payment", "maybe"}, {"--payment"}, {"--fps", "0"},
-           {"--fps", "12x"}, {"--fps", "100000"}, {"--fps"}, {"headless"}, {"--data-dir", ""}}) {
+           {"--fps", "12x"}, {"--fps", "100000"}, {"--fps"}, {"headless"}, {"--data-dir", ""}, {"--speak-to"}, {"--speak-to", ""}}) {
     const desk::ParsedOptions p = desk::parseOptions(args);
     EXPECT_FALSE(p.options) << args[0];
     EXPECT_FALSE(p.error.empty()) << args[0];

@@ -41,7 +41,8 @@ struct Msg {
   int Size() const { return m.m_ByteData.GetSize() - 4; }
 };
 
-Msg PlayerInfoMsg(const std::string& name, const std::string& words, const std::string& killer) {
+Msg PlayerInfoMsg(const std::string& name, const std::string& words, const std::string& killer,
+                  int32_t bagAdd = 4) {
   Msg g(MSG_STOC_Player_Info);
   g.U(4242).F(name, 32).I(99).U(1500).U(7).U(86400).I(12);
   g.U(1).U(2).I(3).U(4).U(5);
@@ -50,7 +51,7 @@ Msg PlayerInfoMsg(const std::string& name, const std::string& words, const std::
   for (int i = 0; i < 8; ++i) g.I(1000 + i);
   for (int k = 0; k < 4; ++k) g.I(k + 1).U(10u * (k + 1));
   g.I(17).I(23).I(2).I(45).I(9).I(3).I(0).I(2).I(5).I(1).I(0).I(0);
-  g.I(3).U(20240102).U(93005).F(killer, 32).I(4);
+  g.I(3).U(20240102).U(93005).F(killer, 32).I(bagAdd);
   return g;
 }
 
@@ -109,6 +110,15 @@ TEST_F(Model, PlayerInfoTextsThatFillTheirFieldKeepTheTerminator) {
   EXPECT_EQ(std::string(p->m_Attr.m_DeadTime.m_szName), std::string(31, 'n'));
   EXPECT_EQ(p->m_Attr.m_nMapID, 14) << "fields after a full text stay aligned";
   EXPECT_EQ(p->m_Attr.m_nBagAddNub, 4);
+}
+
+TEST_F(Model, BagExtensionsAreClampedToTheBagsSlots) {
+  for (const auto& [sent, kept] : std::vector<std::pair<int32_t, int>>{
+           {10, 10}, {11, 10}, {INT32_MAX, 10}, {-1, 0}, {INT32_MIN, 0}}) {
+    Msg g = PlayerInfoMsg("A", "B", "C", sent);
+    p->onRecPlayerInfo(g.Ready());
+    EXPECT_EQ(p->m_Attr.m_nBagAddNub, kept) << sent;
+  }
 }
 
 TEST_F(Model, PlayerInfoShortAndOverlongPayloads) {

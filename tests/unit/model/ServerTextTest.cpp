@@ -41,6 +41,29 @@ TEST(ServerText, ControlCharactersAreDropped) {
   for (const Case& c : cases) EXPECT_EQ(DropControlChars(c.in), c.out) << c.in;
 }
 
+TEST(ServerText, MalformedBytesBecomeReplacementCharacters) {
+  const std::string kBad = "\xef\xbf\xbd";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"bad\xff" "end", "bad" + kBad + "end"},
+      {"cut\xe4\xb8", "cut" + kBad + kBad},     // a character cut short
+      {"\xc0\xaf" "x", kBad + kBad + "x"},       // overlong
+      {"\xed\xa0\x80", kBad + kBad + kBad},     // a surrogate
+      {kHan + "\x1b", kHan},                     // controls still go
+  };
+  for (const Case& c : cases) {
+    char field[32];
+    CopyServerText(field, c.in.c_str());
+    EXPECT_EQ(std::string(field), c.out) << c.in;
+  }
+  // The replacement takes three bytes: a cut still ends on a whole one.
+  std::string many(20, '\xff');
+  char small[8];
+  CopyServerText(small, many.c_str());
+  EXPECT_EQ(std::string(small), kBad + kBad);
+}
+
 TEST(ServerText, FieldsAreCutAtACharacterBoundaryAndConsumedWhole) {
   // Eleven 3-byte characters (33 bytes) into a 32-byte name: ten are kept,
   // all 33 bytes are consumed, and the next field reads right.

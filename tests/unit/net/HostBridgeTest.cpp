@@ -18,6 +18,7 @@ struct Bridge : ::testing::Test {
   }
   void TearDown() override {
     eng::SetLogSink(previous);
+    eng::SetVerboseLog(false);
     HostBridge::Instance().Clear();
   }
   bool Logged(const std::string& part) const {
@@ -36,6 +37,9 @@ TEST_F(Bridge, MissingMethodsAreLoggedAndNotCalled) {
   EXPECT_TRUE(Logged("jni/../../Classes/MainApp_java 20: error to get methodInfo"));
   EXPECT_TRUE(Logged("jni/../../Classes/MainApp_java 33: error to get methodInfo"));
   EXPECT_TRUE(Logged("jni/../../Classes/MainApp_java 61: error to get methodInfo"));
+  EXPECT_FALSE(Logged("getWpayFlag")) << "a poll is traced only with verbose logging";
+  eng::SetVerboseLog(true);
+  HostGetWpayFlag();
   EXPECT_TRUE(Logged("getWpayFlag"));
 }
 

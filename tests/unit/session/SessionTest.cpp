@@ -311,9 +311,10 @@ TEST_F(SessionPump, AnswersStillInTheSocketWhenASendFailsAreHandledBeforeTheLoss
   Open();
   constexpr int kAnswers = 40;
   std::vector<Bytes> answers;
+  // Each answer fills its own bag slot, so every one of them shows.
   for (int i = 0; i < kAnswers; ++i) {
-    Bytes body = Body(MSG_STOC_Bag_AddNub).I(1).b;
-    body.resize(900);  // the handler reads its field; the rest fills the frame
+    Bytes body = Body(MSG_STOC_Item_Set).I(i).I(10302).I(i + 1).I(-1).b;
+    body.resize(900);  // the handler reads its fields; the rest fills the frame
     answers.push_back(body);
   }
   answers.push_back(Body(MSG_STOC_UserLogOn_Result).I(-2).b);
@@ -322,7 +323,8 @@ TEST_F(SessionPump, AnswersStillInTheSocketWhenASendFailsAreHandledBeforeTheLoss
   mng.Msg_CTOS_Player_Info();  // not sent at all if the loss was already seen: the same for the answers
   ASSERT_TRUE(WaitLost());
   engine.stepSeconds(0.1f);
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nBagAddNub, kAnswers) << "every answer handled, in order";
+  for (int i = 0; i < kAnswers; ++i)
+    EXPECT_EQ(g_PlayerInfo.m_BagInfo.m_BagItem[static_cast<size_t>(i)].m_nCount, i + 1) << "every answer handled: " << i;
   EXPECT_EQ(TipText(), "T:tip_pass_error") << "the last answer too";
   EXPECT_FALSE(mng.IsBuild()) << "then the loss";
 }
