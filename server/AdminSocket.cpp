@@ -15,22 +15,48 @@
 namespace srv {
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr, std::string& error) {
-  addr = {};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) {
-    error = "admin socket path too long (at most " + std::to_string(sizeof addr.sun_path - 1) + " bytes): " + path;
-    return false;
+// A socket's address. A path longer than a socket address holds is reached
+// through its folder, opened here and named as /proc/self/fd/N/NAME while the
+// address is in use.
+class SocketAddress {
+ public:
+  SocketAddress() = default;
+  ~SocketAddress() {
+    if (dirFd_ >= 0) ::close(dirFd_);
   }
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  bool make(const std::string& path, std::string& error) {
+    addr_ = {};
+    addr_.sun_family = AF_UNIX;
+    std::string name = path;
+    if (name.size() >= sizeof addr_.sun_path) {
+      const auto slash = path.rfind('/');
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+      dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      name = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + path.substr(slash + 1);
+      if (dirFd_ < 0 || name.size() >= sizeof addr_.sun_path) {
+        error = "admin socket path cannot be reached: " + path;
+        return false;
+      }
+    }
+    std::memcpy(addr_.sun_path, name.c_str(), name.size() + 1);
+    return true;
+  }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+  socklen_t size() const { return sizeof addr_; }
+
+ private:
+  sockaddr_un addr_{};
+  int dirFd_ = -1;
+};
 
 // True when a server answers on the socket at `addr`.
-bool Answers(const sockaddr_un& addr) {
+bool Answers(const SocketAddress& addr) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  const bool ok = connect(fd, addr.get(), addr.size()) == 0;
   ::close(fd);
   return ok;
 }
@@ -42,8 +68,8 @@ AdminSocket::~AdminSocket() {
 }
 
 bool AdminSocket::open(const std::string& path, std::string& error) {
-  sockaddr_un addr;
-  if (!MakeAddress(path, addr, error)) return false;
+  SocketAddress addr;
+  if (!addr.make(path, error)) return false;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) {
@@ -63,7 +89,7 @@ bool AdminSocket::open(const std::string& path, std::string& error) {
   }
   // Created without group or other rights, so no other user can connect.
   const mode_t old = umask(0177);
-  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  const bool bound = bind(fd, addr.get(), addr.size()) == 0;
   umask(old);
   if (!bound || chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
     error = "cannot open admin socket " + path + ": " + std::strerror(errno);
@@ -104,10 +130,10 @@ void AdminSocket::answer(uint64_t request, bool ok, const std::string& text) {
 }
 
 bool AdminRequest(const std::string& path, const std::vector<std::string>& args, std::string& text) {
-  sockaddr_un addr;
-  if (!MakeAddress(path, addr, text)) return false;
+  SocketAddress addr;
+  if (!addr.make(path, text)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (fd < 0 || connect(fd, addr.get(), addr.size()) != 0) {
     text = "cannot reach the server at " + path + ": " + std::strerror(errno) + " (is it running on this database?)";
     if (fd >= 0) ::close(fd);
     return false;

@@ -1,5 +1,8 @@
 // The operator's commands against the running server, with players online.
 #include <sys/stat.h>
+#include <sys/un.h>
+
+#include <filesystem>
 
 #include "server/AdminSocket.h"
 #include "server/Outgoing.h"
@@ -84,6 +87,21 @@ TEST_F(AdminTest, SocketIsTheOwnersAloneAndMalformedCommandsChangeNothing) {
   server_->Kill();
   ASSERT_TRUE(server_->Start());
   EXPECT_TRUE(Run({"stats"}).ok);
+}
+
+TEST(AdminSocketPath, APathLongerThanASocketAddressStillServes) {
+  ServerProcess probe;  // for its folder
+  const std::string folder = probe.Dir() + "/" + std::string(100, 'd');
+  std::filesystem::create_directories(folder);
+  const std::string db = folder + "/world.db";
+  ASSERT_GT(srv::AdminSocket::PathFor(db).size(), sizeof(sockaddr_un::sun_path));
+  ServerProcess server("", {"--db", db});
+  ASSERT_TRUE(server.Start()) << server.LogText();
+  struct stat st {};
+  ASSERT_EQ(lstat(srv::AdminSocket::PathFor(db).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const AdminAnswer stats = Admin(db, {"stats"});
+  EXPECT_TRUE(stats.ok) << stats.text;
 }
 
 TEST_F(AdminTest, OnlineListsRolesInTheWorldAndKickClosesTheirConnection) {
