@@ -407,7 +407,7 @@ std::string GameServer::adminStats() {
   line("roles", static_cast<long long>(admin_.roleCount()));
   line("bans_in_force", admin_.activeBans(now));
   line("hash_queue", static_cast<long long>(pendingHashes_.size()));
-  line("commits", static_cast<unsigned long long>(counters_.commits));
+  line("commits", static_cast<unsigned long long>(commits()));
   line("fsyncs", static_cast<unsigned long long>(SyncCount()));
   line("logins", static_cast<unsigned long long>(counters_.logins));
   line("log_lines_held_back", static_cast<unsigned long long>(LogLimiter::heldBackTotal()));
@@ -420,6 +420,7 @@ std::string GameServer::metricsPage() {
   g.connections = static_cast<int>(conns_.size());
   g.hashQueue = static_cast<int>(pendingHashes_.size());
   g.logLinesHeldBack = LogLimiter::heldBackTotal();
+  g.commits = commits();
   g.fsyncs = SyncCount();
   return RenderMetrics(counters_, g);
 }

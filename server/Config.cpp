@@ -142,6 +142,8 @@ const std::map<std::string, Setter>& Keys() {
       {"chat_max_bytes", Int(&ServerConfig::chatMaxBytes, 1, 63)},
       {"life_flush_s", Int(&ServerConfig::lifeFlushS, 1, 86400)},
       {"broadcast_flush_ms", Int(&ServerConfig::broadcastFlushMs, 1, 10000)},
+      {"world_chat_lines_per_s", Int(&ServerConfig::worldChatLinesPerS, 1, 1000000)},
+      {"write_threads", Int(&ServerConfig::writeThreads, 0, 64)},
       {"move_tili_cost", Int(&ServerConfig::moveTiLiCost, 0, 1000000)},
       {"search_tili_cost", Int(&ServerConfig::searchTiLiCost, 0, 1000000)},
       {"move_answer_delay_ms", Int(&ServerConfig::moveAnswerDelayMs, 0, 600000)},

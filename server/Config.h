@@ -87,6 +87,8 @@ struct ServerConfig {
   int chatMaxBytes = 63;
   int lifeFlushS = 60;              // survival time is written at least this often
   int broadcastFlushMs = 50;        // lines to everybody go out in batches this often
+  int worldChatLinesPerS = 20;      // chat lines the whole server takes per second
+  int writeThreads = 3;             // threads beside the loop that write a busy turn's answers
 
   // Bag and synthesis.
   int bagAddCost = 500;             // gold per bag extension

@@ -35,6 +35,7 @@ struct Connection {
   uint32_t interest = 0;        // the events registered with the loop
   bool dirty = false;           // in the flush list of this turn
   bool lazy = false;            // holds broadcast lines for the next batch
+  uint64_t linesDropped = 0;    // broadcast lines not queued: it read too slowly
   bool closing = false;         // will be closed at the end of this turn
   bool closeAfterFlush = false; // close once everything queued is written
   bool poisoned = false;        // in-memory state may differ from the store: never save it

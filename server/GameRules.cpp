@@ -26,12 +26,7 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     drop(c, "frame without a message id");
     return;
   }
-  if (opt_.echo) {
-    BodyWriter w(id);
-    w.bytes(std::string_view(reinterpret_cast<const char*>(body.data()) + 4, body.size() - 4));
-    send(c, w);
-    return;
-  }
+  if (opt_.echo) return echoFrame(c, id, body);
   const auto read = Clock::now();
   requestResult_ = RequestResult::Ok;
   bool readable = true;
@@ -45,6 +40,19 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
   }
+}
+
+void GameServer::echoFrame(Connection& c, uint32_t id, std::span<const uint8_t> body) {
+  BodyWriter w(id);
+  w.bytes(std::string_view(reinterpret_cast<const char*>(body.data()) + 4, body.size() - 4));
+  send(c, w);
+  if (!opt_.echoDurable) return;
+  guarded(c, [&] { store_.touch(); });
+  if (id == MSG_CTOS_Player_Info) c.entered = true;
+  SFrame line;
+  if (id == MSG_CTOS_Chat && worldChat_.take(Clock::now(), cfg_.worldChatLinesPerS) &&
+      BuildFrame(out::ChatLine("echo", "echo").body(), true, line))
+    broadcast(line, &c);
 }
 
 bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
@@ -649,10 +657,12 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const auto now = Clock::now();
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
-  if (tooSoon || badText || r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) {
-    send(c, BodyWriter(MSG_STOC_Chat_Error));
-    return;
-  }
+  auto refuse = [&](out::ChatRefusal why) { send(c, out::ChatError(why)); };
+  if (badText) return refuse(out::ChatRefusal::BadText);
+  if (tooSoon) return refuse(out::ChatRefusal::TooFast);
+  if (r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) return refuse(out::ChatRefusal::NoGold);
+  // Every line goes to every role in the world: the whole server shares a budget.
+  if (!worldChat_.take(now, cfg_.worldChatLinesPerS)) return refuse(out::ChatRefusal::TooFast);
   r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);
   store_.saveRole(r);
   c.lastChat = now;

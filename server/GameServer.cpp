@@ -46,7 +46,8 @@ GameServer::GameServer(ServerOptions options)
       grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
       admin_(store_.database()),
       backup_(loop_),
-      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit) {
+      pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
+      writers_(opt_.config.writeThreads) {
   // libsodium was started by the hashing pool, before it forked its workers.
   loop_.add(pool_.readyFd(), EPOLLIN, [this](uint32_t) { onHashDone(); });
   std::string error;
@@ -74,17 +75,17 @@ void GameServer::armBroadcastFlush() {
   // instead of one per line, whatever the number of speakers.
   loop_.addTimer(std::chrono::milliseconds(cfg_.broadcastFlushMs), [this] {
     batch_.reset();  // the next batch starts a block of its own
-    flushLazy();
+    receivers_.tick();
+    flushReceivers();
     armBroadcastFlush();
   });
 }
 
-void GameServer::flushLazy() {
-  // A slice of the receivers per loop turn: a thousand writes in one turn
-  // would hold every request that arrives meanwhile behind them.
-  const size_t n = std::min(lazy_.size(), kLazyWritesPerTurn);
-  for (size_t i = 0; i < n; ++i) {
-    const auto it = conns_.find(lazy_[i]);
+void GameServer::flushReceivers() {
+  // A slice of the tick's receivers per loop turn: a thousand writes in one
+  // turn would hold every request that arrives meanwhile behind them.
+  for (const uint64_t id : receivers_.take(kReceiversPerTurn)) {
+    const auto it = conns_.find(id);
     if (it == conns_.end()) continue;
     Connection& c = *it->second;
     c.lazy = false;
@@ -93,12 +94,11 @@ void GameServer::flushLazy() {
       dirty_.push_back(c.id);
     }
   }
-  lazy_.erase(lazy_.begin(), lazy_.begin() + static_cast<long>(n));
-  if (!lazy_.empty() && !lazyPending_) {
-    lazyPending_ = true;
+  if (receivers_.due() && !slicePending_) {
+    slicePending_ = true;
     loop_.addTimer(std::chrono::milliseconds(0), [this] {
-      lazyPending_ = false;
-      flushLazy();
+      slicePending_ = false;
+      flushReceivers();
     });
   }
 }
@@ -174,7 +174,8 @@ void GameServer::drainAndStop() {
 }
 
 bool GameServer::drained() const {
-  if (!pendingHashes_.empty() || !lazy_.empty() || lateAnswers_ > 0 || backup_.busy()) return false;
+  if (!pendingHashes_.empty() || lateAnswers_ > 0 || backup_.busy()) return false;
+  // Answers and lines to everybody not yet written wait in the out queues.
   for (const auto& [id, c] : conns_)
     if (!c->closing && (c->loginWaitTimer || c->arrivalTimer || !c->out.empty())) return false;
   return true;
@@ -187,6 +188,43 @@ bool GameServer::run() {
     if (!c->closing) drop(*c, "server stopping");
   endTurn();
   return ok && !storeFailed_;
+}
+
+void GameServer::flushDirty() {
+  std::vector<uint64_t> ids;
+  ids.swap(dirty_);
+  std::vector<Connection*> targets;
+  targets.reserve(ids.size());
+  for (uint64_t id : ids) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    it->second->dirty = false;
+    if (!it->second->closing) targets.push_back(it->second.get());
+  }
+  // A write's time is charged to its connection's work budget.
+  if (targets.size() < kParallelWritesFrom || writers_.threads() == 0) {
+    for (Connection* c : targets) {
+      const auto began = Clock::now();
+      writeTo(*c);
+      work_.charge(c->work, c->addr, Clock::now() - began, Clock::now());
+    }
+    return;
+  }
+  // The socket writes, each connection on one thread; what follows from
+  // them (a drop, the interest in EPOLLOUT) back on the loop.
+  std::vector<uint8_t> written(targets.size());
+  std::vector<Clock::duration> took(targets.size());
+  writers_.forEach(targets.size(), [&](size_t i) {
+    const auto began = Clock::now();
+    written[i] = writeOut(*targets[i]);
+    took[i] = Clock::now() - began;
+  });
+  parallelFlushes_.fetch_add(1, std::memory_order_relaxed);
+  const auto now = Clock::now();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    work_.charge(targets[i]->work, targets[i]->addr, took[i], now);
+    afterWrite(*targets[i], written[i] != 0);
+  }
 }
 
 Connection* GameServer::find(uint64_t connId) {
@@ -463,7 +501,7 @@ void GameServer::markDirty(Connection& c, bool urgent) {
     dirty_.push_back(c.id);
   } else if (!urgent && !c.dirty && !c.lazy) {
     c.lazy = true;
-    lazy_.push_back(c.id);
+    receivers_.gather(c.id);
   }
 }
 
@@ -483,15 +521,35 @@ void GameServer::broadcast(const SFrame& frame, const Connection* except) {
   const auto bytes = frame.Bytes();
   batch_->insert(batch_->end(), bytes.begin(), bytes.end());
   for (auto& [id, other] : conns_) {
-    if (other.get() == except || !other->entered || !roomFor(*other, bytes.size())) continue;
+    if (other.get() == except || !other->entered || other->closing || !lineRoomFor(*other, bytes.size())) continue;
     other->out.pushShared(batch_, off, bytes.size());
     markDirty(*other, false);
   }
 }
 
-void GameServer::writeTo(Connection& c) {
+bool GameServer::lineRoomFor(Connection& c, size_t bytes) {
+  // Half the output limit is kept for the peer's own answers, so lines to
+  // everybody never push a slow reader over it.
+  if (c.pendingOut() + bytes <= static_cast<size_t>(cfg_.maxOutputBytes) / 2) return true;
+  if (c.linesDropped++ == 0)
+    connLog(c, "server: connection %llu reads too slowly; lines to everybody are dropped for it",
+            static_cast<unsigned long long>(c.id));
+  linesDropped_.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
+bool GameServer::writeOut(Connection& c) {
   bool blocked = false;
-  if (!c.out.writeTo(c.fd, blocked)) {
+  const uint64_t before = c.out.writeCalls();
+  const bool written = c.out.writeTo(c.fd, blocked);
+  socketWrites_.fetch_add(c.out.writeCalls() - before, std::memory_order_relaxed);
+  return written;
+}
+
+void GameServer::writeTo(Connection& c) { afterWrite(c, writeOut(c)); }
+
+void GameServer::afterWrite(Connection& c, bool written) {
+  if (!written) {
     drop(c, "write error");
     return;
   }
@@ -512,11 +570,11 @@ void GameServer::drop(Connection& c, const char* reason) {
   closing_.push_back(c.id);
   const unsigned long long held = c.log.takeSuppressed();
   if (!anonymousLogAllowed(c)) return;
-  if (held > 0)
-    eng::Log("server: connection %llu (%s) closed: %s (%llu log lines about it suppressed)",
-             static_cast<unsigned long long>(c.id), c.peer.c_str(), reason, held);
-  else
-    eng::Log("server: connection %llu (%s) closed: %s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason);
+  std::string counts;
+  if (held > 0) counts += " (" + std::to_string(held) + " log lines about it suppressed)";
+  if (c.linesDropped > 0) counts += " (" + std::to_string(c.linesDropped) + " lines to everybody dropped for it)";
+  eng::Log("server: connection %llu (%s) closed: %s%s", static_cast<unsigned long long>(c.id), c.peer.c_str(), reason,
+           counts.c_str());
 }
 
 bool GameServer::anonymousLogAllowed(const Connection& c) {
@@ -592,7 +650,7 @@ void GameServer::endTurn() {
   };
   closeAll();
   try {
-    if (store_.inTurn()) ++counters_.commits;
+    if (store_.inTurn()) commits_.fetch_add(1, std::memory_order_relaxed);
     store_.commitTurn();
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
@@ -605,18 +663,7 @@ void GameServer::endTurn() {
     return;
   }
   if (adminSocket_) adminSocket_->flush();
-  std::vector<uint64_t> flush;
-  flush.swap(dirty_);
-  for (uint64_t id : flush) {
-    const auto it = conns_.find(id);
-    if (it == conns_.end()) continue;
-    Connection& c = *it->second;
-    c.dirty = false;
-    if (c.closing) continue;
-    const auto began = Clock::now();
-    writeTo(c);
-    work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
-  }
+  flushDirty();
   const auto written = Clock::now();
   for (const auto read : turnRequests_)
     counters_.latency.observe(std::chrono::duration<double>(written - read).count());

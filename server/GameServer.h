@@ -4,6 +4,7 @@
 // connection logged in as; state changes are committed before any answer of
 // the same loop turn is written.
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "server/AdminStore.h"
 #include "server/Backup.h"
 #include "server/Bag.h"
+#include "server/BatchReceivers.h"
 #include "server/Config.h"
 #include "server/Connection.h"
 #include "server/Crypto.h"
@@ -27,6 +29,7 @@
 #include "data/ShopDataLib.h"
 #include "server/GrantLimits.h"
 #include "server/HashPool.h"
+#include "server/LineBudget.h"
 #include "server/WorkBudget.h"
 #include "server/LogLimiter.h"
 #include "server/Metrics.h"
@@ -36,6 +39,7 @@
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
+#include "server/WritePool.h"
 
 namespace srv {
 
@@ -46,6 +50,10 @@ struct ServerOptions {
   std::string assetDir;
   uint64_t seed = 1;
   bool echo = false;  // answer every frame with its own body (load baseline)
+  // With echo: also the game's mandatory work, one committed write per loop
+  // turn (same synchronous setting) and a chat line's fan-out to everyone
+  // who sent the enter request.
+  bool echoDurable = false;
   std::string configPath;  // read again on reload()
   int metricsPort = -1;    // -1: no metrics listener
   ServerConfig config;
@@ -71,6 +79,13 @@ class GameServer {
   // False when epoll failed or a turn's COMMIT failed (the server stopped).
   bool run();
   void stop() { loop_.stop(); }
+  // Counters for the load benchmark, safe to read from any thread: socket
+  // writes made, turns committed, and lines to everybody dropped for slow readers.
+  uint64_t socketWrites() const { return socketWrites_.load(std::memory_order_relaxed); }
+  uint64_t commits() const { return commits_.load(std::memory_order_relaxed); }
+  // Turns whose writes went out on the write threads.
+  uint64_t parallelFlushes() const { return parallelFlushes_.load(std::memory_order_relaxed); }
+  uint64_t linesDropped() const { return linesDropped_.load(std::memory_order_relaxed); }
   // A graceful stop: no new connections or requests; the answers of requests
   // already read (a password check included) are sent, then run() returns.
   void drainAndStop();
@@ -103,6 +118,12 @@ class GameServer {
   void resume(Connection& c);
   void updateInterest(Connection& c);
   void writeTo(Connection& c);
+  // The socket write alone (safe on a write thread); false on a write error.
+  bool writeOut(Connection& c);
+  // What a write leads to, on the loop: a drop, the interest in EPOLLOUT.
+  void afterWrite(Connection& c, bool written);
+  // Writes every connection marked this turn; a busy turn's on the write threads.
+  void flushDirty();
   void send(Connection& c, const BodyWriter& body);
   // `urgent` frames go out at the end of this turn; others with the next
   // broadcast batch (or earlier, with an urgent one).
@@ -112,10 +133,13 @@ class GameServer {
   void broadcast(const SFrame& frame, const Connection* except);
   // False (and `c` dropped) when `bytes` more would pass its output limit.
   bool roomFor(Connection& c, size_t bytes);
+  // False (the line dropped for `c`, counted, logged once) when a broadcast
+  // line would fill more than half of its output limit.
+  bool lineRoomFor(Connection& c, size_t bytes);
   void markDirty(Connection& c, bool urgent);
   void armBroadcastFlush();
-  // Hands the next slice of broadcast receivers to this turn's flush.
-  void flushLazy();
+  // Hands the next slice of this tick's broadcast receivers to the turn's flush.
+  void flushReceivers();
   void armPeerSweep();
   void drop(Connection& c, const char* reason);
   void finalizeClose(Connection& c);
@@ -142,6 +166,7 @@ class GameServer {
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
+  void echoFrame(Connection& c, uint32_t id, std::span<const uint8_t> body);
   // Runs `fn` inside a savepoint; a store error undoes it and drops `c`.
   template <typename Fn>
   void guarded(Connection& c, Fn&& fn);
@@ -325,12 +350,14 @@ class GameServer {
   std::unordered_map<int, uint64_t> byFd_;
   std::unordered_map<int64_t, uint64_t> onlineAccounts_;
   std::vector<uint64_t> dirty_;
-  std::vector<uint64_t> lazy_;
+  BatchReceivers receivers_;
+  LineBudget worldChat_;  // world_chat_lines_per_s
   std::vector<uint64_t> closing_;
   OutBlock batch_;  // this batch's broadcast frames, shared by their receivers
-  bool lazyPending_ = false;  // a slice of receivers waits for the next turn
-  static constexpr size_t kLazyWritesPerTurn = 128;
+  bool slicePending_ = false;  // a slice of receivers waits for the next turn
+  static constexpr size_t kReceiversPerTurn = 128;
   static constexpr size_t kBatchBlockBytes = 65536;
+  static constexpr size_t kParallelWritesFrom = 64;  // fewer connections are written by the loop alone
   static constexpr int kDrainMs = 5000;  // a graceful stop waits this long at most
   // A banned account or address is answered as a login the server cannot
   // serve now (the client's server-error tip): no code of its own that the
@@ -363,7 +390,12 @@ class GameServer {
   std::unordered_map<uint64_t, Clock::time_point> parkedSince_;  // by connection: a request waiting for hashing
   // The parked request of `c` is answered this turn (or its connection gone).
   void unpark(uint64_t connId);
-  HashPool pool_;  // last: its workers are stopped before the rest goes
+  std::atomic<uint64_t> socketWrites_{0};
+  std::atomic<uint64_t> commits_{0};
+  std::atomic<uint64_t> parallelFlushes_{0};
+  std::atomic<uint64_t> linesDropped_{0};
+  HashPool pool_;  // its workers are forked before the write threads start
+  WritePool writers_;  // last: stopped before the rest goes
 };
 
 template <typename Fn>

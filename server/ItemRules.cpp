@@ -188,8 +188,7 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);
   SFrame line;
   if (!BuildFrame(w.body(), true, line)) return;
-  for (auto& [id, other] : conns_)
-    if (other->entered && !other->closing) sendFrame(*other, line, false);
+  broadcast(line, nullptr);
 }
 
 void GameServer::onBagAddNub(Connection& c) {

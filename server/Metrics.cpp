@@ -108,7 +108,7 @@ std::string RenderMetrics(const ServerCounters& c, const ServerGauges& g) {
   m.family("lastwords_answer_latency_seconds", "histogram", "From reading a request to writing its answers.");
   c.latency.write(m, "lastwords_answer_latency_seconds");
   m.family("lastwords_commits_total", "counter", "Transactions committed (one per busy loop turn).");
-  m.sample("lastwords_commits_total", static_cast<double>(c.commits));
+  m.sample("lastwords_commits_total", static_cast<double>(g.commits));
   m.family("lastwords_fsyncs_total", "counter", "fsync calls SQLite made on the database files.");
   m.sample("lastwords_fsyncs_total", static_cast<double>(g.fsyncs));
   m.family("lastwords_hash_queue_depth", "gauge", "Password hashing jobs queued or running.");

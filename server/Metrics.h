@@ -57,7 +57,6 @@ struct ServerCounters {
   std::unordered_map<uint32_t, std::array<uint64_t, kRequestResultNames.size()>> requests;
   std::map<std::string, uint64_t> refused;  // connections, by limit
   LatencyHistogram latency;
-  uint64_t commits = 0;
   uint64_t logins = 0;
 
   void request(uint32_t id, RequestResult result);
@@ -69,6 +68,7 @@ struct ServerGauges {
   int connections = 0;
   int hashQueue = 0;
   uint64_t logLinesHeldBack = 0;
+  uint64_t commits = 0;
   uint64_t fsyncs = 0;
 };
 

@@ -11,6 +11,10 @@ namespace srv {
 namespace {
 constexpr size_t kOwnBlockBytes = 16384;  // an own block takes appends up to this size
 constexpr size_t kMaxIov = 64;            // slices per write
+constexpr size_t kSpareBytes = 2048;      // a written block up to this size is kept for reuse
+// Broadcast lines merge into slices up to this size: an answer waits behind
+// at most one slice that has begun to go out, not behind the whole backlog.
+constexpr size_t kSharedSliceBytes = 4096;
 }  // namespace
 
 void OutQueue::push(std::span<const uint8_t> bytes) {
@@ -24,7 +28,9 @@ void OutQueue::push(std::span<const uint8_t> bytes) {
       return;
     }
   }
-  auto block = std::make_shared<std::vector<uint8_t>>();
+  // The block of the last answers, once written, takes the next ones: no
+  // allocation per answer.
+  OutBlock block = spare_ ? std::move(spare_) : std::make_shared<std::vector<uint8_t>>();
   block->reserve(std::max(bytes.size(), size_t{1024}));
   block->assign(bytes.begin(), bytes.end());
   own_.push_back({std::move(block), 0, bytes.size(), true});
@@ -36,7 +42,7 @@ void OutQueue::pushShared(const OutBlock& block, size_t off, size_t len) {
   if (!shared_.empty()) {
     Slice& last = shared_.back();
     const bool busy = sharedStarted_ && shared_.size() == 1;  // its end is fixed once it goes out
-    if (!busy && last.block == block && last.off + last.len == off) {
+    if (!busy && last.block == block && last.off + last.len == off && last.len + len <= kSharedSliceBytes) {
       last.len += len;
       size_ += len;
       return;
@@ -57,17 +63,19 @@ void OutQueue::clear() {
 // other shared slices. Takes `n` written bytes off in that order.
 void OutQueue::consume(size_t n) {
   size_ -= n;
-  const auto take = [&n](std::deque<Slice>& q) {
+  const auto take = [&](std::deque<Slice>& q) {
     Slice& s = q.front();
     const size_t k = std::min(n, s.len);
     s.off += k;
     s.len -= k;
     n -= k;
-    if (s.len == 0) {
-      q.pop_front();
-      return true;
+    if (s.len > 0) return false;
+    if (s.own && !spare_ && s.block.use_count() == 1 && s.block->capacity() <= kSpareBytes) {
+      spare_ = std::move(s.block);
+      spare_->clear();
     }
-    return false;
+    q.pop_front();
+    return true;
   };
   if (sharedStarted_ && n > 0 && take(shared_)) sharedStarted_ = false;
   while (n > 0 && !own_.empty()) take(own_);
@@ -98,6 +106,7 @@ bool OutQueue::writeTo(int fd, bool& blocked) {
       }
       return false;
     }
+    ++writeCalls_;
     consume(static_cast<size_t>(n));
   }
   return true;

@@ -3,11 +3,13 @@
 // own answers go into blocks of its own; a broadcast is framed once into a
 // shared block and every receiver holds a slice of it, so a line sent to a
 // thousand peers is written from one copy. Consecutive lines of one shared
-// block merge into one slice, and a write sends many slices in one call.
+// block merge into one slice (of a few KB), and a write sends many slices in
+// one call.
 //
 // Own answers go out before broadcast lines still waiting (a peer's answer
 // never queues behind a backlog of other players' chat); a broadcast slice
-// that has begun to go out is finished first, so frames are never cut.
+// that has begun to go out is finished first, so frames are never cut, and
+// an answer waits behind at most that one slice.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -35,6 +37,8 @@ class OutQueue {
   // Writes what the socket takes without blocking. Returns false on a write
   // error (the peer is gone); `blocked` tells that the socket is full.
   bool writeTo(int fd, bool& blocked);
+  // Write calls that sent something, since the queue was made.
+  uint64_t writeCalls() const { return writeCalls_; }
 
  private:
   struct Slice {
@@ -49,6 +53,8 @@ class OutQueue {
   std::deque<Slice> shared_;
   bool sharedStarted_ = false;  // the first shared slice is partly written
   size_t size_ = 0;
+  uint64_t writeCalls_ = 0;
+  OutBlock spare_;  // an own block written out, kept for the next answers
 };
 
 }  // namespace srv

@@ -114,4 +114,10 @@ BodyWriter ChatLine(std::string_view name, std::string_view text) {
   return w;
 }
 
+BodyWriter ChatError(ChatRefusal why) {
+  BodyWriter w(MSG_STOC_Chat_Error);
+  w.i32(static_cast<int32_t>(why));
+  return w;
+}
+
 }  // namespace srv::out

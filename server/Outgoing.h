@@ -26,6 +26,10 @@ BodyWriter TiLi(const Role& r);
 BodyWriter Gold(const Role& r);
 BodyWriter DoctorHp(int gained, int hp);
 BodyWriter ChatLine(std::string_view name, std::string_view text);
+// Why a chat line was refused: the one field of 920147. TooFast is the
+// role's own interval and the server-wide budget alike.
+enum class ChatRefusal : int32_t { NoGold = 1, TooFast = 2, BadText = 3 };
+BodyWriter ChatError(ChatRefusal why);
 
 // Bag slots per 920112 message (each slot is 12 bytes of a 968-byte body).
 inline constexpr size_t kBagSlotsPerMessage = 60;

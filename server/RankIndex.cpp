@@ -16,6 +16,7 @@ void RankIndex::put(int64_t roleId, std::optional<Values> v) {
 
 void RankIndex::set(int64_t roleId, Values v) {
   const auto it = values_.find(roleId);
+  if (it != values_.end() && it->second.kills == v.kills && it->second.lifeTime == v.lifeTime) return;  // most saves
   undo_.emplace_back(roleId, it == values_.end() ? std::nullopt : std::optional<Values>(it->second));
   put(roleId, v);
 }

@@ -222,6 +222,7 @@ struct Storage::Statements {
         savepoint(db, "SAVEPOINT req"),
         release(db, "RELEASE req"),
         rollbackTo(db, "ROLLBACK TO req"),
+        touch(db, "UPDATE meta SET value = value WHERE key = 'device_salt'"),
         insertAccount(db, "INSERT INTO accounts (name, pass_hash, created_at) VALUES (?, ?, ?)"),
         accountByName(db, "SELECT id, pass_hash FROM accounts WHERE name = ?"),
         accountByDevice(db, "SELECT id FROM accounts WHERE device_hash = ?"),
@@ -249,7 +250,7 @@ struct Storage::Statements {
                     "SELECT idx, item_id, grade, durability, attrib_type, attrib_value, add0_type, add0_value, "
                     "add1_type, add1_value, add2_type, add2_value FROM equipment WHERE role_id = ? ORDER BY idx") {}
 
-  Statement begin, commit, savepoint, release, rollbackTo;
+  Statement begin, commit, savepoint, release, rollbackTo, touch;
   Statement insertAccount, accountByName, accountByDevice, insertDevice;
   Statement insertRole, updateRole, roleOfAccount, roleByName, roleOfAccountExists;
   Statement upsertBag, deleteBag, bagOfRole, upsertEquip, deleteEquip, equipOfRole;
@@ -369,6 +370,8 @@ void Storage::endRequest(bool ok) {
   }
   st_->release.run();
 }
+
+void Storage::touch() { st_->touch.run(); }
 
 int64_t Storage::createAccount(std::string_view name, const std::string& passHash, int64_t now) {
   if (findAccountByName(name)) return -1;

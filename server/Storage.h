@@ -68,6 +68,8 @@ class Storage {
   bool inTurn() const { return inTurn_; }
   void beginRequest();
   void endRequest(bool ok);
+  // Rewrites one row: a write for the turn to commit (the load baseline).
+  void touch();
 
   // -1 when the name is taken.
   int64_t createAccount(std::string_view name, const std::string& passHash, int64_t now);

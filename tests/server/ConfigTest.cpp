@@ -97,7 +97,7 @@ TEST(ServerConfig, RefusesBadLines) {
       "trap_setter_name = 12345678901234567890123456789012\n",
       "rank_page = 24\n", "buy_gold = 2\n", "gift_code = ONLY\n", "gift_code = A -5\n", "gift_code = A 5 10302\n",
       "gift_code = A 5 10302:0\n", "gift_code = A 1 1:1 2:1 3:1 4:1 5:1 6:1\n",
-      "gift_code = A 1\ngift_code = A 2\n",
+      "gift_code = A 1\ngift_code = A 2\n", "world_chat_lines_per_s = 0\n", "write_threads = 65\n",
   };
   for (const char* text : bad) {
     ServerConfig c;

@@ -115,6 +115,50 @@ TEST_F(OutQueueTest, AnAnswerGoesBeforeBroadcastLinesStillWaiting) {
   EXPECT_EQ(frames.front(), std::make_pair('O', 0));
 }
 
+TEST_F(OutQueueTest, ABroadcastSliceTheSocketTookInPartIsFinishedFirstAndSentOnce) {
+  OutQueue q;
+  auto shared = std::make_shared<std::vector<uint8_t>>();
+  constexpr size_t kLine = 148;
+  for (int i = 0; i < 100; ++i) {  // far more than the small send buffer holds
+    const auto line = Frame('S', kLine, static_cast<uint8_t>(i));
+    const size_t off = shared->size();
+    shared->insert(shared->end(), line.begin(), line.end());
+    q.pushShared(shared, off, line.size());
+  }
+  const size_t total = q.size();
+  std::vector<uint8_t> got;
+  bool cut = false;
+  for (int round = 0; round < 50 && !cut && !q.empty(); ++round) {
+    bool blocked = false;
+    ASSERT_TRUE(q.writeTo(fds_[0], blocked));
+    ASSERT_TRUE(blocked) << "the socket took only part of the queue";
+    cut = (total - q.size()) % kLine != 0;  // the write ended inside a line
+    if (!cut) {  // make room, so the next write ends elsewhere
+      uint8_t buf[1000];
+      const ssize_t n = read(fds_[1], buf, sizeof buf);
+      if (n > 0) got.insert(got.end(), buf, buf + n);
+    }
+  }
+  ASSERT_TRUE(cut) << "no write ended inside a line";
+  const size_t cutLine = (total - q.size()) / kLine;
+  q.push(Frame('O', 40, 0));  // an answer now: it may not cut into the begun line
+  expected_ = total + 40 - got.size();
+  const auto rest = drain(q);
+  got.insert(got.end(), rest.begin(), rest.end());
+  std::vector<std::pair<char, int>> frames;
+  ASSERT_TRUE(Frames(got, frames)) << "a frame was cut";
+  ASSERT_EQ(frames.size(), 101u) << "every line once, and the answer";
+  int line = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].first == 'O') {
+      EXPECT_GT(i, cutLine) << "the begun line is finished before the answer";
+      EXPECT_LT(i, cutLine + 40) << "the answer does not wait for the whole backlog";
+      continue;
+    }
+    EXPECT_EQ(frames[i].second, line++);
+  }
+}
+
 TEST_F(OutQueueTest, OneBlockServesManyQueuesWithoutACopy) {
   auto block = std::make_shared<std::vector<uint8_t>>(Bytes(300, 1));
   std::vector<OutQueue> queues(50);

@@ -2,6 +2,7 @@
 // A running lastwords-server per test, with clients that connect to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -72,6 +73,16 @@ class ServerTest : public ::testing::Test {
   static int32_t ResultOf(GameClient& c, uint32_t id) {
     auto got = c.Until(id);
     return got ? got->back().firstInt() : INT32_MIN;
+  }
+
+  // A probe answered at once, to know that everything sent before it was handled.
+  static std::vector<Answer> UpToProbe(GameClient& c, std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+    c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+    auto got = c.Until(MSG_STOC_AddGameConnect_Result, timeout);
+    return got ? *got : std::vector<Answer>{};
+  }
+  static int Count(const std::vector<Answer>& got, uint32_t id) {
+    return static_cast<int>(std::count_if(got.begin(), got.end(), [&](const Answer& a) { return a.id == id; }));
   }
 
   // Logs in again on a new connection (the old one may still be closing on

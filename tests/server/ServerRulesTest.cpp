@@ -6,21 +6,14 @@
 namespace lwtest {
 namespace {
 
+// The refusal codes of 920147.
+constexpr int32_t kNoGold = 1, kTooFast = 2, kBadText = 3;
+
 class RulesTest : public ServerTest {
  protected:
   std::string Config() const override {
     return "sleep_tick_ms = 50\nsleep_tili_gain = 7\nstart_tili = 80\nstart_gold = 2\n"
            "chat_gold_cost = 1\nchat_min_interval_ms = 300\nstart_hp = 50\ndoctor_cooldown_s = 60\n";
-  }
-
-  // A probe answered at once, to know that everything sent before it was handled.
-  static std::vector<Answer> UpToProbe(GameClient& c) {
-    c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
-    auto got = c.Until(MSG_STOC_AddGameConnect_Result);
-    return got ? *got : std::vector<Answer>{};
-  }
-  static int Count(const std::vector<Answer>& got, uint32_t id) {
-    return static_cast<int>(std::count_if(got.begin(), got.end(), [&](const Answer& a) { return a.id == id; }));
   }
 };
 
@@ -109,19 +102,19 @@ TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
   EXPECT_EQ(Count(UpToProbe(*a), MSG_STOC_Chat), 0) << "the sender's own screen logs its line";
 
   a->Chat("again at once");
-  EXPECT_TRUE(a->Until(MSG_STOC_Chat_Error)) << "too often";
+  EXPECT_EQ(ResultOf(*a, MSG_STOC_Chat_Error), kTooFast);
   usleep(350000);
   a->Chat("second");
   ASSERT_TRUE(a->Until(MSG_STOC_Player_Gold));
   usleep(350000);
   a->Chat("third");
-  EXPECT_TRUE(a->Until(MSG_STOC_Chat_Error)) << "no gold left";
+  EXPECT_EQ(ResultOf(*a, MSG_STOC_Chat_Error), kNoGold);
   const auto heard = UpToProbe(*b);
   EXPECT_EQ(Count(heard, MSG_STOC_Chat), 1) << "only the paid line arrived";
 
   for (const std::string& bad : {std::string(), std::string(64, 'x'), std::string("bad\x07")}) {
     b->Chat(bad);
-    EXPECT_TRUE(b->Until(MSG_STOC_Chat_Error)) << bad.size();
+    EXPECT_EQ(ResultOf(*b, MSG_STOC_Chat_Error), kBadText) << bad.size();
   }
 }
 
