@@ -44,6 +44,7 @@ void PlayerInfo::Clear() {
   m_nMoveMapID = 0;
   ClearDropItem();
   for (auto& c : m_ChatText) c.Clear();
+  m_SentChat.clear();
   m_nDoctorTime = 0;
   m_nDelBagIndex = -1;
   m_nDelItemID = -1;
@@ -334,11 +335,35 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
   line->m_nType = type;
   line->m_nKind = kind;
   CopyServerText(line->m_szText, text);
+  NotifyChat(index);
+  return index;
+}
+
+void PlayerInfo::NotifyChat(int index) {
   if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible())
     main->ShowChat(index);
   else if (ChatScene* chat = g_MainApp.m_SceneMng.m_pChatScene)
     chat->ShowChat(index);
-  return index;
+}
+
+void PlayerInfo::AddOwnChat(const char* text) {
+  const int index = AddChat(1, 1, text);
+  if (m_SentChat.size() == MAX_CHAT_TEXT) m_SentChat.pop_front();
+  m_SentChat.emplace_back(index >= 0 ? m_ChatText[static_cast<size_t>(index)].m_szText : m_ChatText.back().m_szText);
+}
+
+void PlayerInfo::TakeBackOwnChat() {
+  if (m_SentChat.empty()) return;
+  const std::string refused = std::move(m_SentChat.back());
+  m_SentChat.pop_back();
+  for (size_t i = m_ChatText.size(); i-- > 0;) {
+    const SChatText& line = m_ChatText[i];
+    if (line.m_nType != 1 || line.m_nKind != 1 || refused != line.m_szText) continue;
+    for (size_t k = i; k + 1 < m_ChatText.size(); ++k) m_ChatText[k] = m_ChatText[k + 1];
+    m_ChatText.back().Clear();
+    NotifyChat(-1);
+    return;
+  }
 }
 
 void PlayerInfo::SetBuffer(int id, int seconds) {

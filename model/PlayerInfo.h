@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "model/PlayerBagInfo.h"
 #include "model/PlayerRank.h"
@@ -58,6 +60,11 @@ class PlayerInfo {
   // Appends a log line, dropping the oldest when the log is full; returns the
   // new line's index, or -1 when the whole log moved.
   int AddChat(int type, int kind, const char* text);
+  // The player's own line, logged as it is sent and remembered until the
+  // server could refuse it.
+  void AddOwnChat(const char* text);
+  // The server refused the newest own line: it leaves the log.
+  void TakeBackOwnChat();
   // Other players' chat lines are said when speech is on, unless this
   // setting is 0.
   static constexpr const char* kSpeakChatSetting = "speak_chat";
@@ -88,6 +95,8 @@ class PlayerInfo {
   STouchTrap m_TouchTrap;
   std::array<SDropItem, MAX_DROP_ITEM> m_DropItem;
   std::array<SChatText, MAX_CHAT_TEXT> m_ChatText;
+  // Own lines as sent, newest last (at most MAX_CHAT_TEXT).
+  std::deque<std::string> m_SentChat;
   int32_t m_nDoctorTime = 0;
   std::array<int32_t, MAX_SCENE_NUB> m_nScenePlayerNub{};
   int32_t m_nDelBagIndex = -1;
@@ -96,6 +105,10 @@ class PlayerInfo {
   int32_t m_nDelEquipID = -1;
   std::array<std::array<SServerGG, MAX_GG_LINE>, MAX_GG_PAGE> m_ServerGG;
   int32_t m_bServerGGShown = 0;
+
+ private:
+  // Tells the screen that draws the log: the new line's index, or -1.
+  void NotifyChat(int index);
 };
 
 extern PlayerInfo g_PlayerInfo;

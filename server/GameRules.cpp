@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "server/GameServer.h"
 #include "server/Bag.h"
+#include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
@@ -657,12 +658,12 @@ void GameServer::onChat(Connection& c, std::string_view text) {
   const auto now = Clock::now();
   const bool tooSoon = c.chatted && now - c.lastChat < std::chrono::milliseconds(cfg_.chatMinIntervalMs);
   const bool badText = text.empty() || static_cast<int>(text.size()) > cfg_.chatMaxBytes || !IsCleanText(text);
-  auto refuse = [&](out::ChatRefusal why) { send(c, out::ChatError(why)); };
-  if (badText) return refuse(out::ChatRefusal::BadText);
-  if (tooSoon) return refuse(out::ChatRefusal::TooFast);
-  if (r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) return refuse(out::ChatRefusal::NoGold);
+  auto refuse = [&](ChatRefusal why) { send(c, out::ChatError(why)); };
+  if (badText) return refuse(kChatBadText);
+  if (tooSoon) return refuse(kChatTooFast);
+  if (r.gold < static_cast<uint32_t>(cfg_.chatGoldCost)) return refuse(kChatNoGold);
   // Every line goes to every role in the world: the whole server shares a budget.
-  if (!worldChat_.take(now, cfg_.worldChatLinesPerS)) return refuse(out::ChatRefusal::TooFast);
+  if (!worldChat_.take(now, cfg_.worldChatLinesPerS)) return refuse(kChatTooFast);
   r.gold -= static_cast<uint32_t>(cfg_.chatGoldCost);
   store_.saveRole(r);
   c.lastChat = now;

@@ -2,6 +2,7 @@
 // Bodies of the server's answers, laid out as the client's parsers read them.
 #include <string_view>
 
+#include "net/ChatRefusal.h"
 #include "server/RoleRecord.h"
 #include "server/Wire.h"
 
@@ -26,9 +27,8 @@ BodyWriter TiLi(const Role& r);
 BodyWriter Gold(const Role& r);
 BodyWriter DoctorHp(int gained, int hp);
 BodyWriter ChatLine(std::string_view name, std::string_view text);
-// Why a chat line was refused: the one field of 920147. TooFast is the
-// role's own interval and the server-wide budget alike.
-enum class ChatRefusal : int32_t { NoGold = 1, TooFast = 2, BadText = 3 };
+// A chat refusal with its reason (too fast is the role's own interval and
+// the server-wide budget alike).
 BodyWriter ChatError(ChatRefusal why);
 
 // Bag slots per 920112 message (each slot is 12 bytes of a 968-byte body).

@@ -1,11 +1,13 @@
 // The world, encounter, item, shop and social senders and handlers of
 // SocketMng.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "model/PlayerInfo.h"
 #include "model/ServerText.h"
+#include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
@@ -23,6 +25,7 @@
 #include "screens/inventory/EquipSynScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 // World, encounter and combat.
@@ -195,6 +198,7 @@ void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
   msg.m_ByteData.GetInt();
   Attr().m_nGold = msg.m_ByteData.GetDWORD();
+  if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
 }
 
 void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
@@ -287,12 +291,15 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
   const int code = msg.m_ByteData.GetInt();
   HideLoading();
+  // The server has closed the encounter: from the combat screen the tip's
+  // buttons lead to the main screen, where a second attack cannot be tried.
+  const int type = Mng().m_pTouchMonsterScene ? TipWnd::TIP_NO_TILI : TipWnd::TIP_NOTICE;
   if (code == -2) {
-    Tip("tip_attack_player_no");
+    Tip("tip_attack_player_no", type);
   } else if (code == -3) {
-    Tip("tip_attack_player_scene");
+    Tip("tip_attack_player_scene", type);
   } else if (code == -4) {
-    Tip("tip_attack_player_dead");
+    Tip("tip_attack_player_dead", type);
   }
 }
 
@@ -404,7 +411,34 @@ void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
   AssertBox("Msg_STOC_Equip_Syn_Result", 243);
 }
 
-void SocketMng::Msg_STOC_Chat_Error(CBombMessage&) { Tip("tip_chat_error"); }
+namespace {
+
+struct SChatRefusalText {
+  int32_t code;
+  const char* key;
+};
+
+// What the player is told for each refusal; a code missing here gets the last.
+constexpr std::array<SChatRefusalText, 3> kChatRefusalTexts = {{
+    {kChatNoGold, "tip_chat_error"},
+    {kChatTooFast, "tip_chat_fast"},
+    {kChatBadText, "tip_chat_refused"},
+}};
+
+const char* ChatRefusalKey(int32_t code) {
+  for (const SChatRefusalText& t : kChatRefusalTexts)
+    if (t.code == code) return t.key;
+  return kChatRefusalTexts.back().key;
+}
+
+}  // namespace
+
+void SocketMng::Msg_STOC_Chat_Error(CBombMessage& msg) {
+  CByteData& body = msg.m_ByteData;
+  const int32_t code = body.GetSize() - body.GetPos() >= 4 ? body.GetInt() : kChatNoGold;
+  g_PlayerInfo.TakeBackOwnChat();
+  Tip(ChatRefusalKey(code));
+}
 void SocketMng::Msg_STOC_Chat(CBombMessage& msg) { g_PlayerInfo.onRecChat(msg); }
 void SocketMng::Msg_STOC_Rank(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecRank(msg); }
 

@@ -318,7 +318,11 @@ void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
 
 // Player records parsed by the model.
 
-void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) { g_PlayerInfo.onRecWeaponLV(msg); }
+void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) {
+  g_PlayerInfo.onRecWeaponLV(msg);
+  // The equipment screen's panel shows the weapon levels too.
+  if (EquipScene* equip = Mng().m_pEquipScene) equip->SetAttackInfo();
+}
 void SocketMng::Msg_STOC_Scene_Player_Nub(CBombMessage& msg) { g_PlayerInfo.onRecScenePlayerNub(msg); }
 void SocketMng::Msg_STOC_Server_GG(CBombMessage& msg) { g_PlayerInfo.onRecServerGG(msg); }
 

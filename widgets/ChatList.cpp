@@ -89,10 +89,16 @@ void ChatList::LayOut(float) {
 
 void ChatList::Refill() {
   const auto& log = g_PlayerInfo.m_ChatText;
-  for (size_t i = 0; i < log.size() && log[i].m_nType >= 0; ++i) {
+  size_t i = 0;
+  for (; i < log.size() && log[i].m_nType >= 0; ++i) {
     SChat& line = m_Chat[i];
     line.Init(log[i].m_nType, log[i].m_nKind, log[i].m_szText);
     if (line.m_pLabel && !line.m_pLabel->getParent()) addChild(line.m_pLabel);
+  }
+  // A line taken back shortened the log: the labels past its end show nothing.
+  for (; i < m_Chat.size(); ++i) {
+    m_Chat[i].m_nType = -1;
+    if (m_Chat[i].m_pLabel) m_Chat[i].m_pLabel->setVisible(false);
   }
 }
 

@@ -59,7 +59,7 @@ class ChatList : public eng::Layer {
 
  private:
   // Refills the drawn lines from the log, up to its first empty line, and
-  // adds every label that has no parent yet.
+  // adds every label that has no parent yet; the lines past it are emptied.
   void Refill();
   void LayOut(float dt);
 };

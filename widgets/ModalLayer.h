@@ -23,6 +23,9 @@ class ModalLayer : public eng::ColorLayer {
   void onTouchMoved(eng::Touch* touch) override;
   void onTouchEnded(eng::Touch* touch) override;
   void onTouchCancelled(eng::Touch* touch) override;
+  // A panel a toast keeps clear of; a veil with no panel of its own (the
+  // tutorial's) answers false, while panels inside it still count.
+  virtual bool IsPanel() const { return true; }
 
   HandMenu* m_pMenu;
   bool m_bTouchCaptured;

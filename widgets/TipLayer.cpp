@@ -2,7 +2,9 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/Label.h"
+#include "widgets/ModalLayer.h"
 #include "widgets/UiBuild.h"
 
 TipLayer* TipLayer::create() { return eng::createAutoreleased<TipLayer>(); }
@@ -22,6 +24,46 @@ void TipLayer::SetText(const char* text) {
   label->setPosition(back.width / 2, back.height / 2);
   m_pBackSprite->addChild(label);
   SetAction();
+  m_bHeld = IsPanelOpen();
+  m_pBackSprite->setVisible(!m_bHeld);
+  schedule(&TipLayer::Watch);
+}
+
+void TipLayer::onEnter() {
+  eng::ColorLayer::onEnter();
+  // Entering resumes the actions; a held toast stays still.
+  if (m_bHeld) Hold(true);
+}
+
+namespace {
+
+bool HasShownModal(const eng::Node* node) {
+  if (!node->isVisible()) return false;
+  if (const auto* modal = dynamic_cast<const ModalLayer*>(node); modal && modal->IsPanel()) return true;
+  for (const eng::Node* child : node->getChildren())
+    if (HasShownModal(child)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TipLayer::IsPanelOpen() {
+  const eng::Scene* running = eng::Director::instance()->getRunningScene();
+  return running && HasShownModal(running);
+}
+
+void TipLayer::Watch(float) {
+  const bool open = IsPanelOpen();
+  if (open != m_bHeld) Hold(open);
+}
+
+void TipLayer::Hold(bool held) {
+  m_bHeld = held;
+  if (!m_pBackSprite) return;
+  m_pBackSprite->setVisible(!held);
+  eng::ActionManager* actions = eng::Director::instance()->getActionManager();
+  if (held) actions->pauseTarget(m_pBackSprite);
+  else actions->resumeTarget(m_pBackSprite);
 }
 
 void TipLayer::SetAction() {

@@ -137,6 +137,34 @@ void ShowBar(eng::Sprite*& bar, eng::Node* parent, const char* frame, float x, f
   bar->setScaleX(static_cast<float>(std::max(ratio, 0.0)));
 }
 
+void WashUnder(eng::Sprite*& wash, eng::Node* panel, std::span<eng::Label* const> labels, float pad) {
+  if (!panel) return;
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (eng::Label* l : labels) {
+    if (!l || l->getParent() != panel) continue;
+    const eng::Rect b = l->getBoundingBox();
+    x0 = any ? std::min(x0, b.getMinX()) : b.getMinX();
+    y0 = any ? std::min(y0, b.getMinY()) : b.getMinY();
+    x1 = any ? std::max(x1, b.getMaxX()) : b.getMaxX();
+    y1 = any ? std::max(y1, b.getMaxY()) : b.getMaxY();
+    any = true;
+    panel->reorderChild(l, 1);
+  }
+  if (!any) return;
+  if (!wash) {
+    wash = eng::Sprite::createFromFrameName("tan_an.png");
+    if (!wash) return;
+    wash->setAnchorPoint(eng::Vec2(0, 0));
+    panel->addChild(wash, 0);
+  }
+  const eng::Size frame = wash->getContentSize();
+  if (frame.width <= 0 || frame.height <= 0) return;
+  wash->setPosition(x0 - pad, y0 - pad);
+  wash->setScaleX((x1 - x0 + 2 * pad) / frame.width);
+  wash->setScaleY((y1 - y0 + 2 * pad) / frame.height);
+}
+
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z) {
   const eng::Size win = eng::Director::instance()->getWinSize();
   eng::ColorLayer* veil = eng::ColorLayer::create({0, 0, 0, opacity}, win.width, win.height);

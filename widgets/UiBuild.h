@@ -89,5 +89,10 @@ void EncounterHeader(eng::Node* parent, const char* key, eng::Color3B color);
 
 // A window-sized black veil at (0, 0) with the given opacity.
 eng::ColorLayer* Veil(eng::Node* parent, uint8_t opacity, int z = 0);
+// A dark wash ("tan_an.png") on `panel` under `labels` (children of the
+// panel), so that light text on a parchment panel reads at 4.5 : 1 or more:
+// it covers the labels' boxes and `pad` points around them, and the labels
+// are drawn above it. Called again with the same `wash`, it follows them.
+void WashUnder(eng::Sprite*& wash, eng::Node* panel, std::span<eng::Label* const> labels, float pad = 24);
 
 }  // namespace UiBuild

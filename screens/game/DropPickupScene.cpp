@@ -15,6 +15,13 @@ namespace {
 
 SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
+// The portrait frame sits under the title and the five rows under the frame,
+// all above the hint at y 146: the frame 68 points higher than the 702 it
+// had, where the first row's top (678) covered its lower part (633).
+constexpr float kFrameY = 770;
+constexpr float kFirstRowY = 602;
+constexpr float kRowStep = 100;
+
 // The defeated opponent's picture: a monster's or a player's, the blank
 // portrait when it has none.
 std::string OpponentPicture() {
@@ -63,11 +70,11 @@ void DropPickupScene::onEntranceFinished() {
   UiBuild::EncounterHeader(this, "btn_pick_dead", {85, 255, 1});
 
   eng::Sprite* frame = eng::Sprite::createFromFrameName("die_xiang.png");
-  frame->setPosition(middle, 702);
+  frame->setPosition(middle, kFrameY);
   addChild(frame);
   eng::Sprite* picture = eng::Sprite::createFromFrameName(OpponentPicture());
   picture->setScale(2);
-  picture->setPosition(middle, 704);
+  picture->setPosition(middle, kFrameY + 2);
   addChild(picture);
   // The red veil lies on the picture and grows with it, so it covers the
   // whole of the defeated opponent.
@@ -101,7 +108,7 @@ void DropPickupScene::InitPickItem() {
     eng::ImageMenuItem* item =
         UiBuild::Button("geng_t.png", "geng_t2.png", nullptr, eng::bindMenu(this, &DropPickupScene::onPick));
     item->setAnchorPoint(eng::Vec2(0, 0));
-    item->setPosition(90, 590 - 100 * j);
+    item->setPosition(90, kFirstRowY - kRowStep * static_cast<float>(j));
     item->setTag(j);
     eng::Label* label = UiBuild::Caption(item, DropText(drop), SUiText{kFontHelvetica, 40});
     Mng().SetTTFColor(label, drop.m_nColor);

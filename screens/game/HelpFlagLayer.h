@@ -12,6 +12,8 @@ class LevelUPLayer;
 
 class HelpFlagLayer : public ModalLayer {
  public:
+  // The veil and its copied buttons are no panel; its level-up notice is.
+  bool IsPanel() const override { return false; }
   // Tags of the buttons in the menu.
   static constexpr int kItemTag = 1;
   static constexpr int kOKTag = 3;

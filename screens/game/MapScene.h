@@ -34,7 +34,9 @@ class MapList : public eng::Layer {
  public:
   static constexpr int kMaxBtn = 30;
   static constexpr int kRowHeight = 108;
-  static constexpr int kFirstRowY = 682;
+  // 24 points under the top of the view, as the first row lay in a view
+  // 30 points taller.
+  static constexpr int kFirstRowY = 652;
   // The current area's row ends up this high in the window.
   static constexpr int kCurrentRowY = 395;
 
@@ -56,7 +58,9 @@ class MapList : public eng::Layer {
 class MapScene : public eng::ColorLayer, public ScrollViewDelegate {
  public:
   static constexpr float kViewBottom = 90;
-  static constexpr float kViewHeight = 790;
+  // The view ends where the title banner begins (y 850), so no row scrolls
+  // over or under the banner.
+  static constexpr float kViewHeight = 760;
 
   ENG_CREATE_FUNC(MapScene)
   // A scene holding this screen; empty when one is already registered.

@@ -84,10 +84,17 @@ void RoleInfoLayer::onEntranceFinished() {
   m_pMenu->setPosition(0, eng::Director::instance()->getWinSize().height - height);
   addChild(m_pMenu);
 
+  SetPic();
+  SetValues();
+  m_nMusic = eng::Services::settings().getInt("music", 1);
+  SetMusic();
+  schedule(&RoleInfoLayer::Watch);
+}
+
+void RoleInfoLayer::SetValues() {
   SetSkillNub();
   SetLifeTime();
   SetGold();
-  SetPic();
   SetName();
   SetLV();
   SetExp();
@@ -95,8 +102,20 @@ void RoleInfoLayer::onEntranceFinished() {
   SetFanYu();
   SetHP();
   SetTiLi();
-  m_nMusic = eng::Services::settings().getInt("music", 1);
-  SetMusic();
+  m_Shown = Current();
+}
+
+RoleInfoLayer::SShown RoleInfoLayer::Current() {
+  const SDBCommunityAttr& a = Attr();
+  const SAttackInfo& f = a.m_AttackInfo;
+  return SShown{{a.m_nKillNub, a.m_nLifeTime / 3600, a.m_nGold, a.m_nLV, a.m_nExp,
+                 static_cast<int64_t>(g_MainApp.m_LibMngData.m_ExpDataLib.GetExpByLV(a.m_nLV)), f.m_nAttack,
+                 f.m_nFanYu, a.m_nHP, f.m_nMaxHP, a.m_nTiLi, a.m_nTiLiMax},
+                a.m_szRoleName};
+}
+
+void RoleInfoLayer::Watch(float) {
+  if (m_pMenu && Current() != m_Shown) SetValues();
 }
 
 void RoleInfoLayer::onExit() {

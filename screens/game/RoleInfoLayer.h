@@ -2,7 +2,13 @@
 // The role panel at the top of the main screen: portrait (opens the buff
 // panel), name, level, experience, hit points, stamina, attack, defence,
 // gold, kills, hours survived and the music switch. Each Set... makes its
-// label (and bar) on the first call and only updates it afterwards.
+// label (and bar) on the first call and only updates it afterwards. Every
+// frame the panel compares the role's values with those it shows and
+// redraws when one changed, whichever answer changed it.
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -32,6 +38,8 @@ class RoleInfoLayer : public eng::Layer {
   void SetFanYu();
   void SetHP();
   void SetTiLi();
+  // Every value from the model (not the portrait or the music switch).
+  void SetValues();
   // Places the switch for the music setting, stores the setting and starts
   // or stops the music.
   void SetMusic();
@@ -61,4 +69,16 @@ class RoleInfoLayer : public eng::Layer {
   eng::Label* m_pMusicLabel;
   eng::Menu* m_pMenu;
   int m_nMusic;
+
+ private:
+  // The values the panel shows, in one comparable record.
+  struct SShown {
+    std::array<int64_t, 12> m_Numbers{};
+    std::string m_Name;
+    bool operator==(const SShown&) const = default;
+  };
+  static SShown Current();
+  void Watch(float);
+
+  SShown m_Shown;
 };

@@ -36,6 +36,8 @@ std::string Format(const char* fmt, auto... args) {
 SStoryPart Key(const char* key) { return {UiBuild::Text(key)}; }
 SStoryPart Red(const std::string& text) { return {text, kRed}; }
 SStoryPart Name() { return Red(Mon().m_szName); }
+// An opponent without a weapon fights with its fists, as the player does.
+const char* TheirWeapon() { return Mon().m_szWeapon[0] ? Mon().m_szWeapon : UiBuild::Text("text_no_weapon"); }
 SStoryPart Number(int n) { return Red(Format("%d", n)); }
 
 std::string Picture(bool player, int pic) {
@@ -197,7 +199,7 @@ void TouchMonsterScene::SetWeapon() {
                                           kFontHelvetica, kPanelFont, kLeftX, 504);
   if (weapon >= 0) Mng().SetTTFColor(m_pWeaponLabel, bag.GetWeaponPrice());
   UiBuild::LabelCentredX(this, UiBuild::Text("text_weapon"), kFontHelvetica, kPanelFont, kMiddleX, 504);
-  eng::Label* theirs = UiBuild::LabelCentredX(this, Mon().m_szWeapon, kFontHelvetica, kPanelFont, kRightX, 504);
+  eng::Label* theirs = UiBuild::LabelCentredX(this, TheirWeapon(), kFontHelvetica, kPanelFont, kRightX, 504);
   Mng().SetTTFColor(theirs, Mon().m_nWeaponColor);
 }
 
@@ -318,7 +320,7 @@ void TouchMonsterScene::SetNoShow(eng::Node* layer) { Line(layer, {Key("attack_m
 void TouchMonsterScene::SetDO(eng::Node* layer) { Line(layer, {Key("attack_touch_mon")}); }
 void TouchMonsterScene::SetBeAttack(eng::Node* layer) { Line(layer, {Name(), Key("attack_you")}); }
 void TouchMonsterScene::SetAttackWeapon(eng::Node* layer) {
-  Line(layer, {Name(), Key("btn_use"), Red(Mon().m_szWeapon), Key("attack_you_attack")});
+  Line(layer, {Name(), Key("btn_use"), Red(TheirWeapon()), Key("attack_you_attack")});
 }
 void TouchMonsterScene::SetAttackNub(eng::Node* layer, int damage) {
   m_Story.AddLine(layer, {Key("attack_build"), Number(damage), Key("attack_damage")}, SceneMng::Effect::Hit);

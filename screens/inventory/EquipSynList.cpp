@@ -78,6 +78,7 @@ void EquipSynList::Clear() {
   m_pPanel = nullptr;
   m_pNeedCaption = nullptr;
   m_pNeedLabel = nullptr;
+  m_pNeedWash = nullptr;
   m_pSynBtn = nullptr;
   m_pNothingLabel = nullptr;
   m_nSlot = 0;
@@ -196,6 +197,8 @@ void EquipSynList::SetItemInfo() {
     m_pNeedLabel->setString(text);
   }
   Mng().SetTTFColor(m_pNeedLabel, m_nTier - 1);
+  eng::Label* const count[] = {m_pNeedLabel};
+  UiBuild::WashUnder(m_pNeedWash, m_pPanel, count, 16);
   m_pSynBtn->setPosition(m_pPanel->getPositionX() + panel.width / 2, m_pPanel->getPositionY() + up);
   m_pSynBtn->setVisible(true);
   m_pSynBtn->setEnabled(owned >= need);

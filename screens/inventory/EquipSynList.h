@@ -60,6 +60,7 @@ class EquipSynList : public eng::Layer {
   eng::Sprite* m_pPanel;
   eng::Label* m_pNeedCaption;
   eng::Label* m_pNeedLabel;
+  eng::Sprite* m_pNeedWash;  // under the material count, which is light
   eng::ImageMenuItem* m_pSynBtn;
   eng::Label* m_pNothingLabel;
   int m_nSlot;

@@ -121,7 +121,8 @@ void ChatScene::onSend(eng::Ref*) {
   g_MainApp.m_SocketMng.Msg_CTOS_Chat(static_cast<int>(text.size()), text.c_str());
   char line[256];
   std::snprintf(line, sizeof line, "[%s]:%s", UiBuild::Text("text_chat"), text.c_str());
-  AddChat(1, 1, line);
+  g_PlayerInfo.AddOwnChat(line);
+  ShowChat(-1);
   m_pTextField->setInpuntText("");
 }
 

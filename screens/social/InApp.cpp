@@ -70,6 +70,7 @@ void InApp::SetBuyShop(int index) {
   // paid, and the first payment's answer would credit the wrong one.
   if (g_MainApp.m_nPayFlag != kNoPayment) {
     eng::Log("InApp: payment for package %d still under way, package %d not started", g_MainApp.m_nBuyShop, index);
+    g_MainApp.m_SceneMng.onShowTipLayer(UiBuild::Text("tip_iap_busy"));
     return;
   }
   g_MainApp.m_nBuyShop = index;

@@ -1,6 +1,7 @@
 #include "screens/social/LiBaoScene.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
@@ -64,6 +65,9 @@ void LiBaoScene::onEntranceFinished() {
   if (title) {
     title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     title->setPosition(winW / 2 - 10, 332);
+    eng::Sprite* wash = nullptr;
+    eng::Label* const titles[] = {title};
+    UiBuild::WashUnder(wash, m_pPanel, titles, 12);
   }
 
   eng::ImageMenuItem* send = GreenButton(eng::bindMenu(this, &LiBaoScene::onSendLibaoID), "btn_libao_get");
@@ -117,9 +121,11 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   if (!m_pGiftPanel) return;
   const eng::Size win = eng::Director::instance()->getWinSize();
   const eng::Size panel = m_pGiftPanel->getContentSize();
+  std::vector<eng::Label*> lines;
   if (eng::Label* title = UiBuild::LabelAt(m_pGiftPanel, UiBuild::Text("tip_libao_item_list"), kFontTitle, 40, 0, 0)) {
     title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     title->setPosition(panel.width / 2, win.height / 2 - 50);
+    lines.push_back(title);
   }
   float y = kFirstRowY;
   char row[128];
@@ -127,13 +133,15 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
     if (ids[k] <= 0) continue;
     std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k])),
                   counts[k]);
-    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+    lines.push_back(UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y));
     y -= kRowStep;
   }
   if (gold > 0) {
     std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::Text("text_gold"), gold);
-    UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y);
+    lines.push_back(UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y));
   }
+  eng::Sprite* wash = nullptr;
+  UiBuild::WashUnder(wash, m_pGiftPanel, lines);
   // The gift panel covers the input panel's buttons: its OK button is its own.
   eng::ImageMenuItem* ok = GreenButton(eng::bindMenu(this, &LiBaoScene::onOK), "btn_ok");
   ok->setPosition(panel.width / 2, kOkY);

@@ -1,7 +1,8 @@
 // Chat between two players through the real server: the lines a second
 // player says reach the first player's main-screen log, in Latin and in
 // Chinese. The client has no chat screen yet, so the second player speaks
-// from a test connection that plays as a client would.
+// from a test connection that plays as a client would. A line sent sooner
+// than the server allows is refused as too fast.
 #include <algorithm>
 
 #include "tests/integration/IntegrationFixture.h"
@@ -30,6 +31,31 @@ TEST_F(ChatTest, AnotherPlayersLinesReachTheMainScreenLog) {
   ASSERT_NE(first, texts.end());
   ASSERT_NE(second, texts.end());
   EXPECT_LT(first, second);
+  EXPECT_EQ(p.Quit(), 0);
+}
+
+class ChatLimitTest : public IntegrationTest {
+ protected:
+  ChatLimitTest()
+      : IntegrationTest("start_gold = 153\nchat_gold_cost = 1\nchat_min_interval_ms = 600000\n"
+                        "announcement = Integration notice\n") {}
+};
+
+// A line sent sooner than the server allows is refused as too fast (not as
+// no gold, with 152 gold left) and leaves the sender's log.
+TEST_F(ChatLimitTest, ALineTooSoonIsRefusedAsTooFastAndLeavesTheLog) {
+  Player p("chat-limit-device");
+  ASSERT_TRUE(IntoWorld(p, "Hasty"));
+  ASSERT_TRUE(p.Do("tap-text " + T("btn_chat")));
+  ASSERT_TRUE(p.Expect(T("btn_send")));
+  const std::string own = "[" + T("text_chat") + "]:";
+  ASSERT_TRUE(p.Say("first line"));
+  ASSERT_TRUE(p.ExpectLine(own + "first line"));
+  ASSERT_TRUE(p.Say("second line"));
+  ASSERT_TRUE(p.CloseTip(T("tip_chat_fast")));
+  EXPECT_FALSE(p.Shows(own + "second line")) << "nobody received it";
+  EXPECT_TRUE(p.Shows(own + "first line"));
+  EXPECT_FALSE(p.Shows(T("tip_chat_error")));
   EXPECT_EQ(p.Quit(), 0);
 }
 

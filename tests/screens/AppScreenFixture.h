@@ -98,6 +98,12 @@ class AppScreenTest : public ::testing::Test {
   void Tap(eng::Vec2 point) { m_Engine.tap(point, 1); }
   // Where a node's anchor lies on the screen.
   static eng::Vec2 WorldOf(const eng::Node* node) { return node->convertToWorldSpaceAR({0, 0}); }
+  // A node's content rectangle on the screen.
+  static eng::Rect WorldBox(const eng::Node* node) {
+    const eng::Size s = node->getContentSize();
+    const eng::Vec2 lo = node->toWorldSpace({0, 0}), hi = node->toWorldSpace({s.width, s.height});
+    return {lo, eng::Size(hi.x - lo.x, hi.y - lo.y)};
+  }
 
   template <class T>
   static void Collect(eng::Node* node, std::vector<T*>& out) {

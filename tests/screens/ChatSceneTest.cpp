@@ -99,6 +99,47 @@ TEST_F(ChatSceneTest, SendingNeedsGoldThenTextAndLogsTheOwnLine) {
   EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr) << "a chat line waits for nothing";
 }
 
+TEST_F(ChatSceneTest, ARefusedLineLeavesTheLogAndTheTipSaysWhy) {
+  Connect();
+  ChatScene* chat = Open();
+  ASSERT_NE(chat, nullptr);
+  eng::MenuItem* send = CaptionedItem("btn_send");
+  ASSERT_NE(send, nullptr);
+  g_PlayerInfo.m_Attr.m_nGold = 153;
+  const std::string own = "[" + Text("text_chat") + "]:";
+
+  struct Case {
+    std::vector<int32_t> code;  // none: a server that sends no reason
+    std::string key;
+  } cases[] = {{{}, "tip_chat_error"},
+               {{-1}, "tip_chat_error"},
+               {{-2}, "tip_chat_fast"},
+               {{-3}, "tip_chat_refused"},
+               {{77}, "tip_chat_refused"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (auto& line : g_PlayerInfo.m_ChatText) line.Clear();
+    g_PlayerInfo.m_SentChat.clear();
+    Type(chat, "first");
+    Press(send);
+    Deliver(lwtest::Body(MSG_STOC_Chat).I(1).I(1).I(0).I(0).F("Rook", 32).F("hi", 64).b);
+    Type(chat, "second");
+    Press(send);
+    lwtest::Body refusal(MSG_STOC_Chat_Error);
+    for (int32_t v : c.code) refusal.I(v);
+    Deliver(refusal.b);
+    EXPECT_EQ(TipText(), Text(c.key.c_str()));
+    EXPECT_EQ(ShownLines(chat), (std::vector<std::string>{own + "first", "[Rook]:[hi]"}))
+        << "only the newest own line goes";
+    EXPECT_EQ(g_PlayerInfo.m_ChatText[2].m_nType, -1);
+    Mng().onHideTipWnd();
+  }
+  Deliver(lwtest::Body(MSG_STOC_Chat_Error).I(-2).b);
+  Deliver(lwtest::Body(MSG_STOC_Chat_Error).I(-2).b);
+  EXPECT_EQ(ShownLines(chat), (std::vector<std::string>{"[Rook]:[hi]"}))
+      << "a refusal with no own line left takes nothing else";
+}
+
 TEST_F(ChatSceneTest, TheFieldTakesFortyFiveBytes) {
   ChatScene* chat = Open();
   ASSERT_NE(chat, nullptr);

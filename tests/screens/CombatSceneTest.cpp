@@ -10,6 +10,8 @@
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "tests/screens/MainScreenFixture.h"
+
+#include "widgets/TipWnd.h"
 #include "widgets/LoadingLayer.h"
 #include "widgets/StoryLine.h"
 
@@ -417,6 +419,54 @@ TEST_F(CombatSceneTest, ThePanelShowsBothSides) {
   EXPECT_EQ(screen->m_pHPLabel[0]->getString(), "-10/120");
   EXPECT_FLOAT_EQ(screen->m_pHPBar[0]->getScaleX(), 0.0f) << "never a mirrored bar";
   RunBaseScreen();
+}
+
+TEST_F(CombatSceneTest, ARefusedAttackOnAPlayerTakesThePlayerBackToTheMainScreen) {
+  struct Case {
+    int code;
+    const char* key;
+  } cases[] = {{-2, "tip_attack_player_no"}, {-3, "tip_attack_player_scene"}, {-4, "tip_attack_player_dead"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    SetMonster(0, 0, 30, 1);
+    TouchMonsterScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    TellAll();
+    m_Engine.tapNode(screen->m_pAttackItem);
+    Step();
+    ASSERT_EQ(NextRequest(), MSG_CTOS_Touch_Attack);
+    Deliver(Body(MSG_STOC_Attack_Player_Error, {c.code}));
+    EXPECT_EQ(Mng().m_pLoadingLayer.get(), nullptr);
+    TipWnd* tip = Mng().m_pTipWnd;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->m_pTextLabel->getString(), Text(c.key));
+    tip->onOK(nullptr);
+    Step(2);
+    EXPECT_EQ(Mng().m_pTouchMonsterScene, nullptr);
+    EXPECT_NE(Mng().m_pMainScene, nullptr) << "no attack left to try";
+  }
+  // Elsewhere the tip only tells.
+  ShowMain();
+  Deliver(Body(MSG_STOC_Attack_Player_Error, {-2}));
+  ASSERT_NE(Mng().m_pTipWnd.get(), nullptr);
+  EXPECT_EQ(Mng().m_pTipWnd->getType(), TipWnd::TIP_NOTICE);
+}
+
+TEST_F(CombatSceneTest, AnUnarmedOpponentFightsWithItsFistsAsThePlayerDoes) {
+  SetMonster(0, 1, 30, 1);
+  g_PlayerInfo.m_TouchMonster.m_szWeapon[0] = '\0';
+  TouchMonsterScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  const std::string fists = Text("text_no_weapon");
+  std::vector<eng::Label*> rows;
+  for (eng::Label* l : FindAll<eng::Label>(screen))
+    if (l->getString() == fists && l->getPositionY() == 504) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 2u) << "both sides of the weapon row";
+  EXPECT_NE(rows[0]->getPositionX(), rows[1]->getPositionX());
+  const std::vector<std::string> lines = Lines(screen->m_pDescLayer);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], kName + std::string(" ") + T("btn_use") + " " + fists + " " + T("attack_you_attack"))
+      << "the ambush line names the fists too";
 }
 
 }  // namespace

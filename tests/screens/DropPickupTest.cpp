@@ -50,7 +50,7 @@ TEST_F(DropPickupTest, ShowsEachSpoilByItsKindOneRowApart) {
   const std::string texts[] = {Name(kStick) + " " + Text("text_naijiu") + "77", Name(kBox) + " (3)",
                                Name(kBox) + " (1)"};
   for (size_t j = 0; j < items.size(); ++j) {
-    EXPECT_EQ(items[j]->getPositionY(), 590 - 100 * static_cast<float>(j));
+    EXPECT_EQ(items[j]->getPositionY(), 602 - 100 * static_cast<float>(j));
     EXPECT_EQ(items[j]->getPositionX(), 90);
     EXPECT_EQ(UiBuild::CaptionOf(items[j])->getString(), texts[j]);
   }
@@ -58,6 +58,28 @@ TEST_F(DropPickupTest, ShowsEachSpoilByItsKindOneRowApart) {
   EXPECT_NE(ShownLabel(Text("text_pick_item")), nullptr);
   EXPECT_NE(m_Engine.findSprite("m_2.PNG"), nullptr) << "the defeated monster";
   RunBaseScreen();
+}
+
+TEST_F(DropPickupTest, FiveRowsFitBetweenThePortraitFrameAndTheHint) {
+  SetDrops({Drop(kBox, 1), Drop(kBox, 2), Drop(kBox, 3), Drop(kBox, 4), Drop(kBox, 5)});
+  DropPickupScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  const auto items = Items(screen);
+  ASSERT_EQ(items.size(), 5u);
+  eng::Sprite* frame = m_Engine.findSprite("die_xiang.png");
+  eng::Sprite* header = m_Engine.findSprite("denglu_hao.png");
+  eng::Label* hint = ShownLabel(Text("text_pick_item"));
+  ASSERT_TRUE(frame && header && hint);
+  const eng::Rect frameBox = WorldBox(frame);
+  EXPECT_LT(frameBox.getMaxY(), WorldBox(header).getMinY()) << "the frame stays under the title";
+  EXPECT_LT(WorldBox(m_Engine.findSprite("r_0.PNG")).getMinY(), frameBox.getMaxY());
+  float above = frameBox.getMinY();
+  for (eng::ImageMenuItem* item : items) {
+    const eng::Rect box = WorldBox(item);
+    EXPECT_LE(box.getMaxY(), above) << UiBuild::CaptionOf(item)->getString();
+    above = box.getMinY();
+  }
+  EXPECT_GE(above, WorldBox(hint).getMaxY()) << "the last row stays above the hint";
 }
 
 TEST_F(DropPickupTest, APickTakenHidesOnlyThatItemAFullBagSaysSo) {

@@ -79,6 +79,39 @@ TEST_F(EquipSceneTest, ValuesMoveEightPointsDownAtTheFirstUpdate) {
   EXPECT_EQ(screen->m_pValueLabel[0]->getPosition(), eng::Vec2(205, 160)) << "they stay there";
 }
 
+TEST_F(EquipSceneTest, TheRolePanelRedrawsEveryValueThatChanges) {
+  EquipScene* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  RoleInfoLayer* panel = screen->m_pRoleInfoLayer;
+  ASSERT_NE(panel, nullptr);
+  const auto levelExp = [](int lv) {
+    return std::to_string(g_MainApp.m_LibMngData.m_ExpDataLib.GetExpByLV(lv));
+  };
+  struct Case {
+    lwtest::Bytes body;
+    eng::Label* RoleInfoLayer::*label;
+    std::string shown;
+  } cases[] = {
+      {Body(MSG_STOC_Player_LevelUP, {4}), &RoleInfoLayer::m_pLVLabel, "4"},
+      {Body(MSG_STOC_Player_Exp, {0, 42}), &RoleInfoLayer::m_pExpLabel, "42/" + levelExp(4)},
+      {Body(MSG_STOC_Player_TiLi, {110, 110}), &RoleInfoLayer::m_pTiLiLabel, "110/110"},
+      {Body(MSG_STOC_Player_Gold, {0, 153}), &RoleInfoLayer::m_pGoldLabel, "153"},
+      {Body(MSG_STOC_Player_HP, {66}), &RoleInfoLayer::m_pHPLabel,
+       "66/" + std::to_string(g_PlayerInfo.m_Attr.m_AttackInfo.m_nMaxHP)},
+      {Body(MSG_STOC_Kill_Nub, {12}), &RoleInfoLayer::m_pKillLabel,
+       Text("text_jisha") + " 12 " + Text("text_ren")},
+      {Body(MSG_STOC_Player_AttackInfo, {120, 30, 9, 90, 12, 7, 5, 6}), &RoleInfoLayer::m_pAttackLabel, "30"},
+  };
+  for (const Case& c : cases) {
+    Deliver(c.body);
+    ASSERT_NE(panel->*c.label, nullptr);
+    EXPECT_EQ((panel->*c.label)->getString(), c.shown);
+  }
+  // The screen's own panel: a weapon level that rose.
+  Deliver(Body(MSG_STOC_Weapon_LV, {0, 3, 77}));
+  EXPECT_EQ(screen->m_pValueLabel[5]->getString(), "3" + Text("text_lv") + "(77)");
+}
+
 TEST_F(EquipSceneTest, ASlotListsItsPiecesUnderBothMenusDisabled) {
   EquipScene* screen = Open();
   Press(screen->m_pSlotBtn[1]);

@@ -74,7 +74,7 @@ TEST_F(MapTravelTest, EveryAreaWithItsCountAndTheCurrentOneDisabled) {
     eng::ImageMenuItem* row = rows[static_cast<size_t>(i)];
     EXPECT_EQ(row->getTag(), i);
     EXPECT_EQ(row->isEnabled(), i != 2) << i;
-    EXPECT_EQ(row->getPosition(), eng::Vec2(8, 682 - 108 * i));
+    EXPECT_EQ(row->getPosition(), eng::Vec2(8, 652 - 108 * i));
     const std::string count = std::to_string(g_PlayerInfo.m_nScenePlayerNub[static_cast<size_t>(i)]);
     EXPECT_EQ(UiBuild::CaptionOf(row)->getString(),
               std::string(areas.GetMapNameByID(i)) + " (" + count + Text("text_ren") + ")");
@@ -90,7 +90,7 @@ TEST_F(MapTravelTest, TheCurrentAreaIsScrolledNearTheTop) {
   const struct {
     int area;
     float offset;
-  } cases[] = {{0, 0}, {10, 793}, {19, 1370}};
+  } cases[] = {{0, 0}, {10, 823}, {19, 1400}};
   for (const auto& k : cases) {
     g_PlayerInfo.m_Attr.m_nMapID = k.area;
     MapScene* map = OpenMap();
@@ -132,6 +132,21 @@ TEST_F(MapTravelTest, StaminaDecidesBetweenConfirmationAndRefusal) {
       EXPECT_NE(Mng().m_pMoveScene, nullptr);
     }
   }
+}
+
+TEST_F(MapTravelTest, TheListIsClippedBelowTheTitleBanner) {
+  g_PlayerInfo.m_Attr.m_nMapID = 0;
+  MapScene* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  eng::Sprite* title = m_Engine.findSprite("shijie_up.png");
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(map->m_pScrollView->clipsChildren());
+  const eng::Rect clip = map->m_pScrollView->clipRectInWorld();
+  EXPECT_LE(clip.getMaxY(), WorldBox(title).getMinY()) << "no row shows over or under the banner";
+  const eng::Rect first = WorldBox(Rows(map)[0]);
+  EXPECT_LE(first.getMaxY(), clip.getMaxY()) << "at rest the first row shows whole";
+  EXPECT_GE(first.getMinY(), clip.getMinY());
+  EXPECT_GE(first.getMaxY(), clip.getMaxY() - 24) << "and near the top";
 }
 
 TEST_F(MapTravelTest, AFingerThatTravelsScrollsAndChoosesNothing) {

@@ -14,6 +14,7 @@
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopList.h"
 #include "screens/social/ShopScene.h"
+#include "widgets/TipLayer.h"
 #include "widgets/TipWnd.h"
 
 namespace screentest {
@@ -147,6 +148,8 @@ TEST_F(ShopSceneTest, BuyingForGoldSendsTheOfferOrRefusesAtOnce) {
   ASSERT_EQ(NextRequest(), MSG_CTOS_Buy_Shop) << "exactly the price is enough";
   EXPECT_EQ(RequestInt(0), offer.m_nShopID);
   EXPECT_NE(Mng().m_pLoadingLayer.get(), nullptr);
+  Deliver(lwtest::Body(MSG_STOC_Player_Gold).I(0).I(777).b);
+  EXPECT_EQ(s->m_pGoldLabel->getString(), "777") << "any gold message redraws the label";
   Deliver({lwtest::Body(MSG_STOC_Player_Gold).I(0).I(0).b, lwtest::Body(MSG_STOC_Buy_Shop_Result).I(1).b});
   EXPECT_EQ(TipText(), Text("tip_buy_shop_suc"));
   EXPECT_EQ(s->m_pGoldLabel->getString(), "0");
@@ -238,6 +241,11 @@ TEST_F(ShopSceneTest, AHostThatNeverAnswersKeepsThePaymentOpenAndBlocksASecond) 
   Buy(Row(s, 2));
   EXPECT_EQ(g_MainApp.m_nBuyShop, 0) << "the second tap starts nothing";
   EXPECT_TRUE(m_Engine.logged("still under way"));
+  std::vector<TipLayer*> toasts = FindAll<TipLayer>();
+  ASSERT_EQ(toasts.size(), 1u) << "the player is told";
+  std::vector<eng::Label*> said = FindAll<eng::Label>(toasts[0]);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0]->getString(), Text("tip_iap_busy"));
   EXPECT_TRUE(NoRequest());
 }
 

@@ -1,9 +1,12 @@
 // The toast: slides in at the right edge, stays, floats up while fading and
-// removes itself 1.6 s after it started; several may show at once.
+// removes itself 1.6 s after it started; several may show at once; held
+// out of sight while a panel is open.
 #include "tests/screens/AppScreenFixture.h"
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "screens/game/HelpFlagLayer.h"
+#include "screens/game/LevelUPLayer.h"
 #include "widgets/TipLayer.h"
 
 namespace screentest {
@@ -112,6 +115,66 @@ TEST_F(TipLayerTest, AToastThatLeftWithItsSceneIsGone) {
   EXPECT_TRUE(FindAll<TipLayer>().empty());
   StepFor(2);
   EXPECT_TRUE(FindAll<TipLayer>().empty());
+}
+
+TEST_F(TipLayerTest, AToastWaitsWhileAPanelIsOpenThenRunsItsCourse) {
+  LevelUPLayer* panel = LevelUPLayer::AddToRunningScene();
+  ASSERT_NE(panel, nullptr);
+  Step();
+  TipLayer* toast = ShowToast("used");
+  ASSERT_NE(toast, nullptr);
+  eng::Sprite* back = toast->m_pBackSprite;
+  StepFor(2.0f);
+  EXPECT_TRUE(Shows(toast)) << "not lost";
+  EXPECT_FALSE(m_Engine.isShown(back)) << "never over the level-up panel";
+  EXPECT_EQ(back->getPosition(), eng::Vec2(640, 480)) << "and still";
+
+  panel->removeFromParentAndCleanup(true);
+  StepFor(0.2f);
+  const float left = 640 - back->getContentSize().width;
+  EXPECT_TRUE(m_Engine.isShown(back));
+  EXPECT_EQ(back->getPosition(), eng::Vec2(left, 480));
+  StepFor(1.5f);
+  EXPECT_FALSE(Shows(toast));
+}
+
+TEST_F(TipLayerTest, TheTutorialVeilHoldsAToastOnlyWhileItsLevelUpShows) {
+  Mng().CreateHelpFlagLayer();
+  HelpFlagLayer* tour = Mng().m_pHelpFlagLayer;
+  ASSERT_NE(tour, nullptr);
+  Running()->addChild(tour);
+  Step();
+  TipLayer* toast = ShowToast("used");
+  ASSERT_NE(toast, nullptr);
+  StepFor(0.2f);
+  EXPECT_TRUE(m_Engine.isShown(toast->m_pBackSprite)) << "the veil alone is no panel";
+  tour->ShowLevelUP();
+  Step();
+  EXPECT_FALSE(m_Engine.isShown(toast->m_pBackSprite)) << "its level-up notice is";
+  tour->HideLevelUP();
+  Step();
+  EXPECT_TRUE(m_Engine.isShown(toast->m_pBackSprite));
+}
+
+TEST_F(TipLayerTest, APanelOpeningOverAToastHoldsItWhereItStood) {
+  TipLayer* toast = ShowToast("equipped");
+  ASSERT_NE(toast, nullptr);
+  eng::Sprite* back = toast->m_pBackSprite;
+  StepFor(1.15f);  // rising
+  const eng::Vec2 at = back->getPosition();
+  ASSERT_GT(at.y, 480);
+  LevelUPLayer* panel = LevelUPLayer::AddToRunningScene();
+  ASSERT_NE(panel, nullptr);
+  StepFor(1.0f);
+  EXPECT_TRUE(Shows(toast));
+  EXPECT_FALSE(m_Engine.isShown(back));
+  EXPECT_EQ(back->getPosition(), at);
+  panel->removeFromParentAndCleanup(true);
+  StepFor(0.2f);
+  EXPECT_TRUE(m_Engine.isShown(back));
+  EXPECT_GT(back->getPositionY(), at.y) << "it goes on from there";
+  StepFor(0.5f);
+  EXPECT_FALSE(Shows(toast));
 }
 
 }  // namespace

@@ -37,11 +37,6 @@ class TutorialTest : public GameScreenTest {
     auto* sprite = dynamic_cast<const eng::Sprite*>(image);
     return sprite ? sprite->getFrameName() : "";
   }
-  static eng::Rect WorldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 lo = node->toWorldSpace({0, 0}), hi = node->toWorldSpace({s.width, s.height});
-    return {lo, eng::Size(hi.x - lo.x, hi.y - lo.y)};
-  }
   // A layer for `step` on the base screen, as the scene manager adds one.
   HelpFlagLayer* OnBase(int step) {
     Mng().CreateHelpFlagLayer();

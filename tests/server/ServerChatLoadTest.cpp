@@ -2,12 +2,12 @@
 // lines to everybody, over real connections.
 #include <sys/socket.h>
 
+#include "net/ChatRefusal.h"
 #include "tests/server/ServerFixture.h"
 
 namespace lwtest {
 namespace {
 
-constexpr int32_t kTooFast = 2;  // 920147's code for the interval and the budget
 
 class ChatBudgetTest : public ServerTest {
  protected:
@@ -29,7 +29,7 @@ TEST_F(ChatBudgetTest, OverTheServersBudgetALineIsRefusedAsTooFastAndCostsNothin
     for (const auto& answer : got)
       if (answer.id == MSG_STOC_Chat_Error) {
         ++refused;
-        EXPECT_EQ(answer.firstInt(), kTooFast);
+        EXPECT_EQ(answer.firstInt(), kChatTooFast);
       }
   }
   EXPECT_EQ(accepted, 1);

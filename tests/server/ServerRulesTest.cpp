@@ -2,12 +2,12 @@
 #include <unistd.h>
 
 #include "tests/server/ServerFixture.h"
+#include "net/ChatRefusal.h"
 
 namespace lwtest {
 namespace {
 
 // The refusal codes of 920147.
-constexpr int32_t kNoGold = 1, kTooFast = 2, kBadText = 3;
 
 class RulesTest : public ServerTest {
  protected:
@@ -101,20 +101,24 @@ TEST_F(RulesTest, ChatReachesOthersCostsGoldAndIsThrottled) {
   EXPECT_EQ(FixedText(r.bytes(64)), "hello there");
   EXPECT_EQ(Count(UpToProbe(*a), MSG_STOC_Chat), 0) << "the sender's own screen logs its line";
 
+  auto RefusalCode = [](auto& peer) {
+    auto got = peer->Until(MSG_STOC_Chat_Error);
+    return got ? got->back().reader().i32() : 0;
+  };
   a->Chat("again at once");
-  EXPECT_EQ(ResultOf(*a, MSG_STOC_Chat_Error), kTooFast);
+  EXPECT_EQ(RefusalCode(a), kChatTooFast) << "too often";
   usleep(350000);
   a->Chat("second");
   ASSERT_TRUE(a->Until(MSG_STOC_Player_Gold));
   usleep(350000);
   a->Chat("third");
-  EXPECT_EQ(ResultOf(*a, MSG_STOC_Chat_Error), kNoGold);
+  EXPECT_EQ(RefusalCode(a), kChatNoGold) << "no gold left";
   const auto heard = UpToProbe(*b);
   EXPECT_EQ(Count(heard, MSG_STOC_Chat), 1) << "only the paid line arrived";
 
   for (const std::string& bad : {std::string(), std::string(64, 'x'), std::string("bad\x07")}) {
     b->Chat(bad);
-    EXPECT_EQ(ResultOf(*b, MSG_STOC_Chat_Error), kBadText) << bad.size();
+    EXPECT_EQ(RefusalCode(b), kChatBadText) << bad.size();
   }
 }
 

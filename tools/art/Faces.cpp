@@ -305,27 +305,38 @@ void drawSurvivor(Pen& p, int index, uint64_t seed) {
     drawPerson(p, survivorLook(index), rng);
 }
 
-// Number 0: nobody chosen yet, a hooded shadow with a question mark.
+// Number 0, also the picture of every item and trap: traces in the ash. Boot
+// prints pass a half-buried piece of metal that catches the light, and a
+// thin wire runs off into the dark: someone or something was here, without
+// showing who or what, so it fits a find, a trap and a survivor not yet seen.
 void drawUnknown(Pen& p, uint64_t seed) {
     Noise n(seed);
     float s = p.X(64.f);
+    // Ash under a low light from beyond the top edge.
     p.c.each([&](float x, float y, Rgba& px) {
-        float v = n.fbm(x / (s * 0.1f), y / (s * 0.1f), 4);
-        px = withAlpha(shade(rgb(46, 44, 42), 0.75f + 0.35f * v - 0.3f * (y / s)), 1.f);
+        float v = n.fbm(x / (s * 0.08f), y / (s * 0.08f), 4);
+        px = withAlpha(shade(rgb(84, 78, 70), 0.5f + 0.4f * v + 0.35f * (1.f - y / s)), 1.f);
     });
-    Rgba shadow = rgb(22, 21, 20);
-    p.ellipse(32.f, 70.f, 27.f, 22.f, shadow);
-    p.ellipse(32.f, 28.f, 13.f, 15.f, shadow);
-    Rgba mark = rgb(170, 150, 120, 0.85f);
-    // The question mark is a purely decorative glyph built from strokes.
-    for (int i = 0; i <= 12; ++i) {
-        float a0 = kPi * (1.05f + 1.25f * i / 12.f), a1 = kPi * (1.05f + 1.25f * (i + 1) / 12.f);
-        if (i == 12) break;
-        p.seg({32.f + std::cos(a0) * 5.f, 24.f + std::sin(a0) * 5.f}, {32.f + std::cos(a1) * 5.f, 24.f + std::sin(a1) * 5.f},
-              2.2f, mark);
+    // Prints walking up from the lower left, smaller with distance.
+    struct Step {
+        float x, y, k;
+    };
+    const Step steps[] = {{14.f, 56.f, 1.f}, {24.f, 47.f, 0.9f}, {22.f, 34.f, 0.8f}, {31.f, 26.f, 0.7f},
+                          {29.f, 15.f, 0.6f}};
+    for (const Step& st : steps) {
+        Rgba rim = rgb(120, 112, 100, 0.55f), pit = rgb(30, 28, 26, 0.85f);
+        p.ellipse(st.x, st.y, 3.6f * st.k, 5.4f * st.k, rim);
+        p.ellipse(st.x, st.y + 7.5f * st.k, 3.f * st.k, 3.f * st.k, rim);
+        p.ellipse(st.x, st.y + 0.4f, 3.f * st.k, 4.8f * st.k, pit);
+        p.ellipse(st.x, st.y + 7.5f * st.k + 0.3f, 2.4f * st.k, 2.4f * st.k, pit);
     }
-    p.seg({32.f + std::cos(kPi * 2.3f) * 5.f, 24.f + std::sin(kPi * 2.3f) * 5.f}, {32.f, 32.f}, 2.2f, mark);
-    p.circle(32.f, 37.f, 1.5f, mark);
+    // The wire, from the dark at the left edge to the buried piece.
+    p.seg({0.f, 41.f}, {44.f, 47.f}, 0.7f, rgb(170, 160, 140, 0.8f));
+    // The buried piece: a dark wedge with a lit edge and a glint.
+    p.poly({{40.f, 46.f}, {54.f, 41.f}, {57.f, 47.f}, {43.f, 51.f}}, rgb(44, 40, 36));
+    p.seg({40.f, 46.f}, {54.f, 41.f}, 0.9f, rgb(190, 170, 130));
+    scenery::glow(p.c, p.X(53.f), p.X(42.f), p.X(6.f), p.X(6.f), rgb(255, 200, 120), 0.7f);
+    p.circle(53.f, 42.f, 1.8f, rgb(255, 248, 225));
 }
 
 void creatureBackdrop(Pen& p, Rgba hue, uint64_t seed) {

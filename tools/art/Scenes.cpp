@@ -2,6 +2,8 @@
 // intro's panels and emblems.
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "tools/art/Plate.h"
 #include "tools/art/Scenery.h"
@@ -443,6 +445,21 @@ void drawEmber(const FrameSpec& f, Canvas& c) {
     }
     sc::embers(c, 160, seed, rgb(255, 150, 60), H * 0.1f, H);
     sc::glow(c, W * 0.5f, H * 0.8f, W * 0.3f, H * 0.1f, rgb(255, 120, 40), 0.4f);
+    // Dimmer where the screen's white text lies (dim=top:bottom:factor, from
+    // the top, in fractions of the height), with soft ends.
+    if (std::string dim = f.get("dim"); !dim.empty()) {
+        float top = 0.f, bottom = 0.f, k = 1.f;
+        if (std::sscanf(dim.c_str(), "%f:%f:%f", &top, &bottom, &k) == 3) {
+            c.each([&](float, float y, Rgba& p) {
+                float t = y / H;
+                float in = smooth(top - 0.05f, top, t) * (1.f - smooth(bottom, bottom + 0.05f, t));
+                float m = 1.f - (1.f - k) * in;
+                p.r *= m;
+                p.g *= m;
+                p.b *= m;
+            });
+        }
+    }
     grain(c, seed, 0.03f);
 }
 

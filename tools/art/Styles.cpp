@@ -32,7 +32,7 @@ bool drawFrame(const FrameSpec& f, Canvas& out, std::string& why) {
         {"ribbon", drawRibbon},     {"inputbox", drawInputBox},   {"sex", drawSexButton},
         {"background", drawBackground}, {"map", drawMap},         {"comic", drawComic},
         {"logo", drawLogo},         {"ember", drawEmber},         {"portrait", drawPortrait},
-        {"monster", drawMonster},
+        {"monster", drawMonster},  {"wash", drawWash},
     };
     auto it = styles.find(f.style);
     if (it == styles.end()) {

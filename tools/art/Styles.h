@@ -20,6 +20,7 @@ bool drawFrame(const FrameSpec& f, Canvas& out, std::string& why);
 void drawButton(const FrameSpec& f, Canvas& c);
 void drawPanel(const FrameSpec& f, Canvas& c);
 void drawParchment(const FrameSpec& f, Canvas& c);
+void drawWash(const FrameSpec& f, Canvas& c);
 void drawStrip(const FrameSpec& f, Canvas& c);
 void drawBar(const FrameSpec& f, Canvas& c);
 void drawFrameBorder(const FrameSpec& f, Canvas& c);

@@ -213,6 +213,24 @@ void drawParchment(const FrameSpec& f, Canvas& c) {
     grain(c, seed, 0.035f);
 }
 
+// A dark ink wash laid over parchment where light text sits: near opaque in
+// the middle, a ragged soft edge, so it reads as a stain, not a box. Scaled
+// by the game to the text it lies under.
+void drawWash(const FrameSpec& f, Canvas& c) {
+    uint64_t seed = frameSeed(f);
+    Rgba ink = tone(f.get("tone", "earth"));
+    float soft = f.num("edge", 18.f);
+    Sdf s = boxShape(c, 0.f, soft);
+    Noise n(seed ^ 0x3A58ull);
+    c.each([&](float x, float y, Rgba& p) {
+        float ragged = s(x, y) + (n.fbm(x / 14.f, y / 14.f, 3) - 0.5f) * soft * 0.8f;
+        float a = smooth(0.f, soft, -ragged) * f.num("alpha", 0.86f);
+        float m = 0.42f + 0.12f * n.fbm(x / 40.f, y / 40.f, 4);
+        p = withAlpha(shade(ink, m), a);
+    });
+    grain(c, seed, 0.02f);
+}
+
 void drawStrip(const FrameSpec& f, Canvas& c) {
     Rgba base = tone(f.get("tone", "iron"));
     PlateLook look = lookFor(f, base);

@@ -213,6 +213,27 @@ TEST_F(Sheets, ButtonStatesShareTheirSize) {
     }
 }
 
+// r_0 is also every item's and trap's picture: a lit place with traces and a
+// glint, not a dark silhouette under a question mark.
+TEST_F(Sheets, TheEmptyPictureIsALitPlaceWithAGlint) {
+    const Sheet& s = (*sheets_)["RolePic"];
+    const Image& img = (*images_)["RolePic"];
+    auto it = s.frames.find("r_0.PNG");
+    ASSERT_NE(it, s.frames.end());
+    const Rect r = it->second;
+    double sum = 0;
+    int brightest = 0;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            const auto px = img.at(r.x + x, r.y + y);
+            const int grey = (px[0] * 2126 + px[1] * 7152 + px[2] * 722) / 10000;
+            sum += grey;
+            brightest = std::max(brightest, grey);
+        }
+    EXPECT_GE(sum / (r.w * r.h), 50.0) << "reads as a place, not a shadow";
+    EXPECT_GE(brightest, 230) << "something catches the light";
+}
+
 // The picker shows all 68 portraits side by side, and r_0 stands for "none yet".
 TEST_F(Sheets, PortraitsDifferPairwise) {
     const Sheet& s = (*sheets_)["RolePic"];
