@@ -34,6 +34,8 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
   return true;
 }
 
+}  // namespace
+
 // "CODE GOLD [ITEM:COUNT ...] [per_role|per_account]": a code of 1 to 32
 // printable bytes, gold of 0 or more, up to five items with a positive count,
 // and whether it is redeemed once per role or once per account (the default).
@@ -61,6 +63,8 @@ bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   }
   return true;
 }
+
+namespace {
 
 using Setter = std::function<bool(ServerConfig&, const std::string&)>;
 

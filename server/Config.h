@@ -19,6 +19,7 @@ struct GiftCode {
   uint32_t gold = 0;
   std::vector<std::pair<int, int>> items;  // item id, count
   bool perRole = false;
+  bool operator==(const GiftCode&) const = default;
 };
 
 struct ServerConfig {
@@ -132,7 +133,13 @@ struct ServerConfig {
 
   // Announcements (page 0, up to 10 lines).
   std::vector<std::string> announcements = {"Welcome to lastwords."};
+
+  bool operator==(const ServerConfig&) const = default;
 };
+
+// "CODE GOLD [ITEM:COUNT ...]": a code of 1 to 32 printable bytes, gold of
+// 0 or more, up to five items with a positive count.
+bool ParseGiftCode(const std::string& value, GiftCode& gift);
 
 // The hashing workers to start: `pwhashThreads` when set, else one per core,
 // at most 16 and at most as many as 1 GiB of argon2id memory allows.

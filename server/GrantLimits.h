@@ -11,6 +11,11 @@ namespace srv {
 class GrantLimits {
  public:
   GrantLimits(int perMinute, int perDay) : perMinute_(perMinute), perDay_(perDay) {}
+  // New limits (a config reload); the counts so far stay.
+  void setLimits(int perMinute, int perDay) {
+    perMinute_ = perMinute;
+    perDay_ = perDay;
+  }
 
   enum class Verdict {
     Allowed,

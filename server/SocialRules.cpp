@@ -207,9 +207,8 @@ void GameServer::onGoldOneDay(Connection& c) {
 
 void GameServer::onLibao(Connection& c, std::string_view code) {
   Role& r = *c.role;
-  const auto gift = std::find_if(cfg_.giftCodes.begin(), cfg_.giftCodes.end(),
-                                 [&](const GiftCode& g) { return g.code == code; });
-  if (code.empty() || code.size() > GiftCode::kMaxBytes || gift == cfg_.giftCodes.end()) {
+  const auto gift = code.empty() || code.size() > GiftCode::kMaxBytes ? std::nullopt : findGiftCode(code);
+  if (!gift) {
     send(c, out::Result(MSG_STOC_Libao_Error, -2));
     return;
   }
@@ -225,7 +224,7 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
   std::vector<ItemGrant> items;
   for (const auto& [itemId, count] : gift->items) {
     if (!data_.item(itemId)) {
-      connLog(c, "server: gift code of the config gives item %d, which the item table lacks", itemId);
+      connLog(c, "server: a gift code gives item %d, which the item table lacks", itemId);
       send(c, out::Result(MSG_STOC_Libao_Error, -2));
       return;
     }

@@ -46,7 +46,7 @@ struct AccountRow {
 
 class Storage {
  public:
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   // Opens or creates the database, switches to WAL and creates or upgrades
   // the schema. `synchronous` is "full" or "normal".
@@ -54,6 +54,8 @@ class Storage {
   ~Storage();
 
   int schemaVersion();
+  // For the operator's tables (AdminStore), which share the turn's transaction.
+  Database& database() { return db_; }
   // The per-database salt for device identifiers (made once, random).
   const std::array<uint8_t, 32>& deviceSalt() const { return deviceSalt_; }
 

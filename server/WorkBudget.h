@@ -26,6 +26,11 @@ class WorkBudget {
 
   WorkBudget(int connectionMsPerS, int addressMsPerS)
       : connRate_(connectionMsPerS * 1000.0), addrRate_(addressMsPerS * 1000.0) {}
+  // New rates (a config reload); buckets keep what they hold.
+  void setRates(int connectionMsPerS, int addressMsPerS) {
+    connRate_ = connectionMsPerS * 1000.0;
+    addrRate_ = addressMsPerS * 1000.0;
+  }
 
   // How long the connection must wait before its next request (zero: now).
   Clock::duration wait(Bucket& conn, uint32_t addr, Clock::time_point now);
