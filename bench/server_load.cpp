@@ -394,6 +394,7 @@ RunResult RunLoad(int clients, int threads, Mode mode, const Setup& setup, Pace 
   opt.config.maxConnectionsPerAddress = 100000;
   opt.config.newAccountsPerAddressPerHour = 1000000;
   opt.config.pwhashQueuePerAddress = 100000;
+  opt.config.addressRequestWorkMsPerS = 1000000;
   opt.config.pwhashQueueMax = 100000;
   opt.config.loginTimeoutS = 600;
   // Roaming meets nothing and costs no stamina, so every search and travel is answered alike.

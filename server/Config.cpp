@@ -34,6 +34,8 @@ bool ParseNumber(const std::string& v, T& out, long long lo, long long hi) {
   return true;
 }
 
+}  // namespace
+
 // "CODE GOLD [ITEM:COUNT ...] [per_role|per_account]": a code of 1 to 32
 // printable bytes, gold of 0 or more, up to five items with a positive count,
 // and whether it is redeemed once per role or once per account (the default).
@@ -61,6 +63,8 @@ bool ParseGiftCode(const std::string& value, GiftCode& gift) {
   }
   return true;
 }
+
+namespace {
 
 using Setter = std::function<bool(ServerConfig&, const std::string&)>;
 
@@ -159,9 +163,14 @@ const std::map<std::string, Setter>& Keys() {
       {"attack_plan", PlanKey(&ServerConfig::attackPlan, AttackPlanTokens)},
       {"rank_page", Int(&ServerConfig::rankPage, 1, 23)},
       {"rank_max", Int(&ServerConfig::rankMax, 1, 1000)},
+      {"rank_snapshot_ms", Int(&ServerConfig::rankSnapshotMs, 0, 600000)},
       {"gold_oneday_claims", Int(&ServerConfig::goldOneDayClaims, 0, 1000)},
       {"gold_oneday_amount", Int(&ServerConfig::goldOneDayAmount, 0, 1000000)},
       {"buy_gold", Int(&ServerConfig::buyGold, 0, 1)},
+      {"request_work_ms_per_s", Int(&ServerConfig::requestWorkMsPerS, 1, 1000000)},
+      {"address_request_work_ms_per_s", Int(&ServerConfig::addressRequestWorkMsPerS, 1, 1000000)},
+      {"buy_gold_per_minute", Int(&ServerConfig::buyGoldPerMinute, 1, 1000000)},
+      {"buy_gold_per_day", Int(&ServerConfig::buyGoldPerDay, 1, 1000000)},
       {"db_synchronous",
        [](ServerConfig& c, const std::string& v) {
          if (v != "full" && v != "normal") return false;

@@ -19,6 +19,7 @@ struct GiftCode {
   uint32_t gold = 0;
   std::vector<std::pair<int, int>> items;  // item id, count
   bool perRole = false;
+  bool operator==(const GiftCode&) const = default;
 };
 
 struct ServerConfig {
@@ -36,6 +37,8 @@ struct ServerConfig {
   int logLinesPerMin = 20;          // log lines about one connection per minute
   int anonymousLogLinesPerMin = 600;  // about all connections not logged in, together
   int unusableRequestsPerMin = 30;  // unknown or refused-before-login requests before the connection is closed
+  int requestWorkMsPerS = 20;       // loop time one connection's requests may take per second
+  int addressRequestWorkMsPerS = 50;  // and all connections of one address together
 
   // Guessing and mass sign-up, counted per address and per account across connections.
   int newAccountsPerAddressPerHour = 10;
@@ -109,9 +112,12 @@ struct ServerConfig {
   // Rankings and commerce.
   int rankPage = 20;                // entries per 920150 (a page must fit one frame)
   int rankMax = 1000;               // entries of a list at most (the client holds 1000)
+  int rankSnapshotMs = 1000;        // a list shared by all clients is rebuilt at most this often
   int goldOneDayClaims = 3;         // free-gold claims per day
   int goldOneDayAmount = 50;        // gold per claim
   int buyGold = 1;                  // 0: gold packages are refused
+  int buyGoldPerMinute = 10;        // packages granted to one role per minute, and per day
+  int buyGoldPerDay = 200;
   std::vector<GiftCode> giftCodes;
 
   // Death and revival.
@@ -127,7 +133,13 @@ struct ServerConfig {
 
   // Announcements (page 0, up to 10 lines).
   std::vector<std::string> announcements = {"Welcome to lastwords."};
+
+  bool operator==(const ServerConfig&) const = default;
 };
+
+// "CODE GOLD [ITEM:COUNT ...]": a code of 1 to 32 printable bytes, gold of
+// 0 or more, up to five items with a positive count.
+bool ParseGiftCode(const std::string& value, GiftCode& gift);
 
 // The hashing workers to start: `pwhashThreads` when set, else one per core,
 // at most 16 and at most as many as 1 GiB of argon2id memory allows.

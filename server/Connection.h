@@ -16,6 +16,7 @@
 #include "server/OutQueue.h"
 #include "server/Ranking.h"
 #include "server/RoleRecord.h"
+#include "server/WorkBudget.h"
 
 namespace srv {
 
@@ -49,6 +50,10 @@ struct Connection {
   Secret waitingPassword;
   int64_t waitingAccount = -1;
   std::string waitingHash;
+  // Requests wait while this connection's or its address's work budget refills.
+  WorkBudget::Bucket work;
+  EventLoop::TimerId workWaitTimer = 0;
+  bool wroteThisTurn = false;  // in the turn's list of writers, who share its commit
 
   int64_t accountId = -1;
   std::unique_ptr<Role> role;  // the account's role once known
@@ -62,13 +67,16 @@ struct Connection {
   EventLoop::TimerId arrivalTimer = 0;  // a travel's answer waiting for move_answer_delay_ms
   Clock::time_point movedAt{};          // when the last travel started (its countdown on the client)
   OpenEncounter meeting;                 // what the role faces until it acts
-  // The kill and survival lists as they stood when this client started them.
-  std::array<std::vector<RankEntry>, 2> rankSnapshot;
+  // The kill and survival lists as they stood when this client started them
+  // (shared with every client that started them meanwhile); dropped once its
+  // last page is sent.
+  std::array<std::shared_ptr<const std::vector<RankEntry>>, 2> rankSnapshot;
 
   size_t pendingOut() const { return out.size(); }
   bool loggedIn() const { return accountId > 0; }
-  // Reading pauses while a request of this connection waits (hashing or a login delay).
-  bool paused() const { return hashTicket != 0 || loginWaitTimer != 0; }
+  // Reading pauses while a request of this connection waits (hashing, a login
+  // delay, or its work budget).
+  bool paused() const { return hashTicket != 0 || loginWaitTimer != 0 || workWaitTimer != 0; }
 };
 
 }  // namespace srv

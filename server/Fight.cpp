@@ -325,7 +325,9 @@ void GameServer::sendLater(Connection& c, std::vector<BodyWriter> bodies, int ms
   }
   const uint64_t id = c.id;
   const int64_t roleId = c.role ? c.role->id : -1;
+  ++lateAnswers_;
   loop_.addTimer(std::chrono::milliseconds(ms), [this, id, roleId, bodies = std::move(bodies)] {
+    --lateAnswers_;
     Connection* late = find(id);
     if (!late || late->closing || !late->role || late->role->id != roleId) return;
     for (const BodyWriter& w : bodies) send(*late, w);

@@ -28,8 +28,15 @@ void GameServer::handleFrame(Connection& c, std::span<const uint8_t> body) {
     return;
   }
   if (opt_.echo) return echoFrame(c, id, body);
+  const auto read = Clock::now();
+  requestResult_ = RequestResult::Ok;
   bool readable = true;
   guarded(c, [&] { readable = dispatch(c, id, in); });
+  // A request that waits for a password check is timed until its answer.
+  if (c.paused()) parkedSince_[c.id] = read;
+  else turnRequests_.push_back(read);
+  if (!readable) requestResult_ = RequestResult::Unreadable;
+  counters_.request(id, requestResult_);
   if (!readable) {
     connLog(c, "server: message %u on connection %llu cannot be read", id, static_cast<unsigned long long>(c.id));
     drop(c, "unreadable message body");
@@ -234,6 +241,7 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
 // still read to the end, and the answer is the refusal the client's handler
 // understands, or nothing where it has none.
 bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
+  requestResult_ = RequestResult::Refused;
   auto lenText = [&] { in.bytes(in.i32()); };
   auto answer = [&](BodyWriter w) {
     if (in.ok()) send(c, w);
@@ -369,6 +377,7 @@ void GameServer::onRegister(Connection& c, std::string_view account, std::string
 void GameServer::onLogin(Connection& c, std::string_view account, std::string_view password) {
   auto answer = [&](int32_t r) { send(c, out::Result(MSG_STOC_UserLogOn_Result, r)); };
   if (c.loggedIn()) return answer(-3);
+  if (banOf(c, -1)) return answer(kBannedAnswer);
   if (account.empty() || static_cast<int>(account.size()) > cfg_.accountMaxBytes) return answer(-1);
   const auto row = store_.findAccountByName(account);
   if (!row) return answer(-1);
@@ -396,6 +405,7 @@ void GameServer::checkWaitingLogin(Connection& c) {
       if (!conn) return;
       conn->loginWaitTimer = 0;
       checkWaitingLogin(*conn);
+      if (!conn->paused()) unpark(conn->id);  // answered at once (the hashing queue was full)
       if (!conn->closing && !conn->paused()) resume(*conn);
     });
     updateInterest(c);
@@ -425,7 +435,10 @@ void GameServer::loginChecked(Connection& c, const PendingHash& what, bool passw
     connLog(c, "server: wrong password for account %lld", static_cast<long long>(what.accountId));
     peers_.loginFailed(c.addr, what.accountId, Clock::now());
     send(c, out::Result(MSG_STOC_UserLogOn_Result, -2));
-    if (++c.loginFails >= cfg_.loginFailLimit) c.closeAfterFlush = true;
+    if (++c.loginFails >= cfg_.loginFailLimit) {
+      counters_.refuse("login_fail_limit");
+      c.closeAfterFlush = true;
+    }
     return;
   }
   peers_.loginSucceeded(what.accountId);
@@ -451,6 +464,7 @@ void GameServer::onDeviceLogin(Connection& c, std::string_view deviceId) {
   if (c.loggedIn()) return send(c, out::Result(MSG_STOC_UserLogOn_Result, -3));
   if (deviceId.empty() || static_cast<int>(deviceId.size()) > cfg_.deviceIdMaxBytes)
     return send(c, out::Result(MSG_STOC_UserLogOn_Result, -1));
+  if (banOf(c, -1)) return send(c, out::Result(MSG_STOC_UserLogOn_Result, kBannedAnswer));
   const DeviceHash h = HashDeviceId(store_.deviceSalt(), deviceId);
   if (!store_.findDeviceAccount(h) && !newAccountAllowed(c)) return send(c, out::Result(MSG_STOC_UserLogOn_Result, 0));
   bindAccount(c, store_.deviceAccount(h, WallSeconds()), MSG_STOC_UserLogOn_Result);
@@ -461,6 +475,14 @@ void GameServer::bindAccount(Connection& c, int64_t accountId, uint32_t answerId
     send(c, out::Result(answerId, -3));
     return;
   }
+  // Checked after the password, so a ban tells nothing to who lacks it.
+  if (const auto ban = banOf(c, accountId)) {
+    connLog(c, "server: login of account %lld refused (ban %lld)", static_cast<long long>(accountId),
+            static_cast<long long>(ban->id));
+    send(c, out::Result(answerId, kBannedAnswer));
+    return;
+  }
+  ++counters_.logins;
   c.accountId = accountId;
   onlineAccounts_[accountId] = c.id;
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer), c.loginTimer = 0;
@@ -556,8 +578,8 @@ void GameServer::onEnter(Connection& c) {
   sendBag(c);
   for (int k = 0; k < kWeaponKinds; ++k) send(c, out::WeaponLevel(k, r.weapons[static_cast<size_t>(k)]));
   sendScenePlayerNub(c);
-  for (size_t i = 0; i < cfg_.announcements.size() && i < 10; ++i)
-    send(c, out::ServerGG(0, static_cast<int>(i), cfg_.announcements[i]));
+  const auto lines = announcementLines();
+  for (size_t i = 0; i < lines.size(); ++i) send(c, out::ServerGG(0, static_cast<int>(i), lines[i]));
   send(c, BodyWriter(MSG_STOC_Player_EnterGame));
 }
 

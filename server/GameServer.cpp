@@ -42,6 +42,10 @@ GameServer::GameServer(ServerOptions options)
       encounterPlan_(opt_.config.encounterPlan),
       attackPlan_(opt_.config.attackPlan),
       scratch_(static_cast<size_t>(opt_.config.readBudgetBytes)),
+      work_(opt_.config.requestWorkMsPerS, opt_.config.addressRequestWorkMsPerS),
+      grantLimits_(opt_.config.buyGoldPerMinute, opt_.config.buyGoldPerDay),
+      admin_(store_.database()),
+      backup_(loop_),
       pool_(HashWorkerCount(opt_.config), opt_.config.pwhashOpsLimit, opt_.config.pwhashMemLimit),
       writers_(opt_.config.writeThreads) {
   // libsodium was started by the hashing pool, before it forked its workers.
@@ -50,6 +54,7 @@ GameServer::GameServer(ServerOptions options)
   if (!data_.load(opt_.assetDir, error))
     eng::Log("server: static tables incomplete (%s); running with what was read", error.c_str());
   loadShops();
+  adminAnnouncements_ = admin_.announcements();
   loop_.setTurnHooks(nullptr, [this] { endTurn(); });
   armLifeFlush();
   armBroadcastFlush();
@@ -60,6 +65,7 @@ void GameServer::armPeerSweep() {
   // Old failures and idle addresses are forgotten, so the tables stay small.
   loop_.addTimer(std::chrono::minutes(1), [this] {
     peers_.sweep(Clock::now());
+    work_.sweep(Clock::now());
     armPeerSweep();
   });
 }
@@ -133,6 +139,45 @@ bool GameServer::listen(std::string& error) {
   getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);
   loop_.add(listenFd_, EPOLLIN, [this](uint32_t) { onAccept(); });
+  if (!opt_.echo) {
+    adminSocket_ = std::make_unique<AdminSocket>(loop_);
+    if (!adminSocket_->open(AdminSocket::PathFor(opt_.dbPath), error)) return false;
+    adminSocket_->setHandler([this](uint64_t request, const std::vector<std::string>& args) { onAdmin(request, args); });
+  }
+  if (opt_.metricsPort >= 0) {
+    metrics_ = std::make_unique<MetricsListener>(loop_, [this] { return metricsPage(); });
+    if (!metrics_->open(static_cast<uint16_t>(opt_.metricsPort), error)) return false;
+    eng::Log("server: metrics on 127.0.0.1:%u", static_cast<unsigned>(metrics_->port()));
+  }
+  return true;
+}
+
+void GameServer::drainAndStop() {
+  if (draining_) {
+    eng::Log("server: stopping now (second signal)");
+    return loop_.stop();
+  }
+  // No new connections and no new requests; what was read is answered.
+  draining_ = true;
+  eng::Log("server: stopping: answering the requests in flight");
+  if (listenFd_ >= 0) {
+    loop_.remove(listenFd_);
+    close(listenFd_);
+    listenFd_ = -1;
+  }
+  for (auto& [id, c] : conns_)
+    if (!c->closing) updateInterest(*c);
+  loop_.addTimer(std::chrono::milliseconds(kDrainMs), [this] {
+    eng::Log("server: requests still in flight after %d ms; stopping", kDrainMs);
+    loop_.stop();
+  });
+}
+
+bool GameServer::drained() const {
+  if (!pendingHashes_.empty() || lateAnswers_ > 0 || backup_.busy()) return false;
+  // Answers and lines to everybody not yet written wait in the out queues.
+  for (const auto& [id, c] : conns_)
+    if (!c->closing && (c->loginWaitTimer || c->arrivalTimer || !c->out.empty())) return false;
   return true;
 }
 
@@ -156,16 +201,30 @@ void GameServer::flushDirty() {
     it->second->dirty = false;
     if (!it->second->closing) targets.push_back(it->second.get());
   }
+  // A write's time is charged to its connection's work budget.
   if (targets.size() < kParallelWritesFrom || writers_.threads() == 0) {
-    for (Connection* c : targets) writeTo(*c);
+    for (Connection* c : targets) {
+      const auto began = Clock::now();
+      writeTo(*c);
+      work_.charge(c->work, c->addr, Clock::now() - began, Clock::now());
+    }
     return;
   }
   // The socket writes, each connection on one thread; what follows from
   // them (a drop, the interest in EPOLLOUT) back on the loop.
   std::vector<uint8_t> written(targets.size());
-  writers_.forEach(targets.size(), [&](size_t i) { written[i] = writeOut(*targets[i]); });
+  std::vector<Clock::duration> took(targets.size());
+  writers_.forEach(targets.size(), [&](size_t i) {
+    const auto began = Clock::now();
+    written[i] = writeOut(*targets[i]);
+    took[i] = Clock::now() - began;
+  });
   parallelFlushes_.fetch_add(1, std::memory_order_relaxed);
-  for (size_t i = 0; i < targets.size(); ++i) afterWrite(*targets[i], written[i] != 0);
+  const auto now = Clock::now();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    work_.charge(targets[i]->work, targets[i]->addr, took[i], now);
+    afterWrite(*targets[i], written[i] != 0);
+  }
 }
 
 Connection* GameServer::find(uint64_t connId) {
@@ -184,7 +243,9 @@ void GameServer::onAccept() {
       return;  // EAGAIN: nothing more to accept
     }
     const uint32_t peerAddr = ntohl(addr.sin_addr.s_addr);
-    if (static_cast<int>(conns_.size()) >= cfg_.maxConnections || !peers_.openConnection(peerAddr)) {
+    const bool full = static_cast<int>(conns_.size()) >= cfg_.maxConnections;
+    if (full || !peers_.openConnection(peerAddr)) {
+      counters_.refuse(full ? "max_connections" : "max_connections_per_address");
       if (acceptLog_.allow(Clock::now(), cfg_.logLinesPerMin))
         eng::Log("server: connection refused (%zu open, at most %d, %d per address)", conns_.size(),
                  cfg_.maxConnections, cfg_.maxConnectionsPerAddress);
@@ -208,7 +269,10 @@ void GameServer::onAccept() {
     }
     if (!opt_.echo) {
       c->loginTimer = loop_.addTimer(std::chrono::seconds(cfg_.loginTimeoutS), [this, id] {
-        if (Connection* conn = find(id); conn && !conn->loggedIn()) drop(*conn, "no login in time");
+        if (Connection* conn = find(id); conn && !conn->loggedIn()) {
+          counters_.refuse("login_timeout_s");
+          drop(*conn, "no login in time");
+        }
       });
     }
     byFd_[fd] = id;
@@ -231,6 +295,7 @@ void GameServer::pauseAccepting() {
   if (acceptPaused_) return;
   acceptPaused_ = true;
   const int err = errno;
+  counters_.refuse("descriptors");
   loop_.modify(listenFd_, 0);
   if (acceptLog_.allow(Clock::now(), cfg_.logLinesPerMin))
     eng::Log("server: cannot accept (%s, %zu connections open); new connections wait %d ms", std::strerror(err),
@@ -267,7 +332,9 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
 
 void GameServer::readFrom(Connection& c) {
   // One bounded read per turn: a busy peer cannot starve the others.
+  const auto began = Clock::now();
   const ssize_t n = ::read(c.fd, scratch_.data(), scratch_.size());
+  work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
   if (n == 0) {
     drop(c, "peer closed");
     return;
@@ -288,13 +355,21 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
         c.held.insert(c.held.end(), bytes.begin(), bytes.end());
         return;
       }
+      if (waitForWork(c)) continue;  // paused: the bytes are held above
       const auto r = c.cutter.Next();
       if (r.status == FrameCutter::Status::NeedMore) break;
       if (r.status == FrameCutter::Status::BadLength) {
         drop(c, "frame length out of range");
         return;
       }
+      const auto began = Clock::now();
+      const int64_t changesBefore = store_.changes();
       handleFrame(c, r.body);
+      work_.charge(c.work, c.addr, Clock::now() - began, Clock::now());
+      if (store_.changes() != changesBefore && !c.wroteThisTurn) {
+        c.wroteThisTurn = true;
+        turnWriters_.push_back(c.id);
+      }
     }
     if (bytes.empty()) return;
     const int took = c.cutter.Append(bytes);
@@ -306,6 +381,19 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
   }
 }
 
+bool GameServer::waitForWork(Connection& c) {
+  const auto wait = work_.wait(c.work, c.addr, Clock::now());
+  if (wait <= Clock::duration::zero()) return false;
+  const uint64_t id = c.id;
+  c.workWaitTimer = loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(wait), [this, id] {
+    Connection* conn = find(id);
+    if (!conn) return;
+    conn->workWaitTimer = 0;
+    if (!conn->paused()) resume(*conn);
+  });
+  return true;
+}
+
 void GameServer::resume(Connection& c) {
   std::vector<uint8_t> held;
   held.swap(c.held);
@@ -315,7 +403,8 @@ void GameServer::resume(Connection& c) {
 
 void GameServer::updateInterest(Connection& c) {
   // Reading pauses while a hashing job is out; hang-ups are always watched.
-  const uint32_t events = EPOLLRDHUP | (c.paused() ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
+  // While stopping, nothing more is read.
+  const uint32_t events = EPOLLRDHUP | (c.paused() || draining_ ? 0u : EPOLLIN) | (c.writeArmed ? EPOLLOUT : 0u);
   if (events == c.interest) return;
   c.interest = events;
   loop_.modify(c.fd, events);
@@ -323,7 +412,11 @@ void GameServer::updateInterest(Connection& c) {
 
 bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored,
                            PendingHash what) {
-  if (static_cast<int>(pendingHashes_.size()) >= cfg_.pwhashQueueMax) {
+  // Only jobs still in the pool count: a busy turn reads many requests before
+  // the pool's descriptor comes up, and the workers may have answered meanwhile.
+  auto inPool = [this] { return static_cast<int>(pendingHashes_.size() - finishedHashes_.size()); };
+  if (inPool() >= cfg_.pwhashQueueMax) takeFinishedHashes();
+  if (inPool() >= cfg_.pwhashQueueMax) {
     connLog(c, "server: hashing queue full (%d jobs); request on connection %llu refused", cfg_.pwhashQueueMax,
             static_cast<unsigned long long>(c.id));
     return false;
@@ -346,8 +439,15 @@ bool GameServer::startHash(Connection& c, HashJob::Kind kind, std::string_view p
   return true;
 }
 
+void GameServer::takeFinishedHashes() {
+  for (HashJob& job : pool_.collect()) finishedHashes_.push_back(std::move(job));
+}
+
 void GameServer::onHashDone() {
-  for (HashJob& job : pool_.collect()) {
+  takeFinishedHashes();
+  std::vector<HashJob> finished;
+  finished.swap(finishedHashes_);
+  for (HashJob& job : finished) {
     const auto it = pendingHashes_.find(job.ticket);
     if (it == pendingHashes_.end()) continue;
     const PendingHash what = std::move(it->second);
@@ -364,8 +464,16 @@ void GameServer::onHashDone() {
     }
     c->hashTicket = 0;
     finishHash(*c, job, what);
+    if (!c->paused()) unpark(c->id);
     if (!c->closing) resume(*c);
   }
+}
+
+void GameServer::unpark(uint64_t connId) {
+  const auto it = parkedSince_.find(connId);
+  if (it == parkedSince_.end()) return;
+  turnRequests_.push_back(it->second);
+  parkedSince_.erase(it);
 }
 
 void GameServer::send(Connection& c, const BodyWriter& body) {
@@ -381,6 +489,7 @@ void GameServer::send(Connection& c, const BodyWriter& body) {
 bool GameServer::roomFor(Connection& c, size_t bytes) {
   if (c.closing) return false;
   if (c.pendingOut() + bytes > static_cast<size_t>(cfg_.maxOutputBytes)) {
+    counters_.refuse("max_output_bytes");
     drop(c, "output buffer over its limit (peer not reading)");
     return false;
   }
@@ -490,12 +599,16 @@ void GameServer::connLog(Connection& c, const char* format, ...) {
 }
 
 void GameServer::noteUnusable(Connection& c) {
-  if (c.unusable.over(Clock::now(), cfg_.unusableRequestsPerMin)) drop(c, "too many requests it cannot use");
+  if (c.unusable.over(Clock::now(), cfg_.unusableRequestsPerMin)) {
+    counters_.refuse("unusable_requests_per_min");
+    drop(c, "too many requests it cannot use");
+  }
 }
 
 void GameServer::finalizeClose(Connection& c) {
   if (c.loginTimer) loop_.cancelTimer(c.loginTimer);
   if (c.loginWaitTimer) loop_.cancelTimer(c.loginWaitTimer);
+  if (c.workWaitTimer) loop_.cancelTimer(c.workWaitTimer);
   peers_.closeConnection(c.addr);
   if (c.sleepTimer) loop_.cancelTimer(c.sleepTimer);
   if (c.arrivalTimer) loop_.cancelTimer(c.arrivalTimer);
@@ -515,12 +628,32 @@ void GameServer::finalizeClose(Connection& c) {
     const auto it = onlineAccounts_.find(c.accountId);
     if (it != onlineAccounts_.end() && it->second == c.id) onlineAccounts_.erase(it);
   }
+  parkedSince_.erase(c.id);
   loop_.remove(c.fd);
   byFd_.erase(c.fd);
   ::close(c.fd);
 }
 
+void GameServer::chargeCommit(Clock::duration took) {
+  // The commit is shared work: the connections whose requests wrote this
+  // turn pay for it in equal parts.
+  std::vector<uint64_t> writers;
+  writers.swap(turnWriters_);
+  if (writers.empty()) return;
+  const auto share = took / static_cast<long>(writers.size());
+  const auto now = Clock::now();
+  for (uint64_t id : writers) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    it->second->wroteThisTurn = false;
+    work_.charge(it->second->work, it->second->addr, share, now);
+  }
+}
+
 void GameServer::endTurn() {
+  // Results are also taken every turn while jobs are out, so none waits on
+  // the pool's descriptor being reported (a busy turn may not report it).
+  if (pool_.busy() || !finishedHashes_.empty()) onHashDone();
   // Closing writes too (survival time), so it comes before the commit.
   auto closeAll = [this] {
     while (!closing_.empty()) {
@@ -535,17 +668,25 @@ void GameServer::endTurn() {
   closeAll();
   try {
     if (store_.inTurn()) commits_.fetch_add(1, std::memory_order_relaxed);
+    const auto began = Clock::now();
     store_.commitTurn();
+    chargeCommit(Clock::now() - began);
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
     // Memory is ahead of the store now: no role is saved from it on the way out.
     eng::Log("server: commit failed (%s); stopping", e.what());
     for (auto& [id, c] : conns_) c->out.clear(), c->poisoned = true;
+    if (adminSocket_) adminSocket_->failPending("the change could not be committed; the server stops"), adminSocket_->flush();
     storeFailed_ = true;
     loop_.stop();
     return;
   }
+  if (adminSocket_) adminSocket_->flush();
   flushDirty();
+  const auto written = Clock::now();
+  for (const auto read : turnRequests_)
+    counters_.latency.observe(std::chrono::duration<double>(written - read).count());
+  turnRequests_.clear();
   if (!closing_.empty()) {
     closeAll();
     try {
@@ -554,6 +695,7 @@ void GameServer::endTurn() {
       eng::Log("server: commit failed (%s)", e.what());
     }
   }
+  if (draining_ && drained()) loop_.stop();
 }
 
 }  // namespace srv

@@ -3,6 +3,7 @@
 // game state; requests are checked against the account and role that the
 // connection logged in as; state changes are committed before any answer of
 // the same loop turn is written.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "server/AdminSocket.h"
+#include "server/AdminStore.h"
+#include "server/Backup.h"
 #include "server/Bag.h"
 #include "server/BatchReceivers.h"
 #include "server/Config.h"
@@ -23,15 +27,18 @@
 #include "server/Encounter.h"
 #include "server/EventLoop.h"
 #include "data/ShopDataLib.h"
+#include "server/GrantLimits.h"
 #include "server/HashPool.h"
 #include "server/LineBudget.h"
 #include "server/LogLimiter.h"
+#include "server/Metrics.h"
 #include "server/PeerLimits.h"
 #include "server/Plan.h"
 #include "server/RoleRng.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
 #include "server/Wire.h"
+#include "server/WorkBudget.h"
 #include "server/WritePool.h"
 
 namespace srv {
@@ -47,6 +54,8 @@ struct ServerOptions {
   // turn (same synchronous setting) and a chat line's fan-out to everyone
   // who sent the enter request.
   bool echoDurable = false;
+  std::string configPath;  // read again on reload()
+  int metricsPort = -1;    // -1: no metrics listener
   ServerConfig config;
 };
 
@@ -58,11 +67,14 @@ class GameServer {
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
-  // Binds and listens; false with a message.
+  // Binds and listens (game port, admin socket, metrics); false with a message.
   bool listen(std::string& error);
   uint16_t port() const { return port_; }
+  uint16_t metricsPort() const { return metrics_ ? metrics_->port() : 0; }
   EventLoop& loop() { return loop_; }
   Storage& storage() { return store_; }
+  // The hashing pool's readiness descriptor, which the loop watches (for tests).
+  int hashReadyFd() const { return pool_.readyFd(); }
   // Runs until stop(); then closes every connection, saving online roles.
   // False when epoll failed or a turn's COMMIT failed (the server stopped).
   bool run();
@@ -74,6 +86,12 @@ class GameServer {
   // Turns whose writes went out on the write threads.
   uint64_t parallelFlushes() const { return parallelFlushes_.load(std::memory_order_relaxed); }
   uint64_t linesDropped() const { return linesDropped_.load(std::memory_order_relaxed); }
+  // A graceful stop: no new connections or requests; the answers of requests
+  // already read (a password check included) are sent, then run() returns.
+  void drainAndStop();
+  // Reads the config file again and takes what can change while serving
+  // (limits, gift codes, announcements), logging each change (Reload.cpp).
+  void reload();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -139,7 +157,13 @@ class GameServer {
   };
   // False (nothing queued) when the pool's queue is full.
   bool startHash(Connection& c, HashJob::Kind kind, std::string_view password, std::string stored, PendingHash what);
+  // Moves the pool's finished jobs to finishedHashes_ without acting on them
+  // (safe in the middle of a request).
+  void takeFinishedHashes();
   void onHashDone();
+  // Pauses `c` while its or its address's work budget is spent; true when paused.
+  bool waitForWork(Connection& c);
+  void chargeCommit(Clock::duration took);
 
   // Requests (GameRules.cpp).
   void handleFrame(Connection& c, std::span<const uint8_t> body);
@@ -242,6 +266,9 @@ class GameServer {
   bool renewGoldDay(Role& r);
   // The role's 1-based place in a list.
   int rankPlace(const Connection& c, RankList list);
+  std::shared_ptr<const std::vector<RankEntry>> sharedRanking(RankList list);
+  // Within the role's package limits; a refusal is logged once per window.
+  bool packageAllowed(Connection& c);
   // A list as it stands: stored values, online roles' own.
   std::vector<RankEntry> rankSnapshot(RankList list);
   Role newRole(int64_t accountId, int pic, int sex, std::string_view name, std::string_view lastWords) const;
@@ -277,6 +304,33 @@ class GameServer {
   // opens the death screen at once), 1 dead without a screen change.
   void killRole(Connection& c, int kind, std::string_view killer);
 
+  // The operator's commands (AdminCommands.cpp): each logged, answered after
+  // the turn's commit; a malformed one changes nothing.
+  void onAdmin(uint64_t request, const std::vector<std::string>& args);
+  // The answer's text; throws AdminError for a malformed command.
+  std::string runAdmin(uint64_t request, const std::vector<std::string>& args);
+  std::string adminOnline();
+  std::string adminKick(const std::vector<std::string>& args);
+  std::string adminBan(const std::vector<std::string>& args, bool lift);
+  std::string adminGrant(const std::vector<std::string>& args);
+  std::string adminAnnounce(const std::vector<std::string>& args);
+  std::string adminGift(const std::vector<std::string>& args);
+  std::string adminStats();
+  void adminBackup(uint64_t request, const std::vector<std::string>& args);
+  // A role by id or name; the connection holding it, if any.
+  int64_t adminRole(const std::string& text);
+  Connection* connectionOfRole(int64_t roleId);
+  // The ban in force on this connection's address or this account, if any.
+  std::optional<BanRow> banOf(const Connection& c, int64_t accountId);
+  // Announcement page 0: the config's lines, then the operator's.
+  std::vector<std::string> announcementLines() const;
+  // A gift code of the config or of the operator.
+  std::optional<GiftCode> findGiftCode(std::string_view code);
+  // Counters and gauges as the metrics page shows them.
+  std::string metricsPage();
+  // The drain of drainAndStop(): true once nothing is left to answer.
+  bool drained() const;
+
   ServerOptions opt_;
   const ServerConfig& cfg_;
   PeerLimits peers_;
@@ -305,11 +359,39 @@ class GameServer {
   static constexpr size_t kReceiversPerTurn = 128;
   static constexpr size_t kBatchBlockBytes = 65536;
   static constexpr size_t kParallelWritesFrom = 64;  // fewer connections are written by the loop alone
+  static constexpr int kDrainMs = 5000;  // a graceful stop waits this long at most
+  // A banned account or address is answered as a login the server cannot
+  // serve now (the client's server-error tip): no code of its own that the
+  // client would not show, and nothing said about the password.
+  static constexpr int32_t kBannedAnswer = 0;
+  RequestResult requestResult_ = RequestResult::Ok;  // of the request being handled, for the metrics
   int mapCounts_[kMapAreas] = {};
   std::vector<uint8_t> scratch_;
-  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket
+  std::unordered_map<uint64_t, PendingHash> pendingHashes_;  // by ticket, until its result is acted on
+  std::vector<HashJob> finishedHashes_;  // results taken from the pool, not yet acted on
   uint64_t nextTicket_ = 1;
   ShopDataLib shops_;
+  struct SharedRanking {
+    std::shared_ptr<const std::vector<RankEntry>> entries;
+    Clock::time_point builtAt{};
+  };
+  std::array<SharedRanking, 2> rankings_;  // by RankList
+  WorkBudget work_;
+  std::vector<uint64_t> turnWriters_;  // connections whose requests wrote in this turn
+  GrantLimits grantLimits_;
+  AdminStore admin_;
+  std::vector<std::string> adminAnnouncements_;
+  std::unique_ptr<AdminSocket> adminSocket_;
+  Backup backup_;
+  ServerCounters counters_;
+  std::unique_ptr<MetricsListener> metrics_;
+  std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
+  bool draining_ = false;
+  int lateAnswers_ = 0;  // sendLater() answers still waiting for their time
+  std::vector<Clock::time_point> turnRequests_;  // when this turn's requests were read
+  std::unordered_map<uint64_t, Clock::time_point> parkedSince_;  // by connection: a request waiting for hashing
+  // The parked request of `c` is answered this turn (or its connection gone).
+  void unpark(uint64_t connId);
   std::atomic<uint64_t> socketWrites_{0};
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> parallelFlushes_{0};
@@ -326,6 +408,7 @@ inline void GameServer::guarded(Connection& c, Fn&& fn) {
     store_.endRequest(true);
   } catch (const SqlError& e) {
     connLog(c, "server: store error on connection %llu: %s", static_cast<unsigned long long>(c.id), e.what());
+    requestResult_ = RequestResult::Error;
     try {
       store_.endRequest(false);
     } catch (const SqlError&) {

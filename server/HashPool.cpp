@@ -312,6 +312,11 @@ void HashPool::dispatch() {
   for (; !anyRunning && !queue_.empty(); queue_.pop_front()) fail(std::move(queue_.front()));  // none could start
 }
 
+bool HashPool::busy() const {
+  return !queue_.empty() || !failed_.empty() ||
+         std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.jobs.empty(); });
+}
+
 std::vector<HashJob> HashPool::collect() {
   uint64_t count;
   [[maybe_unused]] auto r = read(failedFd_, &count, sizeof count);  // resets the counter

@@ -76,7 +76,10 @@ class HashPool {
 
   void submit(HashJob job);
   // Readable when finished jobs (or a worker's exit) wait; collect() takes them.
+  // Its readiness is a hint: callers also collect on every turn while busy().
   int readyFd() const { return epollFd_; }
+  // Jobs are queued, out at a worker, or failed and not yet collected.
+  bool busy() const;
   std::vector<HashJob> collect();
 
   // The running workers' process ids (for tests).

@@ -33,8 +33,11 @@ class LogLimiter {
   bool allow(Clock::time_point now, int perMinute) {
     if (!lines_.over(now, perMinute)) return true;
     ++suppressed_;
+    ++heldBack_;
     return false;
   }
+  // Lines held back by every limiter of the process (the loop's thread only).
+  static uint64_t heldBackTotal() { return heldBack_; }
   // Lines held back since the last call; resets the count.
   uint64_t takeSuppressed() {
     const uint64_t n = suppressed_;
@@ -45,6 +48,7 @@ class LogLimiter {
  private:
   RateCounter lines_;
   uint64_t suppressed_ = 0;
+  static inline uint64_t heldBack_ = 0;
 };
 
 }  // namespace srv

@@ -28,7 +28,7 @@ bool ParseOptions(const std::vector<std::string>& args, ServerOptions& out, std:
       out.echo = true;
       continue;
     }
-    static const char* const kValued[] = {"--port", "--seed", "--db", "--config", "--bind", "--assets"};
+    static const char* const kValued[] = {"--port", "--seed", "--db", "--config", "--bind", "--assets", "--metrics-port"};
     if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
       error = "unknown option " + a;
       return false;
@@ -54,6 +54,9 @@ bool ParseOptions(const std::vector<std::string>& args, ServerOptions& out, std:
       out.bindAddress = v;
     } else if (a == "--assets") {
       out.assetDir = v;
+    } else if (a == "--metrics-port") {
+      if (!ToNumber(v, 65535, n)) return error = "bad metrics port " + v, false;
+      out.metricsPort = static_cast<int>(n);
     } else {
       error = "unknown option " + a;
       return false;
@@ -64,6 +67,23 @@ bool ParseOptions(const std::vector<std::string>& args, ServerOptions& out, std:
     return false;
   }
   if (!configPath.empty() && !LoadConfigFile(configPath, out.config, error)) return false;
+  out.configPath = configPath;
+  return true;
+}
+
+bool ParseAdminArgs(const std::vector<std::string>& args, const std::string& cwd, std::string& dbPath,
+                    std::vector<std::string>& command, std::string& error) {
+  size_t i = 0;
+  if (args.size() >= 2 && args[0] == "--db") {
+    dbPath = args[1];
+    i = 2;
+  }
+  if (dbPath.empty()) return error = "admin needs --db FILE first", false;
+  command.assign(args.begin() + static_cast<long>(i), args.end());
+  if (command.empty()) return error = "admin needs a command", false;
+  // The server may run in another folder: the backup file is named in full.
+  if (command[0] == "backup" && command.size() == 2 && !command[1].empty() && command[1][0] != '/')
+    command[1] = cwd + "/" + command[1];
   return true;
 }
 

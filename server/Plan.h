@@ -16,6 +16,7 @@ struct PlanStep {
   std::string name;  // the token before ':'
   std::string arg;   // after it; "" when none
   int number = -1;   // arg as a non-negative number, else -1
+  bool operator==(const PlanStep&) const = default;
 };
 
 // What a plan may hold: a token name and what may follow its ':'.

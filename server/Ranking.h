@@ -13,6 +13,10 @@ namespace srv {
 
 enum RankList { kKillList = 0, kLifeList = 1 };
 
+// The survival list holds roles alive this long or more (the client draws no
+// row under it); a role under it has no place there.
+inline constexpr uint32_t kLifeListMinSeconds = 3600;
+
 struct RankEntry {
   int64_t roleId = -1;
   std::string name;

@@ -36,6 +36,16 @@ int Today() {
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
+// The start of `now`'s day in the server's local time, as unix seconds.
+int64_t LocalMidnight(int64_t now) {
+  const auto t = static_cast<std::time_t>(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&local));
+}
+
 BodyWriter GoldAnswer(uint32_t id, int32_t result, uint32_t gold) {
   BodyWriter w(id);
   w.i32(result).u32(gold);
@@ -62,28 +72,68 @@ std::vector<RankEntry> GameServer::rankSnapshot(RankList list) {
     if (const auto it = at.find(e.roleId); it != at.end()) entries[it->second] = std::move(e);
     else entries.push_back(std::move(e));
   }
+  if (list == kLifeList)
+    std::erase_if(entries, [](const RankEntry& e) { return e.value < kLifeListMinSeconds; });
   SortRanking(entries);
   if (entries.size() > static_cast<size_t>(cfg_.rankMax)) entries.resize(static_cast<size_t>(cfg_.rankMax));
   return entries;
 }
 
+std::shared_ptr<const std::vector<RankEntry>> GameServer::sharedRanking(RankList list) {
+  // One list for every connection, built at most once per rank_snapshot_ms:
+  // asking for rankings costs a page, however many clients ask how often.
+  SharedRanking& shared = rankings_[list];
+  const auto now = Clock::now();
+  if (!shared.entries || now - shared.builtAt >= std::chrono::milliseconds(cfg_.rankSnapshotMs)) {
+    shared.entries = std::make_shared<const std::vector<RankEntry>>(rankSnapshot(list));
+    shared.builtAt = now;
+  }
+  return shared.entries;
+}
+
 int GameServer::rankPlace(const Connection& c, RankList list) {
+  // A place follows the list's own rule: a role the list leaves out has none (-1).
   const Role& r = *c.role;
-  return store_.rankPlace(list, r.id, list == kKillList ? r.kills : lifeTime(c));
+  const uint32_t value = list == kKillList ? r.kills : lifeTime(c);
+  if (list == kLifeList && value < kLifeListMinSeconds) return -1;
+  const int place = store_.rankPlace(list, r.id, value);
+  return place > cfg_.rankMax ? -1 : place;
 }
 
 void GameServer::onRank(Connection& c, int list, int held) {
   const RankList which = list == 0 ? kKillList : kLifeList;
   auto& snapshot = c.rankSnapshot[which];
-  // A list is read afresh when the client starts it from its top.
-  if (held <= 0 || snapshot.empty()) snapshot = rankSnapshot(which);
-  send(c, RankPage(which, snapshot, held, cfg_.rankPage));
+  // A list started from its top takes the shared one; later pages continue
+  // the one it started with.
+  if (held <= 0 || !snapshot) snapshot = sharedRanking(which);
+  send(c, RankPage(which, *snapshot, held, cfg_.rankPage));
+  if (static_cast<size_t>(std::max(held, 0)) + static_cast<size_t>(cfg_.rankPage) >= snapshot->size()) snapshot.reset();
+}
+
+bool GameServer::packageAllowed(Connection& c) {
+  const int64_t roleId = c.role->id;
+  const int64_t now = WallSeconds();
+  const int64_t minute = now / 60;
+  const int day = Today();
+  if (!grantLimits_.known(roleId))
+    grantLimits_.load(roleId, minute, store_.purchasesSince(roleId, minute * 60), day,
+                      store_.purchasesSince(roleId, LocalMidnight(now)));
+  const GrantLimits::Verdict verdict = grantLimits_.check(roleId, minute, day);
+  if (verdict == GrantLimits::Verdict::RefusedFirst)
+    connLog(c, "server: role %lld over its gold package limit (%d a minute, %d a day); refused, and further "
+            "refusals of this window are not logged", static_cast<long long>(roleId), cfg_.buyGoldPerMinute,
+            cfg_.buyGoldPerDay);
+  return verdict == GrantLimits::Verdict::Allowed;
 }
 
 void GameServer::onBuyGold(Connection& c, std::string_view product) {
   const auto package = std::find_if(kGoldPackages.begin(), kGoldPackages.end(),
                                     [&](const GoldPackage& p) { return p.product == product; });
   if (!cfg_.buyGold || package == kGoldPackages.end()) {
+    send(c, out::Result(MSG_STOC_IAP_Error, -1));
+    return;
+  }
+  if (!packageAllowed(c)) {
     send(c, out::Result(MSG_STOC_IAP_Error, -1));
     return;
   }
@@ -99,6 +149,7 @@ void GameServer::onBuyGold(Connection& c, std::string_view product) {
   }
   store_.saveRole(r);
   store_.addPurchase(r.id, package->product, package->gold, WallSeconds());
+  grantLimits_.granted(r.id, WallSeconds() / 60, Today());
   connLog(c, "server: role %lld bought %u gold", static_cast<long long>(r.id), package->gold);
   send(c, GoldAnswer(MSG_STOC_Buy_Gold_Result, 1, r.gold));
 }
@@ -156,9 +207,8 @@ void GameServer::onGoldOneDay(Connection& c) {
 
 void GameServer::onLibao(Connection& c, std::string_view code) {
   Role& r = *c.role;
-  const auto gift = std::find_if(cfg_.giftCodes.begin(), cfg_.giftCodes.end(),
-                                 [&](const GiftCode& g) { return g.code == code; });
-  if (code.empty() || code.size() > GiftCode::kMaxBytes || gift == cfg_.giftCodes.end()) {
+  const auto gift = code.empty() || code.size() > GiftCode::kMaxBytes ? std::nullopt : findGiftCode(code);
+  if (!gift) {
     send(c, out::Result(MSG_STOC_Libao_Error, -2));
     return;
   }
@@ -174,7 +224,7 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
   std::vector<ItemGrant> items;
   for (const auto& [itemId, count] : gift->items) {
     if (!data_.item(itemId)) {
-      connLog(c, "server: gift code of the config gives item %d, which the item table lacks", itemId);
+      connLog(c, "server: a gift code gives item %d, which the item table lacks", itemId);
       send(c, out::Result(MSG_STOC_Libao_Error, -2));
       return;
     }

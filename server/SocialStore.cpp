@@ -22,6 +22,12 @@ std::vector<RankEntry> Storage::rankTop(RankList list, int limit) {
 
 int Storage::rankPlace(RankList list, int64_t roleId, uint32_t value) { return ranks_.place(list, roleId, value); }
 
+int Storage::purchasesSince(int64_t roleId, int64_t since) {
+  Statement s(db_, "SELECT COUNT(*) FROM purchases WHERE role_id = ? AND at >= ?");
+  s.bind(1, static_cast<long long>(roleId)).bind(2, static_cast<long long>(since));
+  return s.step() ? static_cast<int>(s.columnInt(0)) : 0;
+}
+
 void Storage::addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now) {
   Statement s(db_, "INSERT INTO purchases (role_id, product, gold, at) VALUES (?, ?, ?, ?)");
   s.bind(1, static_cast<long long>(roleId)).bind(2, product).bind(3, static_cast<long long>(gold));

@@ -101,6 +101,27 @@ UPDATE gift_redeemed
 CREATE INDEX gift_redeemed_by_account ON gift_redeemed (account_id, code);
 )SQL";
 
+// Version 5: what operators add through the admin socket.
+const char* const kSchemaV5 = R"SQL(
+CREATE TABLE bans (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER, address INTEGER,
+  reason TEXT NOT NULL, created_at INTEGER NOT NULL, until INTEGER NOT NULL, lifted_at INTEGER
+);
+CREATE INDEX bans_by_account ON bans (account_id);
+CREATE INDEX bans_by_address ON bans (address);
+CREATE TABLE admin_ledger (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  role_id INTEGER NOT NULL, item_id INTEGER NOT NULL, amount INTEGER NOT NULL,
+  reason TEXT NOT NULL, at INTEGER NOT NULL
+);
+CREATE TABLE gift_codes (
+  code TEXT PRIMARY KEY, gold INTEGER NOT NULL, items TEXT NOT NULL, per_role INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE announcements (id INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT NOT NULL, created_at INTEGER NOT NULL);
+)SQL";
+
 // The role columns in one order, shared by insert, update and select.
 // A role's identity is fixed when it is made; saves write only the rest, so
 // they leave the name's unique index alone.
@@ -287,6 +308,12 @@ void Storage::migrate() {
     db_.execFixed("PRAGMA user_version = 4");
     db_.execFixed("COMMIT");
   }
+  if (version < 5) {
+    db_.execFixed("BEGIN IMMEDIATE");
+    db_.execFixed(kSchemaV5);
+    db_.execFixed("PRAGMA user_version = 5");
+    db_.execFixed("COMMIT");
+  }
   // Later versions add their steps here, each in its own transaction.
   Statement salt(db_.handle(), "SELECT value FROM meta WHERE key = 'device_salt'");
   if (!salt.step()) throw SqlError("database has no device salt");
@@ -329,6 +356,8 @@ void Storage::commitTurn() {
   inTurn_ = false;
   ranks_.commitTurn();
 }
+
+int64_t Storage::changes() { return sqlite3_total_changes64(db_.handle()); }
 
 void Storage::beginRequest() {
   beginTurn();

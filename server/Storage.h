@@ -46,7 +46,7 @@ struct AccountRow {
 
 class Storage {
  public:
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   // Opens or creates the database, switches to WAL and creates or upgrades
   // the schema. `synchronous` is "full" or "normal".
@@ -54,12 +54,17 @@ class Storage {
   ~Storage();
 
   int schemaVersion();
+  // For the operator's tables (AdminStore), which share the turn's transaction.
+  Database& database() { return db_; }
   // The per-database salt for device identifiers (made once, random).
   const std::array<uint8_t, 32>& deviceSalt() const { return deviceSalt_; }
 
   void beginTurn();
   // Throws SqlError when the COMMIT fails; the turn is rolled back then.
   void commitTurn();
+  // Rows changed since the database was opened: a request that moves it has
+  // a share in the turn's commit.
+  int64_t changes();
   // Test hook: while `fault` returns true, a turn's COMMIT fails as a full
   // disk would make it (rolled back, SqlError thrown). Set before the loop runs.
   void setCommitFault(std::function<bool()> fault) { commitFault_ = std::move(fault); }
@@ -99,6 +104,8 @@ class Storage {
   // its account), each row keeping both.
   std::vector<RankEntry> rankTop(RankList list, int limit);
   int rankPlace(RankList list, int64_t roleId, uint32_t value);
+  // Gold packages granted to the role at `since` (unix seconds) or later.
+  int purchasesSince(int64_t roleId, int64_t since);
   void addPurchase(int64_t roleId, std::string_view product, uint32_t gold, int64_t now);
   bool giftRedeemed(const Role& role, std::string_view code, bool byRole);
   void addGiftRedeemed(const Role& role, std::string_view code, int64_t now);

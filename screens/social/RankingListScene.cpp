@@ -303,8 +303,11 @@ void RankingListScene::FitContent() {
 void RankingListScene::SetMyRank() {
   const SDBCommunityAttr& a = g_PlayerInfo.m_Attr;
   const int place = m_nKind == 0 ? a.m_nKillRank : m_nKind == 1 ? a.m_nLifeRank : 0;
+  // The survival list holds roles alive for an hour or more; a role under
+  // that is out of it, whatever place it was given.
+  const bool outOfLifeList = m_nKind == 1 && a.m_nLifeTime < static_cast<uint32_t>(RankingList::kOneHour);
   char text[128];
-  if (place < 1 || place > MAX_RANK_LIST)
+  if (place < 1 || place > MAX_RANK_LIST || outOfLifeList)
     std::snprintf(text, sizeof text, "%s %s", UiBuild::Text("text_my_rank"), UiBuild::Text("text_rank_out"));
   else
     std::snprintf(text, sizeof text, "%s %d", UiBuild::Text("text_my_rank"), place);

@@ -122,6 +122,29 @@ TEST_F(RankingSceneTest, SurvivalListStopsAtTheFirstRoleUnderAnHour) {
   EXPECT_TRUE(s->m_pTab[0]->isEnabled());
 }
 
+TEST_F(RankingSceneTest, OwnSurvivalPlaceFollowsTheListsHourRule) {
+  // Place 1 of a role that has not yet lived an hour: the list leaves it out,
+  // so the footer does too; from one hour on it shows.
+  const struct {
+    uint32_t lifeTime;
+    std::string footer;
+  } cases[] = {{3599, Text("text_rank_out")}, {3600, "1"}};
+  Connect();
+  g_PlayerInfo.m_Rank.m_bKillEnd = 1;
+  g_PlayerInfo.m_Rank.m_bLifeEnd = 1;
+  g_PlayerInfo.m_Attr.m_nKillRank = 1;
+  g_PlayerInfo.m_Attr.m_nLifeRank = 1;
+  RankingListScene* s = Open();
+  ASSERT_NE(s, nullptr);
+  for (const auto& c : cases) {
+    g_PlayerInfo.m_Attr.m_nLifeTime = c.lifeTime;
+    Press(s->m_pTab[0]);
+    EXPECT_EQ(s->m_pMyRank->getString(), Text("text_my_rank") + " 1") << "the kill place has no such rule";
+    Press(s->m_pTab[1]);
+    EXPECT_EQ(s->m_pMyRank->getString(), Text("text_my_rank") + " " + c.footer) << c.lifeTime;
+  }
+}
+
 TEST_F(RankingSceneTest, AttackLogIsAskedForOnItsTabAndStackedByHeight) {
   Connect();
   g_PlayerInfo.m_Rank.m_bKillEnd = 1;

@@ -224,7 +224,7 @@ TEST(DrawnSeedTest, RunsWithoutASeedDrawApart) {
 class KillNineRoundsTest : public ServerTest {
   std::string Config() const override {
     return "start_gold = 1000000000\nbuy_gold = 1\nchat_gold_cost = 1\nchat_min_interval_ms = 0\n"
-           "world_chat_lines_per_s = 1000000\n";
+           "world_chat_lines_per_s = 1000000\nbuy_gold_per_minute = 1000000\nbuy_gold_per_day = 1000000\n";
   }
 
  protected:

@@ -138,6 +138,7 @@ TEST_F(RoleNameStore, UpgradeGivesExistingRolesTheirKey) {
   ASSERT_EQ(sqlite3_exec(db,
                          "DROP INDEX roles_by_name_key; ALTER TABLE roles DROP COLUMN name_key; "
                          "DROP INDEX gift_redeemed_by_account; ALTER TABLE gift_redeemed DROP COLUMN account_id; "
+                         "DROP TABLE bans; DROP TABLE admin_ledger; DROP TABLE gift_codes; DROP TABLE announcements; "
                          "PRAGMA user_version = 2;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);

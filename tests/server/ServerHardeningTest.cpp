@@ -300,7 +300,7 @@ TEST_F(HardeningTest, UnusableRequestsAreLoggedSparinglyAndCloseTheConnection) {
 // Purchases, deaths and revivals, each logged, sent as fast as a client can:
 // the lines about one connection stay within its budget.
 TEST_F(HardeningTest, EveryLineARoleCausesIsWithinItsConnectionsBudget) {
-  Start("log_lines_per_min = 5\nstart_gold = 2000\nencounter_plan = trap:500, trap:500, trap:500, trap:500, "
+  Start("log_lines_per_min = 5\nbuy_gold_per_minute = 100\nstart_gold = 2000\nencounter_plan = trap:500, trap:500, trap:500, trap:500, "
         "trap:500, trap:500\n");
   auto c = From(kAttacker);
   ASSERT_GT(c->Play("spender", "password", "Spender"), 0);

@@ -191,17 +191,19 @@ TEST_F(RobustnessTest, LaterRequestsGetTheirRefusalAndNeverCrash) {
   }
   auto rank = [&] {
     srv::BodyWriter w(MSG_CTOS_Rank);
-    w.i32(1).i32(0);
+    w.i32(0).i32(0);  // the kill list: a new role is under the survival list's hour
     c->Send(w);
     return c->Until(MSG_STOC_Rank);
   }();
   ASSERT_TRUE(rank);
   auto r = rank->back().reader();
-  EXPECT_EQ(r.i32(), 1);
+  EXPECT_EQ(r.i32(), 0);
   EXPECT_EQ(r.i32(), 1) << "the only role";
   EXPECT_EQ(FixedText(r.bytes(32)), "Later");
   r.i32(), r.i32();
-  EXPECT_EQ(r.bytes(1)[0], 1) << "marked complete";
+  const auto complete = r.bytes(1);
+  ASSERT_EQ(complete.size(), 1u);
+  EXPECT_EQ(complete[0], 1) << "marked complete";
 }
 
 TEST_F(RobustnessTest, APeerThatDoesNotReadIsDropped) {

@@ -129,6 +129,29 @@ TEST_F(SocialTest, ListsAreOrderedByValueThenAgeWithOwnPlaces) {
   EXPECT_EQ(anyOther->type, 1) << "any list but 0 is the survival list";
 }
 
+TEST_F(SocialTest, RolesUnderAnHourAreOutOfTheSurvivalListAndHaveNoPlaceThere) {
+  for (const char* n : {"Young", "Old"}) {
+    auto c = Connect();
+    ASSERT_GT(c->Play(std::string(n) + "_acc", "password", n), 0);
+  }
+  EditStopped("UPDATE roles SET life_time = 3000, kills = 1 WHERE name = 'Young';"
+              "UPDATE roles SET life_time = 3600 WHERE name = 'Old';");
+  auto young = Connect();
+  auto info = Enter(*young, "Young_acc");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset), 1) << "the kill list has no such rule";
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset + 4), -1) << "second by time, but under an hour";
+  auto life = RankPage(*young, 1, 0);
+  ASSERT_TRUE(life);
+  using Row = std::tuple<std::string, int, int>;
+  EXPECT_EQ(life->rows, (std::vector<Row>{{"Old", -1, 3600}}));
+  EXPECT_EQ(life->complete, 1);
+  auto old = Connect();
+  info = Enter(*old, "Old_acc");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(IntAt(*info, kKillPlaceOffset + 4), 1) << "an hour exactly is in the list";
+}
+
 TEST_F(SocialTest, PagesComeFromOneSnapshot) {
   for (const char* n : {"Elm", "Fir", "Gum"}) {
     auto c = Connect();
@@ -155,6 +178,26 @@ TEST_F(SocialTest, PagesComeFromOneSnapshot) {
   EXPECT_EQ(std::get<0>(rest->rows[0]), "Fir");
 }
 
+class SharedRankingTest : public SocialTest {
+ protected:
+  std::string Config() const override { return SocialTest::Config() + "rank_snapshot_ms = 600000\n"; }
+};
+
+TEST_F(SharedRankingTest, EveryConnectionReadsTheOneListBuiltInItsInterval) {
+  auto first = Connect();
+  ASSERT_GT(first->Play("first_acc", "password", "First"), 0);
+  auto page = RankPage(*first, 0, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->rows.size(), 1u);
+  auto second = Connect();
+  ASSERT_GT(second->Play("second_acc", "password", "Second"), 0);
+  page = RankPage(*second, 0, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->rows.size(), 1u) << "the list built for the first reader, not one of its own";
+  EXPECT_EQ(std::get<0>(page->rows[0]), "First");
+  EXPECT_EQ(page->complete, 1);
+}
+
 TEST_F(SocialTest, EveryPaidPackageIsCreditedOnceAndLedgered) {
   auto c = Connect();
   const int64_t role = c->Play("buyer", "password", "Buyer");
@@ -172,6 +215,38 @@ TEST_F(SocialTest, EveryPaidPackageIsCreditedOnceAndLedgered) {
   EXPECT_EQ(Count("SELECT SUM(gold)" + of), 1550);
   EXPECT_EQ(Count("SELECT COUNT(*)" + of + " AND product = 'wpay.gold520'"), 1);
   EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 1650);
+}
+
+class PackageLimitTest : public SocialTest {
+ protected:
+  std::string Config() const override { return SocialTest::Config() + "buy_gold_per_day = 2\n"; }
+};
+
+TEST_F(PackageLimitTest, PackagesPastTheDaysLimitAreRefusedRecordedNowhereAndLoggedOnce) {
+  auto c = Connect();
+  const int64_t role = c->Play("whale", "password", "Whale");
+  ASSERT_GT(role, 0);
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 220u));
+  c.reset();
+  EditStopped("");  // the day's count survives a restart: it is read from the ledger
+  c = Connect();
+  ASSERT_TRUE(Enter(*c, "whale"));
+  c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  EXPECT_EQ(TwoResults(*c, MSG_STOC_Buy_Gold_Result), std::make_pair(1, 340u));
+  for (int k = 0; k < 3; ++k) {
+    c->Send(OneText(MSG_CTOS_Buy_Gold, "wpay.gold1030"));
+    EXPECT_EQ(ResultOf(*c, MSG_STOC_IAP_Error), -1) << k;
+  }
+  const std::string of = " FROM purchases WHERE role_id = " + std::to_string(role);
+  EXPECT_EQ(Count("SELECT COUNT(*)" + of), 2);
+  EXPECT_EQ(Count("SELECT gold FROM roles WHERE id = " + std::to_string(role)), 340);
+  const std::string log = server_->LogText();
+  size_t lines = 0;
+  for (size_t at = log.find("over its gold package limit"); at != std::string::npos;
+       at = log.find("over its gold package limit", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << "three refusals, one line";
 }
 
 TEST_F(SocialTest, FreeGoldThreeTimesADayRenewedOnANewDay) {

@@ -122,6 +122,7 @@ TEST_F(StorageSchema, VersionThreeGiftRedemptionsKeepTheirAccount) {
     store.commitTurn();
   }
   LoadSql("DROP INDEX gift_redeemed_by_account; ALTER TABLE gift_redeemed DROP COLUMN account_id;"
+          "DROP TABLE bans; DROP TABLE admin_ledger; DROP TABLE gift_codes; DROP TABLE announcements;"
           "INSERT INTO gift_redeemed (role_id, code, at) VALUES (" +
           std::to_string(r.id) + ", 'KEPT', 1), (999, 'GONE', 1); PRAGMA user_version = 3;");
   Storage store(path_, "full");

@@ -14,12 +14,15 @@ namespace lwtest {
 // Fast password hashing within libsodium's minimums, for tests and benchmarks.
 inline constexpr const char* kFastHashConfig = "pwhash_opslimit = 1\npwhash_memlimit = 8192\n";
 // Every test client comes from 127.0.0.1: the per-address limits are lifted
-// (tests of those limits set their own, or connect from other loopback addresses).
+// (tests of those limits set their own, or connect from other loopback addresses),
+// and so is the work budget, since test clients flood on purpose (its own test
+// sets it).
 inline constexpr const char* kLoopbackLimitsConfig =
     "max_connections_per_address = 100000\nnew_accounts_per_address_per_hour = 1000000\n"
     "pwhash_queue_per_address = 100000\nlogin_delay_after_fails = 1000000\n"
     "unusable_requests_per_min = 1000000\nlog_lines_per_min = 1000000\n"
-    "anonymous_log_lines_per_min = 1000000\n";
+    "anonymous_log_lines_per_min = 1000000\naddress_request_work_ms_per_s = 1000000\n"
+    "request_work_ms_per_s = 1000000\n";
 // New roles skip the tutorial unless a test's own config starts it.
 inline constexpr const char* kNoTutorialConfig = "start_help_step = 0\n";
 
