@@ -14,21 +14,6 @@ namespace {
 
 constexpr int kCrab = 1;
 
-std::vector<Answer> All(GameClient& c, const srv::BodyWriter& w) {
-  c.Send(w);
-  c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
-  auto got = c.Until(MSG_STOC_AddGameConnect_Result);
-  if (!got) return {};
-  got->pop_back();
-  return *got;
-}
-
-bool Has(const std::vector<Answer>& got, uint32_t id) {
-  for (const Answer& a : got)
-    if (a.id == id) return true;
-  return false;
-}
-
 class DeadChatTest : public ServerTest {
   std::string Config() const override {
     return "start_gold = 100\nstart_hp = 100\nchat_gold_cost = 1\nencounter_plan = trap:500\n";

@@ -30,15 +30,6 @@ class CombatTest : public ServerTest {
     auto got = c.Until(last);
     return got ? *got : std::vector<Answer>{};
   }
-  // Every answer to `w`: a keep-alive request behind it marks the end.
-  static std::vector<Answer> All(GameClient& c, const srv::BodyWriter& w) {
-    c.Send(w);
-    c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
-    auto got = c.Until(MSG_STOC_AddGameConnect_Result);
-    if (!got) return {};
-    got->pop_back();
-    return *got;
-  }
   static std::vector<Answer> Search(GameClient& c) { return All(c, srv::BodyWriter(MSG_CTOS_Map_Search)); }
   static std::vector<Answer> Attack(GameClient& c) { return All(c, srv::BodyWriter(MSG_CTOS_Touch_Attack)); }
   static srv::BodyWriter With(uint32_t id, int32_t v) {

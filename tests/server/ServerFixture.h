@@ -43,6 +43,20 @@ inline ::testing::AssertionResult Matches(const std::vector<Answer>& got, const 
 }
 
 // The packaged tables, as the server reads them.
+// Every answer to `w`: a keep-alive request behind it marks the end.
+inline std::vector<Answer> All(GameClient& c, const srv::BodyWriter& w) {
+  c.Send(w);
+  c.Send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  auto got = c.Until(MSG_STOC_AddGameConnect_Result);
+  if (!got) return {};
+  got->pop_back();
+  return *got;
+}
+
+inline bool Has(const std::vector<Answer>& got, uint32_t id) {
+  return std::any_of(got.begin(), got.end(), [&](const Answer& a) { return a.id == id; });
+}
+
 inline const srv::StaticData& Tables() {
   static const auto data = [] {
     auto d = std::make_unique<srv::StaticData>();
