@@ -55,17 +55,22 @@ function(expect name verdict expected)
   endif()
 endfunction()
 
-tree(own_and_allowed_rooms)
-put(own_and_allowed_rooms model/PlayerRank.cpp
-  "#include \"model/PlayerInfo.h\"\n#include \"net/FrameCodec.h\"\n#include \"engine/Node.h\"\n#include <vector>\n")
-expect(own_and_allowed_rooms PASS "")
+# The usual case: one file in a fresh tree.
+function(one_file name verdict expected path content)
+  tree(${name})
+  put(${name} ${path} "${content}")
+  expect(${name} ${verdict} "${expected}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+one_file(own_and_allowed_rooms PASS
+  ""
+  model/PlayerRank.cpp "#include \"model/PlayerInfo.h\"\n#include \"net/FrameCodec.h\"\n#include \"engine/Node.h\"\n#include <vector>\n")
 
 # Semicolons, brackets and blank lines before the include must not shift its line.
-tree(upward_include)
-put(upward_include model/Rank.cpp
-  "#include \"model/PlayerInfo.h\"\nint a[2]; // [\n\nvoid f() {}\n  #  include \"app/CMainApp.h\"\n")
-expect(upward_include FAIL
-  "model/Rank.cpp:5: error: includes \"app/CMainApp.h\" of room app, but room model may include only engine, net, data, services")
+one_file(upward_include FAIL
+  "model/Rank.cpp:5: error: includes \"app/CMainApp.h\" of room app, but room model may include only engine, net, data, services"
+  model/Rank.cpp "#include \"model/PlayerInfo.h\"\nint a[2]; // [\n\nvoid f() {}\n  #  include \"app/CMainApp.h\"\n")
 
 tree(listed_upward_include)
 put(listed_upward_include model/Rank.cpp "#include \"app/CMainApp.h\"\n")
@@ -84,39 +89,37 @@ put(listed_include_gone known.txt "model/Rank.cpp -> app/CMainApp.h\n")
 expect(listed_include_gone FAIL "\"model/Rank.cpp -> app/CMainApp.h\" is no longer included")
 
 # <net/if.h> is a system header, not one of the tree's.
-tree(angle_brackets_into_the_tree)
-put(angle_brackets_into_the_tree net/Codec.cpp "#include <net/if.h>\n#include <model/PlayerInfo.h>\n")
-expect(angle_brackets_into_the_tree FAIL "net/Codec.cpp:2: error: includes \"model/PlayerInfo.h\"")
+one_file(angle_brackets_into_the_tree FAIL
+  "net/Codec.cpp:2: error: includes \"model/PlayerInfo.h\""
+  net/Codec.cpp "#include <net/if.h>\n#include <model/PlayerInfo.h>\n")
 
-tree(relative_path_up)
-put(relative_path_up net/Codec.cpp "#include \"../app/CMainApp.h\"\n")
-expect(relative_path_up FAIL "net/Codec.cpp:1: error: includes \"app/CMainApp.h\" of room app")
+one_file(relative_path_up FAIL
+  "net/Codec.cpp:1: error: includes \"app/CMainApp.h\" of room app"
+  net/Codec.cpp "#include \"../app/CMainApp.h\"\n")
 
-tree(header_not_written_yet)
-put(header_not_written_yet net/Codec.h "#include \"events/EventHub.h\"\n")
-expect(header_not_written_yet FAIL "net/Codec.h:1: error: includes \"events/EventHub.h\" of room events")
+one_file(header_not_written_yet FAIL
+  "net/Codec.h:1: error: includes \"events/EventHub.h\" of room events"
+  net/Codec.h "#include \"events/EventHub.h\"\n")
 
-tree(nested_room_up)
-put(nested_room_up engine/Node.cpp "#include \"engine/sdl/SdlRenderer.h\"\n")
-expect(nested_room_up FAIL
-  "engine/Node.cpp:1: error: includes \"engine/sdl/SdlRenderer.h\" of room engine/sdl, but room engine may include no other room")
+one_file(nested_room_up FAIL
+  "engine/Node.cpp:1: error: includes \"engine/sdl/SdlRenderer.h\" of room engine/sdl, but room engine may include no other room"
+  engine/Node.cpp "#include \"engine/sdl/SdlRenderer.h\"\n")
 
-tree(nested_room_down)
-put(nested_room_down engine/sdl/SdlRenderer.cpp "#include \"engine/sdl/SdlRenderer.h\"\n#include \"engine/Node.h\"\n")
-expect(nested_room_down PASS "")
+one_file(nested_room_down PASS
+  ""
+  engine/sdl/SdlRenderer.cpp "#include \"engine/sdl/SdlRenderer.h\"\n#include \"engine/Node.h\"\n")
 
-tree(server_on_the_client)
-put(server_on_the_client server/Rules.cpp "#include \"net/FrameCodec.h\"\n#include \"model/PlayerInfo.h\"\n")
-expect(server_on_the_client FAIL
-  "server/Rules.cpp:2: error: includes \"model/PlayerInfo.h\" of room model, but room server may include only engine, net, data")
+one_file(server_on_the_client FAIL
+  "server/Rules.cpp:2: error: includes \"model/PlayerInfo.h\" of room model, but room server may include only engine, net, data"
+  server/Rules.cpp "#include \"net/FrameCodec.h\"\n#include \"model/PlayerInfo.h\"\n")
 
-tree(outside_every_room)
-put(outside_every_room model/Rank.cpp "#include \"tests/Helper.h\"\n")
-expect(outside_every_room FAIL "model/Rank.cpp:1: error: includes \"tests/Helper.h\", which lies in no room")
+one_file(outside_every_room FAIL
+  "model/Rank.cpp:1: error: includes \"tests/Helper.h\", which lies in no room"
+  model/Rank.cpp "#include \"tests/Helper.h\"\n")
 
-tree(commented_out_include)
-put(commented_out_include model/Rank.cpp "// #include \"app/CMainApp.h\"\n")
-expect(commented_out_include PASS "")
+one_file(commented_out_include PASS
+  ""
+  model/Rank.cpp "// #include \"app/CMainApp.h\"\n")
 
 # The repository's own rooms and list, with one upward include added: the list
 # of known ones must not cover it.
