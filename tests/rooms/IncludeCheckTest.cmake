@@ -121,6 +121,25 @@ one_file(commented_out_include PASS
   ""
   model/Rank.cpp "// #include \"app/CMainApp.h\"\n")
 
+# scripts/rooms prune deletes the listed lines no include matches any more,
+# and a comment left with none, and keeps the rest as it was.
+tree(prune)
+file(COPY ${LW_ROOT}/scripts/rooms DESTINATION ${SCRATCH}/prune/scripts)
+file(COPY ${LW_ROOT}/cmake/Rooms.cmake ${LW_ROOT}/cmake/CheckIncludes.cmake DESTINATION ${SCRATCH}/prune/cmake)
+put(prune model/Rank.cpp "#include \"app/CMainApp.h\"\n")
+put(prune cmake/known-upward-includes.txt
+  "# Header.\n\n# Cut already.\nnet/Codec.cpp -> app/CMainApp.h\n\n# Still made.\nmodel/Rank.cpp -> app/CMainApp.h\nmodel/Gone.cpp -> app/CMainApp.h\n")
+execute_process(COMMAND bash ${SCRATCH}/prune/scripts/rooms prune
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(READ ${SCRATCH}/prune/cmake/known-upward-includes.txt pruned)
+set(wanted "# Header.\n\n# Still made.\nmodel/Rank.cpp -> app/CMainApp.h\n")
+if(result EQUAL 0 AND pruned STREQUAL wanted)
+  message(STATUS "ok   prune")
+else()
+  message(NOTICE "FAIL prune: exit ${result}, list now:\n${pruned}\n${out}")
+  math(EXPR failures "${failures} + 1")
+endif()
+
 # The repository's own rooms and list, with one upward include added: the list
 # of known ones must not cover it.
 set(copy ${SCRATCH}/repository_with_upward_include)
