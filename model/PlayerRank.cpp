@@ -3,7 +3,6 @@
 #include "app/CMainApp.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
-#include "screens/social/RankingListScene.h"
 
 namespace {
 
@@ -36,12 +35,10 @@ int PlayerRank::GetDeadListFree() {
   return MAX_DEAD_LIST - 1;
 }
 
-int PlayerRank::IsSendRank(int type) {
-  if (type != 0 && type != 1) return 0;
-  if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return 0;
-  g_MainApp.m_SceneMng.onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Rank(type, type == 0 ? m_nKillCount : m_nLifeCount);
-  return 1;
+int PlayerRank::GetNextRankStart(int type) const {
+  if (type != 0 && type != 1) return -1;
+  if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return -1;
+  return type == 0 ? m_nKillCount : m_nLifeCount;
 }
 
 void PlayerRank::onRecRank(CBombMessage& msg) {
@@ -69,7 +66,6 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   // get the same answer forever.
   if (held == before || held >= MAX_RANK_LIST) end = 1;
   g_MainApp.m_SceneMng.onHideLoading();
-  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->SetShowRank();
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
@@ -112,7 +108,6 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
   g_MainApp.m_SceneMng.onHideLoading();
   m_nAttackListState = msg.m_ByteData.GetInt();
-  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->UpdataRand();
 }
 
 const char* PlayerRank::GetComboText(int n) {

@@ -14,6 +14,7 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Utf8.h"
+#include "events/Events.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "widgets/TipWnd.h"
@@ -50,6 +51,7 @@ void LandingScene::Clear() {
 
 bool LandingScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::ConnectionLost>([this] { onShowTipWnd(); });
   setKeypadEnabled(true);
   return true;
 }
@@ -61,6 +63,7 @@ void LandingScene::onEnter() {
 
 void LandingScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this);
   Clear();
 }

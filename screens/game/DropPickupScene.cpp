@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "widgets/TipWnd.h"
@@ -57,6 +58,7 @@ void DropPickupScene::Clear() {
 
 bool DropPickupScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::DropItemPicked>([this](const events::DropItemPicked& e) { onRecDropItem(e.result); });
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   return true;
@@ -121,6 +123,7 @@ void DropPickupScene::InitPickItem() {
 
 void DropPickupScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pDropPickupScene, this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();

@@ -8,6 +8,8 @@
 #include "app/CMainApp.h"
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "widgets/TipWnd.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
@@ -81,6 +83,14 @@ void TouchMonsterScene::Clear() {
 
 bool TouchMonsterScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::AttackExchanged>([this] {
+    Mng().onHideLoading();
+    SetAttackInfo();
+  });
+  // The server has closed the encounter: the tip's buttons lead to the main
+  // screen, where a second attack cannot be tried.
+  m_Subscriptions.on<events::AttackRefused>(
+      [](const events::AttackRefused& e) { Mng().onShowTipWnd(UiBuild::Text(e.key), TipWnd::TIP_NO_TILI); });
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   setKeypadEnabled(true);
@@ -144,6 +154,7 @@ void TouchMonsterScene::onEntranceFinished() {
 
 void TouchMonsterScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pTouchMonsterScene, this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;

@@ -6,6 +6,7 @@
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "events/Events.h"
 #include "screens/game/MainScene.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ChatList.h"
@@ -37,6 +38,11 @@ void ChatScene::Clear() {
 
 bool ChatScene::init() {
   if (!eng::Layer::init()) return false;
+  // The main screen draws the line when it shows.
+  m_Subscriptions.on<events::ChatLineAdded>([this](const events::ChatLineAdded& e) {
+    if (MainScene* main = Mng().m_pMainScene; main && main->isVisible()) return;
+    ShowChat(e.index);
+  });
   setKeypadEnabled(true);
   setKeyboardNoticesEnabled(true);
   return true;
@@ -97,6 +103,7 @@ void ChatScene::onEntranceFinished() {
 
 void ChatScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pChatScene, this);
   Clear();
 }

@@ -7,6 +7,7 @@
 #include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "events/Events.h"
 #include "net/CBombMessage.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/CMTextField.h"
@@ -51,6 +52,7 @@ void LiBaoScene::Clear() {
 
 bool LiBaoScene::init() {
   if (!eng::ColorLayer::init()) return false;
+  m_Subscriptions.on<events::GiftOpened>([this](const events::GiftOpened& e) { ShowLibaoItem(e.msg); });
   if (eng::Sprite* bk = CentredSprite(this, "denglu_beijing.png")) bk->setScale(2);
   setKeyboardNoticesEnabled(true);
   return true;
@@ -96,6 +98,7 @@ void LiBaoScene::onEntranceFinished() {
 
 void LiBaoScene::onExit() {
   eng::ColorLayer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pLiBaoScene, this);
   Clear();
 }
