@@ -167,6 +167,7 @@ TEST_F(EventHubNodeTest, NodeRemovedByAnEarlierReceiverIsNotCalled) {
 
   EXPECT_EQ(m_Hub.publish(Ping{0}), 1);
   EXPECT_EQ(m_Heard, std::vector<std::string>{"a"});
+  a->m_fnOnPing = nullptr;
   // b is freed with the frame's pool; the hub holds nothing of it.
   m_Engine.step();
   EXPECT_EQ(m_Hub.publish(Ping{0}), 1);
