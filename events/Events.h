@@ -1,6 +1,5 @@
 #pragma once
-// What the session's handlers and the model publish, one small struct per
-// change. The model holds the state; an event says what changed (and carries
+// What the session's handlers publish, one small struct per change. The model holds the state; an event says what changed (and carries
 // only what the model does not keep).
 
 class CBombMessage;
@@ -17,8 +16,8 @@ struct WeaponLevelChanged {};
 // A rest ends: published before the model leaves the resting state.
 struct SleepEnded {};
 
-// The bag and the equipment.
-// The bag's rows (and its count) moved; then the equipment, drawn from them.
+// The bag and the equipment. When the bag's rows move, BagChanged, then
+// EquipChanged (the equipment is drawn from them).
 struct BagChanged {};
 struct BagSizeChanged {};
 // An item used from the bag: the bag side hears ItemUsed, then the
