@@ -1,7 +1,5 @@
 #include "app/Routes.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
@@ -16,10 +14,12 @@
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 // ShowScreen through the 2.2-second rotating zoom of the encounter screens.
 template <class T>

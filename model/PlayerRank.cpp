@@ -1,12 +1,13 @@
 #include "model/PlayerRank.h"
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "model/ServerText.h"
 #include "net/CBombMessage.h"
+#include "services/AppServices.h"
 
 namespace {
 
-const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+const char* Text(const char* key) { return Services().GetText(key); }
 
 }  // namespace
 
@@ -65,7 +66,7 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   // A page that stored nothing, or a full list, ends it: asking again would
   // get the same answer forever.
   if (held == before || held >= MAX_RANK_LIST) end = 1;
-  g_MainApp.m_SceneMng.onHideLoading();
+  Services().onHideLoading();
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
@@ -81,7 +82,7 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
   const int color = d.GetInt();
   const int streak = d.GetInt();
 
-  const char* place = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
+  const char* place = Services().LibData().m_MapDataLib.GetMapNameByID(mapID);
   if (!place) place = "";
   const char* weaponName = weapon[0] ? weapon : Text("text_no_weapon");
   const int hours = static_cast<int>(time / 10000);
@@ -106,7 +107,7 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 }
 
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
-  g_MainApp.m_SceneMng.onHideLoading();
+  Services().onHideLoading();
   m_nAttackListState = msg.m_ByteData.GetInt();
 }
 

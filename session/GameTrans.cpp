@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "data/LibMngData.h"
 #include "events/EventHub.h"
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
@@ -136,7 +137,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
     return;
   }
   if (result > 0) {
-    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
+    AppServices::PlayEffect(AppServices::Effect::Pickup);
     Publish(events::ItemPicked{});
   } else if (result == -1) {
     Tip("tip_bag_full");

@@ -3,14 +3,14 @@
 // the loading layer and the debug assertion box.
 #include <cstdio>
 
-#include "app/CMainApp.h"
 #include "engine/Services.h"
 #include "model/ServerText.h"
+#include "services/AppServices.h"
 #include "widgets/AssertBox.h"
 
 namespace session_ui {
 
-inline SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+inline AppServices& Mng() { return Services(); }
 inline const char* Text(const char* key) { return Mng().GetText(key); }
 inline void HideLoading() { Mng().onHideLoading(); }
 // A tip window with the text of a key.

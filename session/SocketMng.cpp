@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/FrameWake.h"
 #include "engine/Log.h"
@@ -28,7 +29,7 @@ SocketMng::SocketMng() {
 SocketMng::~SocketMng() = default;
 
 int SocketMng::ConnectServer() {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel >= 0 && sel < list.m_nServerCount && sel < MAX_SERVER_LIST) {
     const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
@@ -161,7 +162,7 @@ int SocketMng::SendMsg(uint32_t id, std::initializer_list<int> ints, std::initia
 }
 
 bool SocketMng::IsLinkToSelServer() const {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel < 0 || sel >= list.m_nServerCount || sel >= MAX_SERVER_LIST) return false;
   const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];

@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
-#include "engine/Sprite.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
@@ -24,7 +25,7 @@ constexpr float kSlotStep = 70;
 // After the first update the values sit this much lower.
 constexpr float kValueDrop = 8;
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 struct SCaption {
   const char* m_szKey;
@@ -91,7 +92,7 @@ bool EquipScene::init() {
     if (e.used) {
       SetHideEquipList();
       const std::string text =
-          UiBuild::FormatFit(64, "%s %s", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(e.item)),
+          UiBuild::FormatFit(64, "%s %s", UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(e.item)),
                              UiBuild::Text(BagList::UseTipKey(e.equip)));
       Mng().onShowTipWnd(text.c_str(), 0);
     }
@@ -162,7 +163,7 @@ void EquipScene::SetSlot(int slot, const char* function, int line) {
   }
   const SBagItem* item = bag.GetBagItemByEquipID(id);
   if (!item) return ShowAssertBox(kUnit, function, line);
-  const SItemData* data = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(item->m_nItemID);
+  const SItemData* data = Services().LibData().m_ItemDataLib.GetItemData(item->m_nItemID);
   if (!data) return ShowAssertBox(kUnit, function, line + 5);
   const SPlayerEquipData* equip = bag.GetBagEquip(id);
   if (!equip) return ShowAssertBox(kUnit, function, line + 10);

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "events/Events.h"
-#include "screens/game/MainScene.h"
 #include "model/PlayerInfo.h"
+#include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 PlayerRank& Rank() { return g_PlayerInfo.m_Rank; }
 
 constexpr float kRowFontSize = 32;
@@ -287,7 +288,7 @@ void RankingListScene::SetRankType() {
   m_pRankingList->SetShowRank(m_nKind);
   FitContent();
   if (m_nKind == 2) {
-    g_MainApp.m_SocketMng.Msg_CTOS_Attack_List(Rank().m_nAttackListState);
+    Services().Socket().Msg_CTOS_Attack_List(Rank().m_nAttackListState);
     Mng().onShowLoading();
   }
 }
@@ -323,7 +324,7 @@ bool RankingListScene::AskNextPage() {
   const int start = Rank().GetNextRankStart(m_nKind);
   if (start < 0) return false;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Rank(m_nKind, start);
+  Services().RequestRank(m_nKind, start);
   return true;
 }
 
