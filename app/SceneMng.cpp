@@ -58,32 +58,7 @@ SceneMng::SceneMng() { Clear(); }
 SceneMng::~SceneMng() = default;
 
 void SceneMng::Clear() {
-  m_pLandingScene = nullptr;
-  m_pAccountScene = nullptr;
-  m_pRegAccountScene = nullptr;
-  m_pGetPassScene = nullptr;
-  m_pEnterGameScene = nullptr;
-  m_pRegRoleScene = nullptr;
-  m_pStoryScene = nullptr;
-  m_pMainScene = nullptr;
-  m_pMapScene = nullptr;
-  m_pBagScene = nullptr;
-  m_pEquipScene = nullptr;
-  m_pTouchItemScene = nullptr;
-  m_pTouchMonsterScene = nullptr;
-  m_pDropPickupScene = nullptr;
-  m_pReviveScene = nullptr;
-  m_pTouchTrapScene = nullptr;
-  m_pEquipSynScene = nullptr;
-  m_pChatScene = nullptr;
-  m_pRankingListScene = nullptr;
-  m_pShopScene = nullptr;
   m_pBufferLayer = nullptr;
-  m_pDeadScene = nullptr;
-  m_pAnimScene = nullptr;
-  m_pMoveScene = nullptr;
-  m_pBagList = nullptr;
-  m_pLiBaoScene = nullptr;
   m_pServerGGLayer = nullptr;
   m_pTipWnd = nullptr;
   m_pLoadingLayer = nullptr;

@@ -4,14 +4,16 @@
 // loading layer, buff layer, tutorial arrows, server announcements), the text
 // table, the one-second game tick and a few shared lookups.
 //
-// Screen pointers are set by each screen's scene() factory and cleared by its
-// exit handler; a handler that finds one null skips its update. The overlay
-// pointers are weak (OverlayPtr): they read null once their layer is gone.
+// The screen members read the screen registry (services/ScreenRegistry.h),
+// where each screen registers itself: null while that screen does not show.
+// The overlay pointers are weak (OverlayPtr): they read null once their
+// layer is gone.
 #include <sys/time.h>
 
 #include "app/OverlayPtr.h"
 #include "data/ReadXml.h"
 #include "engine/Ref.h"
+#include "services/ScreenRegistry.h"
 
 namespace eng {
 class Node;
@@ -118,32 +120,32 @@ class SceneMng : public eng::Ref {
   // The text of a key in the text table; "" when absent.
   const char* GetText(const char* key) const;
 
-  LandingScene* m_pLandingScene;
-  AcountScene* m_pAccountScene;
-  RegAcountScene* m_pRegAccountScene;
-  GetPassScene* m_pGetPassScene;
-  EnterGameScene* m_pEnterGameScene;
-  RegRoleScene* m_pRegRoleScene;
-  StoryScene* m_pStoryScene;
-  MainScene* m_pMainScene;
-  MapScene* m_pMapScene;
-  BagScene* m_pBagScene;
-  EquipScene* m_pEquipScene;
-  TouchItemScene* m_pTouchItemScene;
-  TouchMonsterScene* m_pTouchMonsterScene;
-  DropPickupScene* m_pDropPickupScene;
-  ReviveScene* m_pReviveScene;
-  TouchTrapScene* m_pTouchTrapScene;
-  EquipSynScene* m_pEquipSynScene;
-  ChatScene* m_pChatScene;
-  RankingListScene* m_pRankingListScene;
-  ShopScene* m_pShopScene;
+  ScreenRef<LandingScene> m_pLandingScene;
+  ScreenRef<AcountScene> m_pAccountScene;
+  ScreenRef<RegAcountScene> m_pRegAccountScene;
+  ScreenRef<GetPassScene> m_pGetPassScene;
+  ScreenRef<EnterGameScene> m_pEnterGameScene;
+  ScreenRef<RegRoleScene> m_pRegRoleScene;
+  ScreenRef<StoryScene> m_pStoryScene;
+  ScreenRef<MainScene> m_pMainScene;
+  ScreenRef<MapScene> m_pMapScene;
+  ScreenRef<BagScene> m_pBagScene;
+  ScreenRef<EquipScene> m_pEquipScene;
+  ScreenRef<TouchItemScene> m_pTouchItemScene;
+  ScreenRef<TouchMonsterScene> m_pTouchMonsterScene;
+  ScreenRef<DropPickupScene> m_pDropPickupScene;
+  ScreenRef<ReviveScene> m_pReviveScene;
+  ScreenRef<TouchTrapScene> m_pTouchTrapScene;
+  ScreenRef<EquipSynScene> m_pEquipSynScene;
+  ScreenRef<ChatScene> m_pChatScene;
+  ScreenRef<RankingListScene> m_pRankingListScene;
+  ScreenRef<ShopScene> m_pShopScene;
   OverlayPtr<BufferLayer> m_pBufferLayer;
-  DeadScene* m_pDeadScene;
-  AnimScene* m_pAnimScene;
-  MoveScene* m_pMoveScene;
-  BagList* m_pBagList;
-  LiBaoScene* m_pLiBaoScene;
+  ScreenRef<DeadScene> m_pDeadScene;
+  ScreenRef<AnimScene> m_pAnimScene;
+  ScreenRef<MoveScene> m_pMoveScene;
+  ScreenRef<BagList> m_pBagList;
+  ScreenRef<LiBaoScene> m_pLiBaoScene;
   OverlayPtr<ServerGGLayer> m_pServerGGLayer;
   OverlayPtr<TipWnd> m_pTipWnd;
   OverlayPtr<LoadingLayer> m_pLoadingLayer;

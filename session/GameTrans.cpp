@@ -126,13 +126,13 @@ void SocketMng::Msg_STOC_Touch_Type(CBombMessage& msg) {
   }
   HideLoading();
   if (kind == 1) {
-    ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
+    Screens().Show<TouchItemScene>();
   } else if (kind == 3 && arrival == 0) {
     Tip("tip_touch_nothing");
   } else if (kind == 2) {
-    ShowScreenRotoZoom<TouchTrapScene>(Mng().m_pTouchTrapScene);
+    Screens().Show<TouchTrapScene>(ScreenTransition::SpinZoom);
   } else {
-    ShowScreenRotoZoom<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+    Screens().Show<TouchMonsterScene>(ScreenTransition::SpinZoom);
   }
 }
 
@@ -158,7 +158,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
   }
   if (result > 0) {
     SceneMng::PlayEffect(SceneMng::Effect::Pickup);
-    ShowScreen<MainScene>(Mng().m_pMainScene);
+    Screens().Show<MainScene>();
   } else if (result == -1) {
     Tip("tip_bag_full");
   } else if (result == 0) {
@@ -247,7 +247,7 @@ void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
   // role dead after any other code.
   if (result < 1) return;
   g_PlayerInfo.SetRevive();
-  ShowScreen<MainScene>(Mng().m_pMainScene);
+  Screens().Show<MainScene>();
 }
 
 void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
@@ -255,7 +255,7 @@ void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
   HideLoading();
   if (result > 0) {
     g_PlayerInfo.SetDeadForever();
-    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+    Screens().Show<RegRoleScene>();
   } else {
     Tip("tip_server_error");
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/Director.h"
 #include "engine/FrameWake.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -253,10 +254,10 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
   HideLoading();
   if (result >= 1) {
     m_bLogOn = true;
-    ShowScreen<EnterGameScene>(Mng().m_pEnterGameScene);
+    Screens().Show<EnterGameScene>();
   } else if (result == -4) {
     m_bLogOn = true;
-    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+    Screens().Show<RegRoleScene>();
   } else if (result == -1) {
     Tip("tip_acount_no");
   } else if (result == -2) {
@@ -271,14 +272,14 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_Create(CBombMessage&) {
   HideLoading();
   m_bLogOn = true;
-  ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+  Screens().Show<RegRoleScene>();
 }
 
 void SocketMng::Msg_STOC_Player_Create_Result(CBombMessage& msg) {
   const int result = msg.m_ByteData.GetInt();
   HideLoading();
   if (result >= 1) {
-    ShowScreen<StoryScene>(Mng().m_pStoryScene);
+    Screens().Show<StoryScene>();
   } else if (result == -1) {
     Tip("tip_name_error");
   } else if (result == 0) {
@@ -303,9 +304,9 @@ void SocketMng::Msg_STOC_Player_AttackInfo(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_EnterGame(CBombMessage&) {
   Mng().onEnterGame();
   if (g_PlayerInfo.m_Attr.m_nState == 1)
-    ShowScreen<DeadScene>(Mng().m_pDeadScene);
+    Screens().Show<DeadScene>();
   else
-    ShowScreen<MainScene>(Mng().m_pMainScene);
+    Screens().Show<MainScene>();
 }
 
 void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
@@ -337,5 +338,5 @@ void SocketMng::Msg_STOC_Server_GG(CBombMessage& msg) { g_PlayerInfo.onRecServer
 
 void SocketMng::Msg_STOC_Player_Dead_Time(CBombMessage& msg) {
   g_PlayerInfo.onRecDeadTime(msg);
-  if (g_PlayerInfo.m_Attr.m_DeadTime.m_nType == 3) ShowScreen<DeadScene>(Mng().m_pDeadScene);
+  if (g_PlayerInfo.m_Attr.m_DeadTime.m_nType == 3) Screens().Show<DeadScene>();
 }

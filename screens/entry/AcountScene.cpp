@@ -1,7 +1,6 @@
 #include "screens/entry/AcountScene.h"
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
@@ -9,6 +8,7 @@
 #include "screens/entry/GetPassScene.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -42,9 +42,9 @@ void Replace(eng::Scene* scene) {
 
 }  // namespace
 
-eng::Scene* AcountScene::scene() { return CreateScreenScene(Mng().m_pAccountScene); }
+eng::Scene* AcountScene::scene() { return Screens().CreateScene<AcountScene>(); }
 
-AcountScene::~AcountScene() { UnregisterScreen(Mng().m_pAccountScene, this); }
+AcountScene::~AcountScene() { Screens().Unregister(this); }
 
 void AcountScene::Clear() {
   m_pPanel = nullptr;
@@ -98,7 +98,7 @@ void AcountScene::BuildMenu() {
 void AcountScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pAccountScene, this);
+  Screens().Unregister(this);
 }
 
 void AcountScene::InitAccountAndPass() {

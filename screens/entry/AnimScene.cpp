@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -15,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/FrameCache.h"
 #include "screens/entry/LandingScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -44,9 +44,9 @@ void Start(eng::Node* node, eng::Action* action) {
 
 }  // namespace
 
-eng::Scene* AnimScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pAnimScene); }
+eng::Scene* AnimScene::scene() { return Screens().CreateScene<AnimScene>(); }
 
-AnimScene::~AnimScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this); }
+AnimScene::~AnimScene() { Screens().Unregister(this); }
 
 void AnimScene::Clear() {
   m_pPic.fill(nullptr);
@@ -85,7 +85,7 @@ void AnimScene::onEntranceFinished() {
 void AnimScene::onExit() {
   eng::ColorLayer::onExit();
   eng::Director::instance()->setMinDrawInterval(0);
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this);
+  Screens().Unregister(this);
   Clear();
   eng::FrameCache::instance().removeSheet(kSheet);
 }

@@ -1,14 +1,14 @@
 #include "screens/entry/EnterGameScene.h"
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
-eng::Scene* EnterGameScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pEnterGameScene); }
+eng::Scene* EnterGameScene::scene() { return Screens().CreateScene<EnterGameScene>(); }
 
-EnterGameScene::~EnterGameScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this); }
+EnterGameScene::~EnterGameScene() { Screens().Unregister(this); }
 
 bool EnterGameScene::init() {
   if (!eng::ColorLayer::initWithColor({0, 0, 0, 255})) return false;
@@ -31,7 +31,7 @@ void EnterGameScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(
 
 void EnterGameScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this);
+  Screens().Unregister(this);
   Clear();
   if (eng::Services::settings().getInt("music", 1) == 1) eng::Services::music().stop();
 }

@@ -3,10 +3,10 @@
 #include <sys/time.h>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "screens/entry/AcountScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -21,9 +21,9 @@ const SUiText kBackText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
 
 }  // namespace
 
-eng::Scene* GetPassScene::scene() { return CreateScreenScene(Mng().m_pGetPassScene); }
+eng::Scene* GetPassScene::scene() { return Screens().CreateScene<GetPassScene>(); }
 
-GetPassScene::~GetPassScene() { UnregisterScreen(Mng().m_pGetPassScene, this); }
+GetPassScene::~GetPassScene() { Screens().Unregister(this); }
 
 void GetPassScene::Clear() {
   m_pPanel = nullptr;
@@ -73,7 +73,7 @@ void GetPassScene::onEntranceFinished() {
 void GetPassScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pGetPassScene, this);
+  Screens().Unregister(this);
 }
 
 bool GetPassScene::IsWaiting() {

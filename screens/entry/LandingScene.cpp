@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -16,6 +15,7 @@
 #include "engine/Utf8.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -36,9 +36,9 @@ void PlaceBottomCentred(eng::Node* item, float y) {
 
 }  // namespace
 
-eng::Scene* LandingScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pLandingScene); }
+eng::Scene* LandingScene::scene() { return Screens().CreateScene<LandingScene>(); }
 
-LandingScene::~LandingScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this); }
+LandingScene::~LandingScene() { Screens().Unregister(this); }
 
 void LandingScene::Clear() {
   m_pServerSelLayer = nullptr;
@@ -61,7 +61,7 @@ void LandingScene::onEnter() {
 
 void LandingScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

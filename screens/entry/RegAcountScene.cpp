@@ -1,13 +1,13 @@
 #include "screens/entry/RegAcountScene.h"
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "model/PlayerInfo.h"
 #include "screens/entry/AcountMemory.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/LandingScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -24,9 +24,9 @@ const SUiText kBackText{kFontBody, 40, kCaptionYellow};
 
 }  // namespace
 
-eng::Scene* RegAcountScene::scene() { return CreateScreenScene(Mng().m_pRegAccountScene); }
+eng::Scene* RegAcountScene::scene() { return Screens().CreateScene<RegAcountScene>(); }
 
-RegAcountScene::~RegAcountScene() { UnregisterScreen(Mng().m_pRegAccountScene, this); }
+RegAcountScene::~RegAcountScene() { Screens().Unregister(this); }
 
 void RegAcountScene::Clear() {
   m_pPanel = nullptr;
@@ -76,7 +76,7 @@ void RegAcountScene::onEntranceFinished() {
 void RegAcountScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pRegAccountScene, this);
+  Screens().Unregister(this);
 }
 
 void RegAcountScene::onRegAccount(eng::Ref*) {

@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "data/NameRandData.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -14,6 +13,7 @@
 #include "engine/Utf8.h"
 #include "engine/FrameCache.h"
 #include "screens/entry/RolePicLayer.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -38,10 +38,10 @@ std::string_view Field(const char* text, size_t width) {
 
 }  // namespace
 
-eng::Scene* RegRoleScene::scene() { return CreateScreenScene(Mng().m_pRegRoleScene); }
+eng::Scene* RegRoleScene::scene() { return Screens().CreateScene<RegRoleScene>(); }
 
 RegRoleScene::~RegRoleScene() {
-  UnregisterScreen(Mng().m_pRegRoleScene, this);
+  Screens().Unregister(this);
   ReleaseNameRandData();
 }
 
@@ -74,7 +74,7 @@ void RegRoleScene::onEnter() {
 void RegRoleScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pRegRoleScene, this);
+  Screens().Unregister(this);
   ReleaseNameRandData();
 }
 

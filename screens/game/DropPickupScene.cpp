@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -45,9 +45,9 @@ std::string DropText(const SDropItem& drop) {
 
 }  // namespace
 
-eng::Scene* DropPickupScene::scene() { return CreateScreenScene(Mng().m_pDropPickupScene); }
+eng::Scene* DropPickupScene::scene() { return Screens().CreateScene<DropPickupScene>(); }
 
-DropPickupScene::~DropPickupScene() { UnregisterScreen(Mng().m_pDropPickupScene, this); }
+DropPickupScene::~DropPickupScene() { Screens().Unregister(this); }
 
 void DropPickupScene::Clear() {
   m_pItemMenu = nullptr;
@@ -121,7 +121,7 @@ void DropPickupScene::InitPickItem() {
 
 void DropPickupScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pDropPickupScene, this);
+  Screens().Unregister(this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
 }
@@ -135,7 +135,7 @@ void DropPickupScene::onPick(eng::Ref* sender) {
 }
 
 void DropPickupScene::onBack(eng::Ref*) {
-  ShowScreen(Mng().m_pMainScene);
+  Screens().Show<MainScene>();
 }
 
 void DropPickupScene::onRecDropItem(int result) {

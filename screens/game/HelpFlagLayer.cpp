@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
@@ -15,6 +14,7 @@
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SessionUi.h"
 #include "widgets/HandMenu.h"
 #include "widgets/TipWnd.h"
@@ -162,7 +162,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
   switch (m_nStep) {
     case 2:
       attr.m_nHelpStep = 3;
-      ShowScreen(Mng().m_pBagScene);
+      Screens().Show<BagScene>();
       break;
     case 3:
       m_nStep = 4;
@@ -185,11 +185,11 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
     case 16:
     case 20:
       attr.m_nHelpStep = m_nStep + 1;
-      ShowScreen(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       break;
     case 7:
       attr.m_nHelpStep = 8;
-      ShowScreen(Mng().m_pEquipScene);
+      Screens().Show<EquipScene>();
       break;
     case 8:
       m_nStep = 9;
@@ -202,7 +202,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
       break;
     case 12:
       attr.m_nHelpStep = 13;
-      ShowScreen(Mng().m_pMapScene);
+      Screens().Show<MapScene>();
       break;
     case 13:
       if (m_pArrow) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
@@ -21,6 +20,7 @@
 #include "screens/social/ChatScene.h"
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/ChatList.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -59,9 +59,9 @@ const SUiText kShopText{kFontTitle, 40, {255, 255, 0}, true, {0, 0, 0}};
 
 }  // namespace
 
-eng::Scene* MainScene::scene() { return CreateScreenScene(Mng().m_pMainScene); }
+eng::Scene* MainScene::scene() { return Screens().CreateScene<MainScene>(); }
 
-MainScene::~MainScene() { UnregisterScreen(Mng().m_pMainScene, this); }
+MainScene::~MainScene() { Screens().Unregister(this); }
 
 void MainScene::Clear() {
   m_pRoleInfoLayer = nullptr;
@@ -150,7 +150,7 @@ void MainScene::SetScene() {
 
 void MainScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pMainScene, this);
+  Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
@@ -205,7 +205,7 @@ void MainScene::SetSleepEnd(bool send) {
 
 bool MainScene::IsPlayerDead() {
   if (Attr().m_nState != 1) return false;
-  ShowScreen(Mng().m_pReviveScene);
+  Screens().Show<ReviveScene>();
   return true;
 }
 
@@ -233,19 +233,19 @@ void MainScene::UpdateDoctorTime() {
 // check.
 void MainScene::onMove(eng::Ref*) {
   if (IsPlayerDead()) return;
-  ShowScreen<MapScene>(Mng().m_pMapScene);
+  Screens().Show<MapScene>();
 }
-void MainScene::onEquip(eng::Ref*) { ShowScreen(Mng().m_pEquipScene); }
-void MainScene::onBag(eng::Ref*) { ShowScreen(Mng().m_pBagScene); }
+void MainScene::onEquip(eng::Ref*) { Screens().Show<EquipScene>(); }
+void MainScene::onBag(eng::Ref*) { Screens().Show<BagScene>(); }
 void MainScene::onLeague(eng::Ref*) {
-  ShowScreen(Mng().m_pRankingListScene);
+  Screens().Show<RankingListScene>();
 }
 void MainScene::onSyn(eng::Ref*) {
-  if (!IsPlayerDead()) ShowScreen(Mng().m_pEquipSynScene);
+  if (!IsPlayerDead()) Screens().Show<EquipSynScene>();
 }
 void MainScene::onChat(eng::Ref*) {
   if (IsPlayerDead()) return;
-  ShowScreen(Mng().m_pChatScene);
+  Screens().Show<ChatScene>();
 }
 
 void MainScene::onSearch(eng::Ref*) {
@@ -267,5 +267,5 @@ void MainScene::onSleep(eng::Ref*) {
 }
 
 void MainScene::onShop(eng::Ref*) {
-  ShowScreen(Mng().m_pShopScene);
+  Screens().Show<ShopScene>();
 }

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -83,9 +83,9 @@ void MapList::InitMap(MapScene* owner) {
 
 // The screen.
 
-eng::Scene* MapScene::scene() { return CreateScreenScene(Mng().m_pMapScene); }
+eng::Scene* MapScene::scene() { return Screens().CreateScene<MapScene>(); }
 
-MapScene::~MapScene() { UnregisterScreen(Mng().m_pMapScene, this); }
+MapScene::~MapScene() { Screens().Unregister(this); }
 
 void MapScene::Clear() {
   m_pMapList = nullptr;
@@ -152,7 +152,7 @@ void MapScene::onEntranceFinished() {
 void MapScene::onExit() {
   setTouchEnabled(false);
   eng::ColorLayer::onExit();
-  UnregisterScreen(Mng().m_pMapScene, this);
+  Screens().Unregister(this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
 }
@@ -164,7 +164,7 @@ void MapScene::SetScrollContentOffset(eng::Vec2 offset) {
   m_pScrollView->setContentSize({eng::Director::instance()->getWinSize().width, height});
 }
 
-void MapScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }
+void MapScene::onBack(eng::Ref*) { Screens().Show<MainScene>(); }
 
 void MapScene::keyBackClicked() {
   if (!Mng().IsModalShown()) onBack(nullptr);

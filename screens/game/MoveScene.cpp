@@ -3,28 +3,26 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
-
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 
 // Both the countdown's end and the server's confirmation.
 constexpr int kArrivalConditions = 2;
 
 }  // namespace
 
-eng::Scene* MoveScene::scene() { return CreateScreenScene(Mng().m_pMoveScene); }
+eng::Scene* MoveScene::scene() { return Screens().CreateScene<MoveScene>(); }
 
-MoveScene::~MoveScene() { UnregisterScreen(Mng().m_pMoveScene, this); }
+MoveScene::~MoveScene() { Screens().Unregister(this); }
 
 void MoveScene::Clear() {
   m_pTimeLabel = nullptr;
@@ -67,7 +65,7 @@ void MoveScene::SetMoveTTF() {
 
 void MoveScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pMoveScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
@@ -109,14 +107,14 @@ void MoveScene::Arrived() {
 void MoveScene::ChangeScene() {
   switch (m_nMoveType) {
     case 1:
-      return ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
+      return Screens().Show<TouchItemScene>();
     case 2:
-      return ShowScreen<TouchTrapScene>(Mng().m_pTouchTrapScene);
+      return Screens().Show<TouchTrapScene>();
     case 3:
-      ShowScreen<MainScene>(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       g_PlayerInfo.AddChat(2, 1, UiBuild::Text("tip_move_nothing"));
       return;
     default:
-      return ShowScreen<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+      return Screens().Show<TouchMonsterScene>();
   }
 }

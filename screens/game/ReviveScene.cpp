@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/social/ShopScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -28,9 +28,9 @@ eng::Label* TextBox(eng::Node* parent, const std::string& text, eng::Size box) {
 
 }  // namespace
 
-eng::Scene* ReviveScene::scene() { return CreateScreenScene(Mng().m_pReviveScene); }
+eng::Scene* ReviveScene::scene() { return Screens().CreateScene<ReviveScene>(); }
 
-ReviveScene::~ReviveScene() { UnregisterScreen(Mng().m_pReviveScene, this); }
+ReviveScene::~ReviveScene() { Screens().Unregister(this); }
 
 void ReviveScene::Clear() {
   m_pPriceLabel = nullptr;
@@ -87,7 +87,7 @@ void ReviveScene::onEntranceFinished() {
 
 void ReviveScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(Mng().m_pReviveScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
@@ -101,7 +101,7 @@ void ReviveScene::onRevive(eng::Ref*) {
 }
 
 void ReviveScene::onBuy(eng::Ref*) {
-  ShowScreen(Mng().m_pShopScene);
+  Screens().Show<ShopScene>();
 }
 
 void ReviveScene::onDead(eng::Ref*) {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/MainScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -58,9 +58,9 @@ void PictureIn(eng::Sprite* frame, const std::string& name) {
 
 }  // namespace
 
-eng::Scene* TouchMonsterScene::scene() { return CreateScreenScene(Mng().m_pTouchMonsterScene); }
+eng::Scene* TouchMonsterScene::scene() { return Screens().CreateScene<TouchMonsterScene>(); }
 
-TouchMonsterScene::~TouchMonsterScene() { UnregisterScreen(Mng().m_pTouchMonsterScene, this); }
+TouchMonsterScene::~TouchMonsterScene() { Screens().Unregister(this); }
 
 void TouchMonsterScene::Clear() {
   m_pDescLayer = nullptr;
@@ -144,7 +144,7 @@ void TouchMonsterScene::onEntranceFinished() {
 
 void TouchMonsterScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pTouchMonsterScene, this);
+  Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
@@ -374,14 +374,14 @@ void TouchMonsterScene::onAttack(eng::Ref*) {
 void TouchMonsterScene::onBack(eng::Ref*) {
   switch (m_nOutcome) {
     case OUTCOME_DEAD:
-      ShowScreen(Mng().m_pDeadScene);
+      Screens().Show<DeadScene>();
       break;
     case OUTCOME_WIN:
-      ShowScreen(Mng().m_pDropPickupScene);
+      Screens().Show<DropPickupScene>();
       break;
     default:
       g_MainApp.m_SocketMng.Msg_CTOS_Cancel_Attack();
-      ShowScreen(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       break;
   }
 }

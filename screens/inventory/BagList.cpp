@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
 #include "engine/Utf8.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/MyMenu.h"
@@ -152,7 +153,7 @@ bool BagList::init() {
 
 void BagList::onExit() {
   eng::Layer::onExit();
-  if (Mng().m_pBagList == this) Mng().m_pBagList = nullptr;
+  Screens().Unregister(this);
   m_Rows.Release();
   ScrollOwner* owner = m_pOwner;
   Clear();

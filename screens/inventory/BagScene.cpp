@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -23,9 +23,9 @@ constexpr std::array<SFilter, BagScene::kFilters> kFilterButtons{
 
 }  // namespace
 
-eng::Scene* BagScene::scene() { return CreateScreenScene(Mng().m_pBagScene); }
+eng::Scene* BagScene::scene() { return Screens().CreateScene<BagScene>(); }
 
-BagScene::~BagScene() { UnregisterScreen(Mng().m_pBagScene, this); }
+BagScene::~BagScene() { Screens().Unregister(this); }
 
 void BagScene::Clear() {
   m_pScrollView = nullptr;
@@ -72,7 +72,7 @@ void BagScene::onEntranceFinished() {
   SetBtnEnabled(0);
 
   m_pBagList = BagList::create(this);
-  Mng().m_pBagList = m_pBagList;
+  Screens().Register(m_pBagList);
   m_pBagList->InitBag(0);
   m_pScrollView = InventoryBuild::ListWindow(this, kListY, m_pBagList, this);
   SetBagNub();
@@ -82,8 +82,8 @@ void BagScene::onEntranceFinished() {
 void BagScene::onExit() {
   eng::Layer::onExit();
   Mng().m_pHelpFlagLayer = nullptr;
-  UnregisterScreen(Mng().m_pBagScene, this);
-  if (m_pBagList) UnregisterScreen(Mng().m_pBagList, m_pBagList);
+  Screens().Unregister(this);
+  if (m_pBagList) Screens().Unregister(m_pBagList);
   Clear();
 }
 

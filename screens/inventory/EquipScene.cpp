@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Sprite.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
@@ -58,9 +58,9 @@ std::array<std::string, EquipScene::kValues> ValueTexts() {
 
 }  // namespace
 
-eng::Scene* EquipScene::scene() { return CreateScreenScene(Mng().m_pEquipScene); }
+eng::Scene* EquipScene::scene() { return Screens().CreateScene<EquipScene>(); }
 
-EquipScene::~EquipScene() { UnregisterScreen(Mng().m_pEquipScene, this); }
+EquipScene::~EquipScene() { Screens().Unregister(this); }
 
 void EquipScene::Clear() {
   m_pRoleInfoLayer = nullptr;
@@ -119,7 +119,7 @@ void EquipScene::onEntranceFinished() {
 void EquipScene::onExit() {
   eng::Layer::onExit();
   Mng().m_pHelpFlagLayer = nullptr;
-  UnregisterScreen(Mng().m_pEquipScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

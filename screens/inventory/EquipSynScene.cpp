@@ -1,8 +1,8 @@
 #include "screens/inventory/EquipSynScene.h"
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -17,9 +17,9 @@ constexpr float kTierStep = 111;
 
 }  // namespace
 
-eng::Scene* EquipSynScene::scene() { return CreateScreenScene(Mng().m_pEquipSynScene); }
+eng::Scene* EquipSynScene::scene() { return Screens().CreateScene<EquipSynScene>(); }
 
-EquipSynScene::~EquipSynScene() { UnregisterScreen(Mng().m_pEquipSynScene, this); }
+EquipSynScene::~EquipSynScene() { Screens().Unregister(this); }
 
 void EquipSynScene::Clear() {
   m_pList = nullptr;
@@ -74,7 +74,7 @@ void EquipSynScene::onEntranceFinished() {
 
 void EquipSynScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pEquipSynScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

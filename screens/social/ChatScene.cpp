@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "screens/game/MainScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ChatList.h"
 #include "widgets/EntryBuild.h"
@@ -23,9 +23,9 @@ constexpr const char* kTabKeys[] = {"btn_all", "btn_world", "btn_sys"};
 
 }  // namespace
 
-eng::Scene* ChatScene::scene() { return CreateScreenScene(Mng().m_pChatScene); }
+eng::Scene* ChatScene::scene() { return Screens().CreateScene<ChatScene>(); }
 
-ChatScene::~ChatScene() { UnregisterScreen(Mng().m_pChatScene, this); }
+ChatScene::~ChatScene() { Screens().Unregister(this); }
 
 void ChatScene::Clear() {
   m_pTypeItem.fill(nullptr);
@@ -97,7 +97,7 @@ void ChatScene::onEntranceFinished() {
 
 void ChatScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pChatScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

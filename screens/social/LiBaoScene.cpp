@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "net/CBombMessage.h"
 #include "screens/social/ShopScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -37,9 +37,9 @@ eng::ImageMenuItem* GreenButton(eng::MenuCallback callback, const char* key) {
 
 }  // namespace
 
-eng::Scene* LiBaoScene::scene() { return CreateScreenScene(Mng().m_pLiBaoScene); }
+eng::Scene* LiBaoScene::scene() { return Screens().CreateScene<LiBaoScene>(); }
 
-LiBaoScene::~LiBaoScene() { UnregisterScreen(Mng().m_pLiBaoScene, this); }
+LiBaoScene::~LiBaoScene() { Screens().Unregister(this); }
 
 void LiBaoScene::Clear() {
   m_pTextField = nullptr;
@@ -96,7 +96,7 @@ void LiBaoScene::onEntranceFinished() {
 
 void LiBaoScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(Mng().m_pLiBaoScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "screens/game/MainScene.h"
 #include "model/PlayerInfo.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -163,9 +163,9 @@ void RankingList::SetTipTTF(bool end, int y) {
 
 // The screen.
 
-eng::Scene* RankingListScene::scene() { return CreateScreenScene(Mng().m_pRankingListScene); }
+eng::Scene* RankingListScene::scene() { return Screens().CreateScene<RankingListScene>(); }
 
-RankingListScene::~RankingListScene() { UnregisterScreen(Mng().m_pRankingListScene, this); }
+RankingListScene::~RankingListScene() { Screens().Unregister(this); }
 
 void RankingListScene::Clear() {
   m_pRankingList = nullptr;
@@ -246,7 +246,7 @@ void RankingListScene::onEntranceFinished() {
 
 void RankingListScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pRankingListScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "screens/game/MainScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopList.h"
 #include "model/PlayerInfo.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -36,9 +36,9 @@ eng::ImageMenuItem* BottomButton(eng::MenuCallback callback, const char* key, co
 
 }  // namespace
 
-eng::Scene* ShopScene::scene() { return CreateScreenScene(Mng().m_pShopScene); }
+eng::Scene* ShopScene::scene() { return Screens().CreateScene<ShopScene>(); }
 
-ShopScene::~ShopScene() { UnregisterScreen(Mng().m_pShopScene, this); }
+ShopScene::~ShopScene() { Screens().Unregister(this); }
 
 void ShopScene::Clear() {
   m_pShopList = nullptr;
@@ -127,7 +127,7 @@ void ShopScene::onEntranceFinished() {
 
 void ShopScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pShopScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

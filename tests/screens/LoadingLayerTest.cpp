@@ -2,7 +2,6 @@
 // without blocking the next one, and it swallows every touch meanwhile.
 #include "tests/screens/AppScreenFixture.h"
 
-#include "app/ScreenScene.h"
 #include "screens/game/MainScene.h"
 #include <cmath>
 
