@@ -1,6 +1,7 @@
 #include "app/SceneMng.h"
 
 #include <array>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "engine/Director.h"
@@ -102,7 +103,8 @@ void SceneMng::onEnterGame() {
   eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
 }
 
-void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
+void SceneMng::onShowTipWnd(const char* text, int type, std::function<void()> onOk,
+                            std::function<void()> onCancel, eng::Node* scene) {
   if (m_pTipWnd) onHideTipWnd();
   eng::Node* parent = scene ? scene : RunningScene();
   if (!parent) return;
@@ -112,6 +114,11 @@ void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
   parent->addChild(wnd, kTipWndZOrder, kTipWndTag);
   wnd->setString(text ? text : "");
   wnd->setType(type);
+  wnd->setActions(std::move(onOk), std::move(onCancel));
+}
+
+void SceneMng::onShowQuitTip(eng::Node* scene) {
+  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT, [] { eng::Director::instance()->end(); }, {}, scene);
 }
 
 void SceneMng::onHideTipWnd() { RemoveOverlay(m_pTipWnd); }
@@ -199,7 +206,12 @@ void AddHelpTo(SceneMng& mng, eng::Node* screen, int step) {
 void SceneMng::SetShowHelp() {
   const int step = g_PlayerInfo.m_Attr.m_nHelpStep;
   switch (step) {
-    case 1: onShowTipWnd(GetText("help_1"), TipWnd::TIP_HELP_START); break;
+    case 1:
+      onShowTipWnd(GetText("help_1"), TipWnd::TIP_HELP_START, [this] {
+        g_PlayerInfo.m_Attr.m_nHelpStep = 2;
+        if (m_pMainScene) SetShowHelp();
+      });
+      break;
     case 2:
     case 7:
     case 12:
@@ -218,7 +230,9 @@ void SceneMng::SetShowHelp() {
       break;
     case 14: AddHelpTo(*this, m_pTouchMonsterScene, step); break;
     case 18: AddHelpTo(*this, m_pTouchItemScene, step); break;
-    case 21: onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END); break;
+    case 21:
+      onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END, [] { g_PlayerInfo.m_Attr.m_nHelpStep = 0; });
+      break;
     default: break;
   }
 }
@@ -232,7 +246,7 @@ void SceneMng::onQuitKey() {
     onHideTipWnd();
     return;
   }
-  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT);
+  onShowQuitTip();
 }
 
 bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }

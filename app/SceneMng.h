@@ -10,6 +10,8 @@
 // layer is gone.
 #include <sys/time.h>
 
+#include <functional>
+
 #include "app/OverlayPtr.h"
 #include "data/ReadXml.h"
 #include "engine/Ref.h"
@@ -68,8 +70,12 @@ class SceneMng : public eng::Ref {
   void onEnterGame();
 
   // Modal tip window; a shown one is replaced without running its actions.
-  // `scene` null: the running scene.
-  void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr);
+  // `type` (TipWnd::TIP_*) picks the buttons, `onOk` and `onCancel` are what
+  // they do (empty: close only). `scene` null: the running scene.
+  void onShowTipWnd(const char* text, int type, std::function<void()> onOk = {},
+                    std::function<void()> onCancel = {}, eng::Node* scene = nullptr);
+  // The quit question: OK ends the program.
+  void onShowQuitTip(eng::Node* scene = nullptr);
   void onHideTipWnd();
   // Touch-blocking layer while a request is pending; at most one.
   void onShowLoading();

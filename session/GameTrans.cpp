@@ -108,6 +108,14 @@ void AddEventLine(const char* before, int value, const char* after, int kind) {
   g_PlayerInfo.AddChat(2, kind, line);
 }
 
+// A refusal's tip. On a screen with no way back (travel, combat) both its
+// buttons lead to the main screen; elsewhere it is a notice.
+void TipToMain(const char* key, bool noWayBack) {
+  if (!noWayBack) return Tip(key);
+  const auto toMain = [] { Screens().Show<MainScene>(); };
+  Tip(key, TipWnd::TIP_NO_TILI, toMain, toMain);
+}
+
 }  // namespace
 
 void SocketMng::Msg_STOC_Map_Search_Error(CBombMessage& msg) {
@@ -176,7 +184,7 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
     // On the travel screen (which has no way back) the tip's buttons lead
     // to the main screen.
-    Tip("tip_move_error", Mng().m_pMoveScene ? 3 : 0);
+    TipToMain("tip_move_error", Mng().m_pMoveScene);
     return;
   }
   Attr().m_nMapID = mapID;
@@ -293,13 +301,13 @@ void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
   HideLoading();
   // The server has closed the encounter: from the combat screen the tip's
   // buttons lead to the main screen, where a second attack cannot be tried.
-  const int type = Mng().m_pTouchMonsterScene ? TipWnd::TIP_NO_TILI : TipWnd::TIP_NOTICE;
+  const bool fromCombat = Mng().m_pTouchMonsterScene;
   if (code == -2) {
-    Tip("tip_attack_player_no", type);
+    TipToMain("tip_attack_player_no", fromCombat);
   } else if (code == -3) {
-    Tip("tip_attack_player_scene", type);
+    TipToMain("tip_attack_player_scene", fromCombat);
   } else if (code == -4) {
-    Tip("tip_attack_player_dead", type);
+    TipToMain("tip_attack_player_dead", fromCombat);
   }
 }
 
@@ -533,7 +541,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
     if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
   } else if (result == -1) {
-    Tip("tip_addbagnub_nogold", 21);
+    Tip("tip_addbagnub_nogold", TipWnd::TIP_BAGNUB_NOGOLD, ShopScene::ShowGoldPage);
   }
 }
 

@@ -196,7 +196,7 @@ void AnimScene::onEnd() {
   const bool asking = mng.m_pTipWnd && mng.m_pTipWnd->getType() == TipWnd::TIP_QUIT;
   onBack();
   if (asking && mng.m_pLandingScene)
-    if (eng::Node* landing = mng.m_pLandingScene->getParent()) mng.onShowTipWnd(mng.GetText("tip_quit"), TipWnd::TIP_QUIT, landing);
+    if (eng::Node* landing = mng.m_pLandingScene->getParent()) mng.onShowQuitTip(landing);
 }
 
 void AnimScene::LoadText(const char* key) {

@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Utf8.h"
+#include "model/PlayerInfo.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "services/ScreenRegistry.h"
@@ -37,6 +38,12 @@ void PlaceBottomCentred(eng::Node* item, float y) {
 }  // namespace
 
 eng::Scene* LandingScene::scene() { return Screens().CreateScene<LandingScene>(); }
+
+void LandingScene::ShowAfresh() {
+  if (Screens().Current<LandingScene>()) return;
+  Screens().Show<LandingScene>();
+  g_PlayerInfo.Build();
+}
 
 LandingScene::~LandingScene() { Screens().Unregister(this); }
 

@@ -12,6 +12,7 @@
 #include "engine/Services.h"
 #include "engine/Utf8.h"
 #include "engine/FrameCache.h"
+#include "screens/entry/LandingScene.h"
 #include "screens/entry/RolePicLayer.h"
 #include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
@@ -245,7 +246,8 @@ void RegRoleScene::onInGame(eng::Ref*) {
 }
 
 void RegRoleScene::onBack(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_reg_role_back"), TipWnd::TIP_REGROLE_BACK);
+  Mng().onShowTipWnd(UiBuild::Text("tip_reg_role_back"), TipWnd::TIP_REGROLE_BACK,
+                     [] { Screens().Show<LandingScene>(); });
 }
 
 void RegRoleScene::keyboardWillShow(const eng::KeyboardNotice& notice) {

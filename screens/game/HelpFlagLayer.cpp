@@ -11,6 +11,7 @@
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/MapScene.h"
+#include "screens/game/MoveScene.h"
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
@@ -210,7 +211,10 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
         m_pArrow->setVisible(false);
       }
       g_PlayerInfo.m_nMoveMapID = 0;
-      Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_HELP_MOVE);
+      Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_HELP_MOVE, [] {
+        Attr().m_nHelpStep = 14;
+        MoveScene::Depart();
+      });
       break;
     case 14:
       attr.m_nHelpStep = 15;

@@ -10,6 +10,7 @@
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
+#include "screens/entry/LandingScene.h"
 #include "screens/game/MapScene.h"
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
@@ -60,6 +61,13 @@ const SUiText kShopText{kFontTitle, 40, {255, 255, 0}, true, {0, 0, 0}};
 }  // namespace
 
 eng::Scene* MainScene::scene() { return Screens().CreateScene<MainScene>(); }
+
+void MainScene::LogOut() {
+  g_MainApp.m_SocketMng.ReleaseEx();
+  Mng().onHideLoading();
+  Mng().m_bBackLanding = false;
+  LandingScene::ShowAfresh();
+}
 
 MainScene::~MainScene() { Screens().Unregister(this); }
 
@@ -164,7 +172,7 @@ void MainScene::keyBackClicked() {
     Mng().m_pServerGGLayer = nullptr;
     return;
   }
-  Mng().onShowTipWnd(UiBuild::Text("tip_logout"), TipWnd::TIP_LOGOUT);
+  Mng().onShowTipWnd(UiBuild::Text("tip_logout"), TipWnd::TIP_LOGOUT, LogOut);
 }
 
 void MainScene::SetTILI() {

@@ -7,7 +7,9 @@
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/MoveScene.h"
 #include "services/ScreenRegistry.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -40,9 +42,17 @@ void SMapBtn::onMap(eng::Ref* sender) {
   auto* item = static_cast<eng::Node*>(sender);
   if (Attr().m_nTiLi >= kMoveTiLi) {
     g_PlayerInfo.m_nMoveMapID = item ? item->getTag() : -1;
-    Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), 1);
+    Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_MOVE, [] {
+      // A sleeping role wakes up before it travels.
+      if (Attr().m_nState == 2) {
+        Attr().m_nState = 0;
+        g_MainApp.m_SocketMng.Msg_CTOS_State(0);
+      }
+      MoveScene::Depart();
+    });
   } else {
-    Mng().onShowTipWnd(UiBuild::Text("tip_tili_no"), 3);
+    const auto toMain = [] { Screens().Show<MainScene>(); };
+    Mng().onShowTipWnd(UiBuild::Text("tip_tili_no"), TipWnd::TIP_NO_TILI, toMain, toMain);
   }
 }
 

@@ -22,6 +22,11 @@ constexpr int kArrivalConditions = 2;
 
 eng::Scene* MoveScene::scene() { return Screens().CreateScene<MoveScene>(); }
 
+void MoveScene::Depart() {
+  g_MainApp.m_SocketMng.Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
+  Screens().Show<MoveScene>();
+}
+
 MoveScene::~MoveScene() { Screens().Unregister(this); }
 
 void MoveScene::Clear() {

@@ -105,5 +105,8 @@ void ReviveScene::onBuy(eng::Ref*) {
 }
 
 void ReviveScene::onDead(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_dead_forever"), TipWnd::TIP_DEAD_FOREVER);
+  Mng().onShowTipWnd(UiBuild::Text("tip_dead_forever"), TipWnd::TIP_DEAD_FOREVER, [] {
+    Mng().onShowLoading();
+    g_MainApp.m_SocketMng.Msg_CTOS_Player_Dead_Forever();
+  });
 }

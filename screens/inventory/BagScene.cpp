@@ -5,6 +5,7 @@
 #include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "screens/social/ShopScene.h"
 #include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -104,7 +105,14 @@ void BagScene::SetBtnEnabled(int tag) { UiBuild::SelectTab(m_pFilter, tag); }
 void BagScene::onAddBagNubBtn(eng::Ref*) {
   const std::string text = UiBuild::FormatFit(128, "%s%d%s", UiBuild::Text("tip_addbagnub_1"),
                                               kMaxBagAddNub - g_PlayerInfo.m_Attr.m_nBagAddNub, UiBuild::Text("tip_addbagnub_2"));
-  Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB);
+  Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB, [] {
+    if (g_PlayerInfo.m_Attr.m_nGold > 499u) {
+      Mng().onShowLoading();
+      g_MainApp.m_SocketMng.Msg_CTOS_Bag_AddNub();
+    } else {
+      Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD, ShopScene::ShowGoldPage);
+    }
+  });
 }
 
 void BagScene::SetBagNub() {

@@ -38,6 +38,13 @@ eng::ImageMenuItem* BottomButton(eng::MenuCallback callback, const char* key, co
 
 eng::Scene* ShopScene::scene() { return Screens().CreateScene<ShopScene>(); }
 
+void ShopScene::ShowGoldPage() {
+  // The factory gives an empty scene while the shop shows, so the page is
+  // set on the registered shop.
+  Screens().Show<ShopScene>();
+  if (ShopScene* shop = Screens().Current<ShopScene>()) shop->ShowType(2);
+}
+
 ShopScene::~ShopScene() { Screens().Unregister(this); }
 
 void ShopScene::Clear() {
@@ -188,7 +195,10 @@ void ShopScene::onBox(eng::Ref*) { SetBoxEnbale(1); }
 void ShopScene::onGold(eng::Ref*) { SetBoxEnbale(2); }
 
 void ShopScene::onGetGoldOneDay(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_get_gold_oneday"), TipWnd::TIP_GOLD_ONEDAY);
+  Mng().onShowTipWnd(UiBuild::Text("tip_get_gold_oneday"), TipWnd::TIP_GOLD_ONEDAY, [] {
+    Mng().onShowLoading();
+    g_MainApp.m_SocketMng.Msg_CTOS_Get_Gold_OneDay();
+  });
 }
 
 void ShopScene::onLiBao(eng::Ref*) {
