@@ -1,6 +1,6 @@
 #pragma once
-// The one place through which the game reaches what is on screen: a pointer
-// to every screen while it shows, the shared overlays (tip window, toast,
+// The one place through which the game reaches what is on screen: every
+// screen while it shows, the shared overlays (tip window, toast,
 // loading layer, buff layer, tutorial arrows, server announcements), the text
 // table, the one-second game tick and a few shared lookups.
 //
