@@ -5,20 +5,20 @@
 #include <functional>
 #include <utility>
 
-#include "app/CMainApp.h"
 #include "engine/Services.h"
 #include "model/ServerText.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/TipWnd.h"
 
 namespace session_ui {
 
-inline SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+inline AppServices& Mng() { return Services(); }
 inline const char* Text(const char* key) { return Mng().GetText(key); }
 inline void HideLoading() { Mng().onHideLoading(); }
 // A tip window with the text of a key; `type` and the actions as in
-// SceneMng::onShowTipWnd.
+// AppServices::onShowTipWnd.
 inline void Tip(const char* key, int type = TipWnd::TIP_NOTICE, std::function<void()> onOk = {},
                 std::function<void()> onCancel = {}) {
   Mng().onShowTipWnd(Text(key), type, std::move(onOk), std::move(onCancel));

@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "services/AppServices.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kButtonText{kFontTitle, 42, kCaptionYellow};
 

@@ -1,9 +1,10 @@
 #include "screens/entry/EnterGameScene.h"
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 eng::Scene* EnterGameScene::scene() { return Screens().CreateScene<EnterGameScene>(); }
@@ -23,11 +24,11 @@ bool EnterGameScene::init() {
 
 void EnterGameScene::onEnter() {
   eng::ColorLayer::onEnter();
-  g_MainApp.m_SocketMng.Msg_CTOS_Player_Info();
+  Services().Socket().Msg_CTOS_Player_Info();
   scheduleOnce(&EnterGameScene::onDeadline, SocketMng::GetRequestTimeout());
 }
 
-void EnterGameScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
+void EnterGameScene::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void EnterGameScene::onExit() {
   eng::ColorLayer::onExit();

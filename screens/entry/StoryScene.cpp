@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "engine/Utf8.h"
 #include "screens/entry/EnterGameScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
@@ -129,7 +129,7 @@ void StoryScene::NextPage() {
     // Taps that follow before the scene changes must not ask again.
     setTouchEnabled(false);
     m_bPageComplete = false;
-    if (!g_MainApp.m_SceneMng.m_pEnterGameScene)
+    if (!Services().m_pEnterGameScene)
       if (eng::Scene* next = EnterGameScene::scene()) eng::Director::instance()->replaceScene(next);
     return;
   }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/ReviveScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
@@ -44,7 +44,7 @@ void DeadScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_bBuilt) return;
   m_bBuilt = true;
-  SceneMng::PlayEffect(SceneMng::Effect::Death);
+  AppServices::PlayEffect(AppServices::Effect::Death);
   const float middle = eng::Director::instance()->getWinSize().width / 2;
   SAttackDeadTime& dead = g_PlayerInfo.m_Attr.m_DeadTime;
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
@@ -21,14 +20,16 @@
 #include "screens/social/ChatScene.h"
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/ChatList.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
 // One of the ten buttons: caption key, lower-left corner, handler, images.
@@ -63,7 +64,7 @@ const SUiText kShopText{kFontTitle, 40, {255, 255, 0}, true, {0, 0, 0}};
 eng::Scene* MainScene::scene() { return Screens().CreateScene<MainScene>(); }
 
 void MainScene::LogOut() {
-  g_MainApp.m_SocketMng.ReleaseEx();
+  Services().Socket().ReleaseEx();
   Mng().onHideLoading();
   Mng().m_bBackLanding = false;
   LandingScene::ShowAfresh();
@@ -197,7 +198,7 @@ void MainScene::SetSleepBeign() {
   if (Attr().m_nState != 0) return;
   if (m_pSleepLabel) m_pSleepLabel->setString(UiBuild::Text("btn_sleep_in"));
   if (m_pSleepItem) m_pSleepItem->setEnabled(false);
-  g_MainApp.m_SocketMng.Msg_CTOS_State(2);
+  Services().Socket().Msg_CTOS_State(2);
   Attr().m_nState = 2;
   g_PlayerInfo.AddChat(2, 0, UiBuild::Text("text_sleep_begin"));
 }
@@ -207,7 +208,7 @@ void MainScene::SetSleepEnd(bool send) {
   if (m_pSleepItem) m_pSleepItem->setEnabled(true);
   if (m_pSleepLabel) m_pSleepLabel->setString(UiBuild::Text("btn_sleep"));
   if (!send) return;
-  g_MainApp.m_SocketMng.Msg_CTOS_State(0);
+  Services().Socket().Msg_CTOS_State(0);
   Attr().m_nState = 0;
 }
 
@@ -259,13 +260,13 @@ void MainScene::onChat(eng::Ref*) {
 void MainScene::onSearch(eng::Ref*) {
   if (IsPlayerDead()) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Map_Search();
+  Services().Socket().Msg_CTOS_Map_Search();
   SetSleepEnd(true);
 }
 
 void MainScene::onDoctor(eng::Ref*) {
   if (IsPlayerDead()) return;
-  g_MainApp.m_SocketMng.Msg_CTOS_Doctor();
+  Services().Socket().Msg_CTOS_Doctor();
   SetDoctorBeign();
 }
 

@@ -3,25 +3,27 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/MoveScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
 // Travel needs 10 stamina; the server charges it.
 constexpr int kMoveTiLi = 10;
 
 int AreaCount() {
-  return std::clamp(g_MainApp.m_LibMngData.m_MapDataLib.m_nMapCount, 0, MapList::kMaxBtn);
+  return std::clamp(Services().LibData().m_MapDataLib.m_nMapCount, 0, MapList::kMaxBtn);
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void SMapBtn::onMap(eng::Ref* sender) {
       // A sleeping role wakes up before it travels.
       if (Attr().m_nState == 2) {
         Attr().m_nState = 0;
-        g_MainApp.m_SocketMng.Msg_CTOS_State(0);
+        Services().Socket().Msg_CTOS_State(0);
       }
       MoveScene::Depart();
     });

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
@@ -23,7 +23,7 @@ constexpr int kArrivalConditions = 2;
 eng::Scene* MoveScene::scene() { return Screens().CreateScene<MoveScene>(); }
 
 void MoveScene::Depart() {
-  g_MainApp.m_SocketMng.Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
+  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
   Screens().Show<MoveScene>();
 }
 
@@ -83,7 +83,7 @@ void MoveScene::setMove() {
 
 void MoveScene::StopDeadline() { unschedule(&MoveScene::onDeadline); }
 
-void MoveScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
+void MoveScene::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void MoveScene::UpdataTime(float) {
   if (m_nTime >= 0) {

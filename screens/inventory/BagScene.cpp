@@ -2,17 +2,18 @@
 
 #include <string>
 
-#include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 // The filters in screen order; the tags are the item kinds they list.
 struct SFilter {
@@ -108,7 +109,7 @@ void BagScene::onAddBagNubBtn(eng::Ref*) {
   Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB, [] {
     if (g_PlayerInfo.m_Attr.m_nGold > 499u) {
       Mng().onShowLoading();
-      g_MainApp.m_SocketMng.Msg_CTOS_Bag_AddNub();
+      Services().Socket().Msg_CTOS_Bag_AddNub();
     } else {
       Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD, ShopScene::ShowGoldPage);
     }

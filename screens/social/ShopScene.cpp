@@ -3,19 +3,20 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
+#include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopList.h"
-#include "model/PlayerInfo.h"
+#include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kTabText{kFontTitle, 40};
 const SUiText kBackText{kFontTitle, 42, kCaptionYellow};
@@ -197,7 +198,7 @@ void ShopScene::onGold(eng::Ref*) { SetBoxEnbale(2); }
 void ShopScene::onGetGoldOneDay(eng::Ref*) {
   Mng().onShowTipWnd(UiBuild::Text("tip_get_gold_oneday"), TipWnd::TIP_GOLD_ONEDAY, [] {
     Mng().onShowLoading();
-    g_MainApp.m_SocketMng.Msg_CTOS_Get_Gold_OneDay();
+    Services().Socket().Msg_CTOS_Get_Gold_OneDay();
   });
 }
 
