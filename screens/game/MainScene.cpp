@@ -237,9 +237,8 @@ void MainScene::UpdateDoctorTime() {
   }
 }
 
-// The map, equipment, bag, rankings, synthesis and chat screens open from
-// here once they exist; until then their buttons do nothing past the dead
-// check.
+// The buttons that open a screen. A dead role may still open its equipment,
+// bag and the rankings; moving, synthesis and chat take it to revival.
 void MainScene::onMove(eng::Ref*) {
   if (IsPlayerDead()) return;
   Screens().Show<MapScene>();

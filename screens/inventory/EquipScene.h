@@ -16,7 +16,8 @@ class RoleInfoLayer;
 
 class EquipScene : public eng::Layer {
  public:
-  // The player model finds the screen by this tag in the running scene.
+  // The session's attack-info handler finds the screen by this tag in the
+  // running scene.
   static constexpr int kTag = 11;
   static constexpr int kSlots = 5;
   static constexpr int kValues = 9;
