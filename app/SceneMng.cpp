@@ -120,7 +120,8 @@ void SceneMng::onShowTipWnd(const char* text, int type, std::function<void()> on
 }
 
 void SceneMng::onShowQuitTip(eng::Node* scene) {
-  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT, [] { eng::Director::instance()->end(); }, {}, scene);
+  onShowTipWnd(
+      GetText("tip_quit"), TipWnd::TIP_QUIT, [] { eng::Director::instance()->end(); }, {}, scene);
 }
 
 void SceneMng::onHideTipWnd() { RemoveOverlay(m_pTipWnd); }
@@ -233,7 +234,8 @@ void SceneMng::SetShowHelp() {
     case 14: AddHelpTo(*this, m_pTouchMonsterScene, step); break;
     case 18: AddHelpTo(*this, m_pTouchItemScene, step); break;
     case 21:
-      onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END, [] { g_PlayerInfo.m_Attr.m_nHelpStep = 0; });
+      onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END,
+                   [] { g_PlayerInfo.m_Attr.m_nHelpStep = 0; });
       break;
     default: break;
   }

@@ -357,7 +357,9 @@ void BagList::DelConfirmed() {
   const SBagItem* item = Bag().GetBagItemByIndex(index);
   if (!item || item->m_nItemID < 0) return;
   // The slots may have moved while the tip was open: drop only what was confirmed.
-  if (item->m_nItemID != g_PlayerInfo.m_nDelItemID || item->m_nEquipID != g_PlayerInfo.m_nDelEquipID) return;
+  if (item->m_nItemID != g_PlayerInfo.m_nDelItemID ||
+      item->m_nEquipID != g_PlayerInfo.m_nDelEquipID)
+    return;
   Mng().onShowLoading();
   Services().Socket().Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
 }

@@ -111,7 +111,8 @@ void BagScene::onAddBagNubBtn(eng::Ref*) {
       Mng().onShowLoading();
       Services().Socket().Msg_CTOS_Bag_AddNub();
     } else {
-      Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD, ShopScene::ShowGoldPage);
+      Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD,
+                         ShopScene::ShowGoldPage);
     }
   });
 }

@@ -23,7 +23,8 @@ namespace {
 class TipWndTest : public AppScreenTest {
  protected:
   // Shows a tip and lets its opening animation finish.
-  TipWnd* Show(int type, const char* text = "message", TipWnd::Action onOk = {}, TipWnd::Action onCancel = {}) {
+  TipWnd* Show(int type, const char* text = "message", TipWnd::Action onOk = {},
+               TipWnd::Action onCancel = {}) {
     Mng().onShowTipWnd(text, type, std::move(onOk), std::move(onCancel));
     return Opened();
   }
