@@ -1,6 +1,6 @@
 #pragma once
 // What the session's handlers do to the screens, in one place: texts, tips,
-// the loading layer, scene changes and the debug assertion box.
+// the loading layer and the debug assertion box.
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -8,7 +8,6 @@
 #include "engine/Services.h"
 #include "model/ServerText.h"
 #include "services/AppServices.h"
-#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/TipWnd.h"
 

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/game/MapScene.h"
@@ -84,6 +85,14 @@ void MainScene::Clear() {
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::StaminaChanged>([this] { SetTILI(); });
+  m_Subscriptions.on<events::HpChanged>([this] { SetHP(); });
+  m_Subscriptions.on<events::SleepEnded>([this] { SetSleepEnd(false); });
+  m_Subscriptions.on<events::KillsChanged>([this] { SetKillNub(); });
+  // Hidden under the chat screen, which then draws the line.
+  m_Subscriptions.on<events::ChatLineAdded>([this](const events::ChatLineAdded& e) {
+    if (isVisible()) ShowChat(e.index);
+  });
   UiBuild::Background(this, "denglu_beijing.png");
   setKeypadEnabled(true);
   return true;
@@ -159,6 +168,7 @@ void MainScene::SetScene() {
 
 void MainScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;

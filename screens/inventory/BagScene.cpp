@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "screens/social/ShopScene.h"
@@ -39,6 +40,12 @@ void BagScene::Clear() {
 
 bool BagScene::init() {
   if (!eng::Layer::init()) return false;
+  // Before the list's own (made below): the count, then the rows.
+  m_Subscriptions.on<events::BagChanged>([this] { SetBagNub(); });
+  m_Subscriptions.on<events::BagSizeChanged>([this] { SetBagNub(); });
+  m_Subscriptions.on<events::ItemUsed>([this](const events::ItemUsed& e) {
+    if (e.remaining <= 0) SetBagNub();
+  });
   UiBuild::Background(this, "paihang_di.png");
   setKeypadEnabled(true);
   return true;
@@ -83,6 +90,7 @@ void BagScene::onEntranceFinished() {
 
 void BagScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   Mng().m_pHelpFlagLayer = nullptr;
   Screens().Unregister(this);
   if (m_pBagList) Screens().Unregister(m_pBagList);

@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 
 class EquipListLayer;
 class RoleInfoLayer;
@@ -60,4 +61,6 @@ class EquipScene : public eng::Layer {
   // The slot's text from its worn piece; the assertion box names `function`
   // and the line of the lookup that failed (line, +5, +10).
   void SetSlot(int slot, const char* function, int line);
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };
