@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "data/LibMngData.h"
 #include "engine/FrameWake.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "model/PlayerInfo.h"
-#include "session/SessionUi.h"
 #include "screens/entry/EnterGameScene.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"
@@ -16,6 +16,7 @@
 #include "screens/game/DeadScene.h"
 #include "screens/game/MainScene.h"
 #include "screens/inventory/EquipScene.h"
+#include "session/SessionUi.h"
 
 using namespace session_ui;
 
@@ -30,7 +31,7 @@ SocketMng::SocketMng() {
 SocketMng::~SocketMng() = default;
 
 int SocketMng::ConnectServer() {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel >= 0 && sel < list.m_nServerCount && sel < MAX_SERVER_LIST) {
     const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
@@ -166,7 +167,7 @@ int SocketMng::SendMsg(uint32_t id, std::initializer_list<int> ints, std::initia
 }
 
 bool SocketMng::IsLinkToSelServer() const {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel < 0 || sel >= list.m_nServerCount || sel >= MAX_SERVER_LIST) return false;
   const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
