@@ -428,7 +428,9 @@ void GameServer::serveBacklog() {
   servingBacklog_ = true;
   backlogTurn_ = true;
   backlogSliceEnd_ = Clock::now() + std::chrono::microseconds(cfg_.backlogTurnUs);
-  for (size_t n = backlog_.size(); n > 0 && !backlog_.empty() && Clock::now() < backlogSliceEnd_; --n) {
+  const size_t queued = backlog_.size();
+  for (size_t visit = 0; visit < queued && !backlog_.empty(); ++visit) {
+    if (visit > 0 && Clock::now() >= backlogSliceEnd_) break;  // the first visit always happens
     const uint64_t id = backlog_.front();
     backlog_.pop_front();
     Connection* c = find(id);
@@ -437,7 +439,8 @@ void GameServer::serveBacklog() {
     if (c->paused()) continue;  // waits for something else; back here when that is done
     visitServed_ = false;
     resume(*c);
-    if (!c->paused() && !c->closing && !draining_ && Clock::now() < backlogSliceEnd_) {
+    // Its next bytes, unless its requests already had their time.
+    if (!c->paused() && !c->closing && !draining_ && (!visitServed_ || Clock::now() < backlogSliceEnd_)) {
       readFrom(*c);
       if (!c->closing) updateInterest(*c);
     }
