@@ -57,6 +57,22 @@ TEST(WorkBudgetTest, HeavyBelowHalfOfItsOwnOrItsAddressBurst) {
   EXPECT_FALSE(budget.heavy(b, 1, t0 + 1ms));
 }
 
+// Frames to send in one write: a flood the server reads in one go.
+void AddFrame(std::vector<uint8_t>& bytes, const srv::BodyWriter& w) {
+  SFrame f;
+  BuildFrame(w.body(), true, f);
+  bytes.insert(bytes.end(), f.m_Data.begin(), f.m_Data.begin() + f.m_nSize);
+}
+
+// `count` requests for the first page of the kill list.
+std::vector<uint8_t> RankPages(int count) {
+  std::vector<uint8_t> bytes;
+  srv::BodyWriter page(MSG_CTOS_Rank);
+  page.i32(0).i32(0);
+  for (int k = 0; k < count; ++k) AddFrame(bytes, page);
+  return bytes;
+}
+
 class WorkBudgetServerTest : public ServerTest {
  protected:
   std::string Config() const override {
@@ -72,16 +88,8 @@ TEST_F(WorkBudgetServerTest, AFloodIsSlowedWhileOthersAreServedAndNothingIsLost)
 
   // Rankings pages, then a connection check.
   constexpr int kPages = 600;
-  std::vector<uint8_t> burst;
-  auto add = [&](const srv::BodyWriter& w) {
-    SFrame f;
-    BuildFrame(w.body(), true, f);
-    burst.insert(burst.end(), f.m_Data.begin(), f.m_Data.begin() + f.m_nSize);
-  };
-  srv::BodyWriter page(MSG_CTOS_Rank);
-  page.i32(0).i32(0);
-  for (int k = 0; k < kPages; ++k) add(page);
-  add(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+  std::vector<uint8_t> burst = RankPages(kPages);
+  AddFrame(burst, srv::BodyWriter(MSG_CTOS_ADDGameConnect));
   ASSERT_TRUE(flood->SendRaw(burst));
   ASSERT_TRUE(flood->Until(MSG_STOC_Rank, 10s)) << "the server has read the flood";
 
@@ -125,17 +133,9 @@ TEST_F(BacklogRestServerTest, AHeavyConnectionsWritesRestWhileOthersAreServed) {
   ASSERT_TRUE(server_->WaitForLog("reload: 2 change(s) taken")) << server_->LogText();
 
   // Ranking pages make it heavy; then a gold package, a commit that writes.
-  std::vector<uint8_t> burst;
-  auto add = [&](const srv::BodyWriter& w) {
-    SFrame f;
-    BuildFrame(w.body(), true, f);
-    burst.insert(burst.end(), f.m_Data.begin(), f.m_Data.begin() + f.m_nSize);
-  };
-  srv::BodyWriter page(MSG_CTOS_Rank);
-  page.i32(0).i32(0);
   constexpr int kPages = 20;
-  for (int k = 0; k < kPages; ++k) add(page);
-  add(OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
+  std::vector<uint8_t> burst = RankPages(kPages);
+  AddFrame(burst, OneText(MSG_CTOS_Buy_Gold, "wpay.gold120"));
   ASSERT_TRUE(heavy->SendRaw(burst));
   const auto first = heavy->Until(MSG_STOC_Buy_Gold_Result, 30s);
   ASSERT_TRUE(first);
