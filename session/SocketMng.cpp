@@ -131,9 +131,9 @@ float SocketMng::GetRequestTimeout() {
 
 void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
   switch (id) {
-#define LW_DISPATCH_STOC(msgId, name) \
-  case msgId:                         \
-    Msg_STOC_##name(msg);             \
+#define LW_DISPATCH_STOC(msgId, name, body) \
+  case msgId:                               \
+    Msg_STOC_##name(msg);                   \
     return;
     LW_STOC_MESSAGES(LW_DISPATCH_STOC)
 #undef LW_DISPATCH_STOC

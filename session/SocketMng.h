@@ -53,7 +53,7 @@ class SocketMng : public NetClient {
   bool IsLogOn() const { return m_bLogOn; }
 
   // One handler per server-to-client message: Msg_STOC_<name>(msg).
-#define LW_DECLARE_STOC_HANDLER(id, name) void Msg_STOC_##name(CBombMessage& msg);
+#define LW_DECLARE_STOC_HANDLER(id, name, body) void Msg_STOC_##name(CBombMessage& msg);
   LW_STOC_MESSAGES(LW_DECLARE_STOC_HANDLER)
 #undef LW_DECLARE_STOC_HANDLER
 
