@@ -11,6 +11,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Seeds a target makes itself, such as one per message of the catalogue;
+// targets without them leave it undefined.
+std::vector<std::vector<uint8_t>> FuzzBuiltInSeeds() __attribute__((weak));
 
 namespace {
 
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
       if (entry.is_regular_file()) seeds.push_back(ReadFile(entry.path()));
     }
   }
+  if (FuzzBuiltInSeeds)
+    for (auto& seed : FuzzBuiltInSeeds()) seeds.push_back(std::move(seed));
   for (const auto& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
 
   std::mt19937 rng(12345);
