@@ -37,7 +37,7 @@
 #include "server/RoleRng.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 #include "server/WorkBudget.h"
 #include "server/WritePool.h"
 

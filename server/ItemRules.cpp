@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "data/ItemDataLib.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
 #include "server/Gold.h"
@@ -20,9 +20,7 @@ constexpr int kMaxTier = 4;
 constexpr int kBoxLevelBand = 5;
 
 BodyWriter ItemUseResult(int result, int itemId, int remaining, int equip) {
-  BodyWriter w(MSG_STOC_Item_User);
-  w.i32(result).i32(itemId).i32(remaining).i32(equip);
-  return w;
+  return body::Encode<MSG_STOC_Item_User>({result, itemId, remaining, equip});
 }
 
 int SynthNeed(int tier) { return tier == 1 ? 2 : 3; }
@@ -73,9 +71,7 @@ void GameServer::onItemUse(Connection& c, int slot) {
     case 2: {
       r.bufferId = itemId;
       r.bufferTime = item::BuffTime(*d);
-      BodyWriter w(MSG_STOC_Buffer);
-      w.i32(r.bufferId).i32(r.bufferTime);
-      bag.change().messages.push_back(w);
+      bag.change().messages.push_back(body::Encode<MSG_STOC_Buffer>({r.bufferId, r.bufferTime}));
       break;
     }
     case 3: {

@@ -4,7 +4,15 @@
 
 #include "net/ChatRefusal.h"
 #include "server/RoleRecord.h"
-#include "server/Wire.h"
+#include "net/BodyCodec.h"
+
+namespace srv {
+
+// The server writes and reads bodies with the net codec.
+using wire::BodyReader;
+using wire::BodyWriter;
+
+}  // namespace srv
 
 namespace srv::out {
 
