@@ -42,6 +42,7 @@ class BodyReader {
   bool ok() const { return ok_; }
   bool lenient() const { return past_ == Past::Zeros; }
   size_t remaining() const { return body_.size() - pos_; }
+  size_t consumed() const { return pos_; }
   // For a strict reader: fail from here on.
   void refuse() {
     if (past_ == Past::Refuse) ok_ = false;

@@ -18,6 +18,7 @@
 //
 // Which message has which body is the third column of the lists in
 // net/MsgCatalogue.h.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,10 @@
 
 namespace body {
 
-// A text that may fill whatever a frame has left.
+// A text that may fill whatever a frame has left, a group as many entries as
+// fit (the frame is the bound).
 inline constexpr size_t kAnyText = kFrameMaxBody;
+inline constexpr size_t kAnyCount = kFrameMaxBody / 4;
 inline constexpr size_t kNameWidth = 32;
 inline constexpr size_t kWordsWidth = 64;
 inline constexpr int kWeaponKinds = 4;
@@ -234,17 +237,17 @@ void Fields(V& v, BagSlot& b) {
   v.i32(b.equip);
 }
 
-// Slots [first, first + slots.size()).
+// Slots [first, first + slots.size()) of a bag of kBagSlots; no slot past
+// the bag's end is read.
 struct Bag {
   int32_t first = 0;
   std::vector<BagSlot> slots;
 };
-// As many 12-byte slots as fit behind the ID and the two ints.
-inline constexpr size_t kBagSlotsMax = (kFrameMaxBody - 12) / 12;
+inline constexpr int kBagSlots = 150;
 template <class V>
 void Fields(V& v, Bag& b) {
   v.i32(b.first);
-  v.group(b.slots, kBagSlotsMax, nullptr);
+  v.group(b.slots, static_cast<size_t>(std::max<int64_t>(0, int64_t{kBagSlots} - b.first)), nullptr);
 }
 
 struct AddProperty {
@@ -360,7 +363,7 @@ struct DropItems {
 };
 template <class V>
 void Fields(V& v, DropItems& b) {
-  v.group(b.items, (kFrameMaxBody - 8) / 48, nullptr);
+  v.group(b.items, kAnyCount, nullptr);
 }
 
 // A refusal of a chat line. The code is the body's last field and may be
@@ -409,7 +412,7 @@ struct Rank {
 template <class V>
 void Fields(V& v, Rank& b) {
   v.i32(b.list);
-  v.group(b.entries, (kFrameMaxBody - 13) / 40, nullptr);
+  v.group(b.entries, kAnyCount, nullptr);
   v.u8(b.end);
 }
 

@@ -54,9 +54,9 @@ class Writer {
 };
 
 // Reads under the reader's policy. Lenient (the client): a text gets what is
-// left of its bytes, a zero inside it ends it; a group reads its entries while
-// four bytes are left. Strict (the server): a text or group past its limit or
-// past the end fails the whole body.
+// left of its bytes, a zero inside it ends it; a group reads its entries up to
+// its limit while four bytes are left. Strict (the server): a text or group
+// past its limit or past the end fails the whole body.
 class Reader {
  public:
   explicit Reader(wire::BodyReader& r) : r_(r) {}
@@ -81,7 +81,7 @@ class Reader {
     if (announced) *announced = n;
     items.clear();
     if (!r_.lenient() && (n < 0 || static_cast<size_t>(n) > max)) return r_.refuse();
-    for (int32_t k = 0; k < n && r_.ok(); ++k) {
+    for (int32_t k = 0; k < n && static_cast<size_t>(k) < max && r_.ok(); ++k) {
       if (r_.lenient() && r_.remaining() < 4) break;
       Fields(*this, items.emplace_back());
     }

@@ -8,7 +8,7 @@ namespace srv::out {
 
 static_assert(kWeaponKinds == body::kWeaponKinds && kEquipPositions == body::kWornPositions);
 static_assert(kMapAreas == body::kMapAreas && GiftCode::kMaxItems == body::kGiftItems);
-static_assert(kBagSlotsPerMessage <= body::kBagSlotsMax);
+static_assert(kBagSlots == body::kBagSlots);
 
 namespace {
 

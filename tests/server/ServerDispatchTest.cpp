@@ -30,7 +30,9 @@ TEST_F(DispatchTest, EveryRequestHasItsRowAndAnIdWithoutOneIsIgnored) {
     auto c = Connect();
     ASSERT_TRUE(c->Send(AsSent(f)));
     const auto got = UpToProbe(*c);
-    if (f.id != MSG_CTOS_Quit && f.id != MSG_CTOS_Leave) EXPECT_FALSE(got.empty()) << "the probe behind it";
+    if (f.id != MSG_CTOS_Quit && f.id != MSG_CTOS_Leave) {
+      EXPECT_FALSE(got.empty()) << "the probe behind it";
+    }
   }
   auto c = Connect();
   c->Send(srv::BodyWriter(4242));

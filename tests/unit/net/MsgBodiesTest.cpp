@@ -127,12 +127,24 @@ TEST(MsgBodies, ChatCarriesNamesAndTextsByKind) {
   }
 }
 
-TEST(MsgBodies, WriterRefusesWhatBreaksALimit) {
+TEST(MsgBodies, NoSlotPastTheBagsEnd) {
   body::Bag b;
-  b.slots.resize(body::kBagSlotsMax + 1);
-  EXPECT_FALSE(body::Encode<MSG_STOC_Player_Bag>(b).ok());
-  b.slots.resize(body::kBagSlotsMax);
-  EXPECT_TRUE(body::Encode<MSG_STOC_Player_Bag>(b).ok());
+  b.first = body::kBagSlots - 2;
+  b.slots.resize(3);
+  EXPECT_FALSE(body::Encode<MSG_STOC_Player_Bag>(b).ok()) << "the writer refuses it";
+  b.slots.resize(2);
+  const auto w = body::Encode<MSG_STOC_Player_Bag>(b);
+  ASSERT_TRUE(w.ok());
+  wire::BodyWriter more(MSG_STOC_Player_Bag);
+  more.bytes(std::string(w.body().begin() + 4, w.body().end()));
+  more.i32(9).i32(9).i32(9);
+  std::vector<uint8_t> bytes(more.body().begin() + 4, more.body().end());
+  bytes[4] = 3;  // three slots announced
+  wire::BodyReader r(bytes, wire::Past::Zeros);
+  body::Bag got;
+  body::Decode(r, got);
+  EXPECT_EQ(got.slots.size(), 2u) << "the lenient reader stops at the last slot";
+  EXPECT_EQ(r.remaining(), 12u);
 }
 
 }  // namespace
