@@ -8,13 +8,19 @@ CMainApp* CMainApp::m_pMainApp = nullptr;
 CMainApp g_MainApp;
 
 CMainApp::CMainApp() {
-  if (!m_pMainApp) m_pMainApp = this;
+  if (!m_pMainApp) {
+    m_pMainApp = this;
+    SetServices(&m_SceneMng);
+  }
   Clear();
 }
 
 CMainApp::~CMainApp() {
   if (m_bBuild) Release();
-  if (m_pMainApp == this) m_pMainApp = nullptr;
+  if (m_pMainApp == this) {
+    SetServices(nullptr);
+    m_pMainApp = nullptr;
+  }
 }
 
 void CMainApp::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: root of every long-lived part of the client. One
-// instance, g_MainApp, exists from library load to unload.
+// instance, g_MainApp, exists from library load to unload; it installs its
+// scene manager as the services (Services()) that code below it uses.
 #include <string>
 #include <vector>
 

@@ -26,6 +26,8 @@ namespace {
 
 eng::Scene* RunningScene() { return eng::Director::instance()->getRunningScene(); }
 
+CMainApp& App() { return g_MainApp; }
+
 // Removes a recorded overlay from wherever it was added and forgets it; one
 // that left with its scene already reads null.
 template <class T>
@@ -262,13 +264,6 @@ void SceneMng::onQuitKey() {
 
 bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }
 
-void SceneMng::PlayEffect(Effect effect) {
-  static constexpr const char* kFiles[] = {"sfx_click.wav", "sfx_hit.wav",     "sfx_kill.wav",
-                                           "sfx_death.wav", "sfx_levelup.wav", "sfx_pickup.wav"};
-  if (eng::Services::settings().getInt("music", 1) <= 0) return;
-  eng::Services::music().playEffect(kFiles[static_cast<size_t>(effect)]);
-}
-
 void SceneMng::SetPlayerMusic(int on) {
   eng::MusicPlayer& music = eng::Services::music();
   if (on == 1) {
@@ -309,6 +304,19 @@ const char* SceneMng::GetEquipPos(int index) {
 
 bool SceneMng::IsEmail(const char*, int) { return true; }
 bool SceneMng::IsNumber(const char*, int) { return true; }
+
+// The manager serves the one application object; a second one (a test's)
+// answers with the first one's parts, as its services are never installed.
+SocketMng& SceneMng::Socket() { return App().m_SocketMng; }
+LibMngData& SceneMng::LibData() { return App().m_LibMngData; }
+float SceneMng::GetRequestTimeout() const { return SocketMng::GetRequestTimeout(); }
+void SceneMng::OnRequestTimeout() { App().m_SocketMng.OnRequestTimeout(); }
+void SceneMng::RequestRank(int type, int from) { App().m_SocketMng.Msg_CTOS_Rank(type, from); }
+void SceneMng::doBill(int package) { App().doBill(package); }
+int SceneMng::GetBackFlag() { return App().GetBackFlag(); }
+std::string SceneMng::GetAndroid_IMME() { return App().GetAndroid_IMME(); }
+int& SceneMng::BuyShop() { return App().m_nBuyShop; }
+int& SceneMng::PayFlag() { return App().m_nPayFlag; }
 
 void SceneMng::Tick(float) {
   if (g_PlayerInfo.TickDoctorTime() && m_pMainScene) m_pMainScene->UpdateDoctorTime();

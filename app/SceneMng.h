@@ -1,55 +1,13 @@
 #pragma once
-// The one place through which the game reaches what is on screen: a pointer
-// to every screen while it shows, the shared overlays (tip window, toast,
-// loading layer, buff layer, tutorial arrows, server announcements), the text
-// table, the one-second game tick and a few shared lookups.
-//
-// Screen pointers are set by each screen's scene() factory and cleared by its
-// exit handler; a handler that finds one null skips its update. The overlay
-// pointers are weak (OverlayPtr): they read null once their layer is gone.
-#include <sys/time.h>
-
-#include "app/OverlayPtr.h"
+// The scene manager: the application's implementation of the services that
+// code below it reaches through Services() (texts, tip window, toast,
+// loading layer, buff layer, tutorial arrows, server announcements, shared
+// lookups), the holder of the screen pointers, and the one-second game tick.
 #include "data/ReadXml.h"
 #include "engine/Ref.h"
+#include "services/AppServices.h"
 
-namespace eng {
-class Node;
-class Scene;
-}  // namespace eng
-
-class LandingScene;
-class AcountScene;
-class RegAcountScene;
-class GetPassScene;
-class EnterGameScene;
-class RegRoleScene;
-class StoryScene;
-class MainScene;
-class MapScene;
-class BagScene;
-class EquipScene;
-class TouchItemScene;
-class TouchMonsterScene;
-class DropPickupScene;
-class ReviveScene;
-class TouchTrapScene;
-class EquipSynScene;
-class ChatScene;
-class RankingListScene;
-class ShopScene;
-class BufferLayer;
-class DeadScene;
-class AnimScene;
-class MoveScene;
-class BagList;
-class LiBaoScene;
-class ServerGGLayer;
-class TipWnd;
-class LoadingLayer;
-class HelpFlagLayer;
-
-class SceneMng : public eng::Ref {
+class SceneMng : public eng::Ref, public AppServices {
  public:
   // Tag and z-order of the tip window in its scene.
   static constexpr int kTipWndTag = 10001;
@@ -63,94 +21,54 @@ class SceneMng : public eng::Ref {
   void Build();
   void Release();
   // Entering the world: the map sheets, and the tick (again).
-  void onEnterGame();
+  void onEnterGame() override;
 
-  // Modal tip window; a shown one is replaced without running its actions.
-  // `scene` null: the running scene.
-  void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr);
-  void onHideTipWnd();
-  // Touch-blocking layer while a request is pending; at most one.
-  void onShowLoading();
-  void onHideLoading();
-  // Buff panel and server announcement panel.
-  void onShowBuffer();
-  void onHideBuffer();
-  void onShowServerGG();
-  // Toast: slides in at the right edge, removes itself 1.6 s later.
-  void onShowTipLayer(const char* text);
+  void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr) override;
+  void onHideTipWnd() override;
+  void onShowLoading() override;
+  void onHideLoading() override;
+  void onShowBuffer() override;
+  void onHideBuffer() override;
+  void onShowServerGG() override;
+  void onShowTipLayer(const char* text) override;
 
-  // Tutorial. IsShowHelp: -1 while no tour runs (m_nHelpStep <= 0); else
-  // shows the hint of the current step and answers 1. A screen asks once
-  // per entrance.
   void CreateHelpFlagLayer();
-  int IsShowHelp();
-  void SetShowHelp();
-  // A request pending (loading layer) or a tutorial veil up: a screen's
-  // back key does nothing then.
-  bool IsModalShown() const;
+  int IsShowHelp() override;
+  void SetShowHelp() override;
+  bool IsModalShown() const override;
 
   // The back key on the intro and the landing screen: ends the program at
   // once, or, when the host asks first (a desktop, where Escape is pressed
   // by mistake), shows the quit question, and closes it again when it is
   // already showing.
-  void onQuitKey();
+  void onQuitKey() override;
   bool m_bAskBeforeQuit = false;
 
-  // 1: "main.mp3" looping unless music plays; else stop it.
-  void SetPlayerMusic(int on);
-  // Short sounds over the music; silent when the music is switched off.
-  enum class Effect { Click, Hit, Kill, Death, LevelUp, Pickup };
-  static void PlayEffect(Effect effect);
-  void SetPassTime();
-  // Label colour by item quality.
-  void SetTTFColor(eng::Node* label, int quality);
-  // Texts by index; null outside the table.
-  const char* GetEquipAttrib(int index);
-  const char* GetEquipType(int index);
-  const char* GetEquipPos(int index);
-  // No check is made: every input passes.
-  bool IsEmail(const char* text, int len);
-  bool IsNumber(const char* text, int len);
+  void SetPlayerMusic(int on) override;
+  void SetPassTime() override;
+  void SetTTFColor(eng::Node* label, int quality) override;
+  const char* GetEquipAttrib(int index) override;
+  const char* GetEquipType(int index) override;
+  const char* GetEquipPos(int index) override;
+  bool IsEmail(const char* text, int len) override;
+  bool IsNumber(const char* text, int len) override;
+
+  // The application's parts, from the application object.
+  SocketMng& Socket() override;
+  LibMngData& LibData() override;
+  float GetRequestTimeout() const override;
+  void OnRequestTimeout() override;
+  void RequestRank(int type, int from) override;
+  void doBill(int package) override;
+  int GetBackFlag() override;
+  std::string GetAndroid_IMME() override;
+  int& BuyShop() override;
+  int& PayFlag() override;
 
   // The one-second game tick: doctor wait and buff time.
   void Tick(float dt);
 
-  // The text of a key in the text table; "" when absent.
-  const char* GetText(const char* key) const;
+  const char* GetText(const char* key) const override;
 
-  LandingScene* m_pLandingScene;
-  AcountScene* m_pAccountScene;
-  RegAcountScene* m_pRegAccountScene;
-  GetPassScene* m_pGetPassScene;
-  EnterGameScene* m_pEnterGameScene;
-  RegRoleScene* m_pRegRoleScene;
-  StoryScene* m_pStoryScene;
-  MainScene* m_pMainScene;
-  MapScene* m_pMapScene;
-  BagScene* m_pBagScene;
-  EquipScene* m_pEquipScene;
-  TouchItemScene* m_pTouchItemScene;
-  TouchMonsterScene* m_pTouchMonsterScene;
-  DropPickupScene* m_pDropPickupScene;
-  ReviveScene* m_pReviveScene;
-  TouchTrapScene* m_pTouchTrapScene;
-  EquipSynScene* m_pEquipSynScene;
-  ChatScene* m_pChatScene;
-  RankingListScene* m_pRankingListScene;
-  ShopScene* m_pShopScene;
-  OverlayPtr<BufferLayer> m_pBufferLayer;
-  DeadScene* m_pDeadScene;
-  AnimScene* m_pAnimScene;
-  MoveScene* m_pMoveScene;
-  BagList* m_pBagList;
-  LiBaoScene* m_pLiBaoScene;
-  OverlayPtr<ServerGGLayer> m_pServerGGLayer;
-  OverlayPtr<TipWnd> m_pTipWnd;
-  OverlayPtr<LoadingLayer> m_pLoadingLayer;
   ReadXml m_ReadXml;
-  int m_nSelServer;
-  OverlayPtr<HelpFlagLayer> m_pHelpFlagLayer;
-  struct timeval m_PassTime;
-  bool m_bBackLanding;
-  int m_nLinkState;
 };

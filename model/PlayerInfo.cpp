@@ -6,26 +6,27 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Services.h"
 #include "model/ServerText.h"
 #include "net/MsgRead.h"
 #include "screens/game/MainScene.h"
 #include "screens/social/ChatScene.h"
+#include "services/AppServices.h"
 
 PlayerInfo g_PlayerInfo;
 
 namespace {
 
-const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+const char* Text(const char* key) { return Services().GetText(key); }
 
 const char* ItemName(int id) {
-  const char* n = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(id);
+  const char* n = Services().LibData().m_ItemDataLib.GetItemName(id);
   return n ? n : "";
 }
 
 const char* MonsterName(int id) {
-  const char* n = g_MainApp.m_LibMngData.m_MonsterDataLib.GetMonName(id);
+  const char* n = Services().LibData().m_MonsterDataLib.GetMonName(id);
   return n ? n : "";
 }
 
@@ -326,9 +327,9 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
 }
 
 void PlayerInfo::NotifyChat(int index) {
-  if (MainScene* main = g_MainApp.m_SceneMng.m_pMainScene; main && main->isVisible())
+  if (MainScene* main = Services().m_pMainScene; main && main->isVisible())
     main->ShowChat(index);
-  else if (ChatScene* chat = g_MainApp.m_SceneMng.m_pChatScene)
+  else if (ChatScene* chat = Services().m_pChatScene)
     chat->ShowChat(index);
 }
 

@@ -1,13 +1,14 @@
 #include "model/PlayerRank.h"
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "model/ServerText.h"
 #include "net/MsgRead.h"
 #include "screens/social/RankingListScene.h"
+#include "services/AppServices.h"
 
 namespace {
 
-const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+const char* Text(const char* key) { return Services().GetText(key); }
 
 }  // namespace
 
@@ -39,8 +40,8 @@ int PlayerRank::GetDeadListFree() {
 int PlayerRank::IsSendRank(int type) {
   if (type != 0 && type != 1) return 0;
   if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return 0;
-  g_MainApp.m_SceneMng.onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Rank(type, type == 0 ? m_nKillCount : m_nLifeCount);
+  Services().onShowLoading();
+  Services().RequestRank(type, type == 0 ? m_nKillCount : m_nLifeCount);
   return 1;
 }
 
@@ -67,8 +68,8 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   // A page that stored nothing, or a full list, ends it: asking again would
   // get the same answer forever.
   if (held == before || held >= MAX_RANK_LIST) end = 1;
-  g_MainApp.m_SceneMng.onHideLoading();
-  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->SetShowRank();
+  Services().onHideLoading();
+  if (RankingListScene* screen = Services().m_pRankingListScene) screen->SetShowRank();
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
@@ -83,7 +84,7 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
   const int color = line.color;
   const int streak = line.streak;
 
-  const char* place = g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID);
+  const char* place = Services().LibData().m_MapDataLib.GetMapNameByID(mapID);
   if (!place) place = "";
   const char* weaponName = weapon[0] ? weapon : Text("text_no_weapon");
   const int hours = static_cast<int>(time / 10000);
@@ -108,9 +109,9 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 }
 
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
-  g_MainApp.m_SceneMng.onHideLoading();
+  Services().onHideLoading();
   m_nAttackListState = ReadBody<MSG_STOC_Attack_List_End>(msg).value;
-  if (RankingListScene* screen = g_MainApp.m_SceneMng.m_pRankingListScene) screen->UpdataRand();
+  if (RankingListScene* screen = Services().m_pRankingListScene) screen->UpdataRand();
 }
 
 const char* PlayerRank::GetComboText(int n) {

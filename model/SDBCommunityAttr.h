@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/CCDate.h"
+#include "data/CCDate.h"
 
 struct SWeaponProficiency {
   int32_t m_nLV = 0;

@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "data/LibMngData.h"
 #include "model/PlayerInfo.h"
 #include "model/ServerText.h"
 #include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "net/MsgRead.h"
-#include "session/SessionUi.h"
-#include "session/SocketMng.h"
 #include "screens/entry/RegRoleScene.h"
+#include "screens/game/DropPickupScene.h"
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/MoveScene.h"
-#include "screens/game/DropPickupScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
@@ -26,6 +25,8 @@
 #include "screens/inventory/EquipSynScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopScene.h"
+#include "session/SessionUi.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -153,7 +154,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
     return;
   }
   if (result > 0) {
-    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
+    AppServices::PlayEffect(AppServices::Effect::Pickup);
     ShowScreen<MainScene>(Mng().m_pMainScene);
   } else if (result == -1) {
     Tip("tip_bag_full");
@@ -358,14 +359,14 @@ void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
     if (remaining <= 0)
       if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
     if (!Mng().m_pEquipScene) {
-      const bool equipment = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemType(item) == 1;
+      const bool equipment = Services().LibData().m_ItemDataLib.GetItemType(item) == 1;
       Mng().onShowTipLayer(Text(equipment ? equipKey : "tip_item_use_suc"));
     }
   }
   if (EquipScene* screen = Mng().m_pEquipScene) {
     screen->SetHideEquipList();
     const std::string text = UiBuild::FormatFit(
-        64, "%s %s", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(item)), Text(equipKey));
+        64, "%s %s", UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(item)), Text(equipKey));
     TipText(text.c_str());
     screen->SetEquip();
   }

@@ -3,18 +3,18 @@
 // the loading layer, scene changes and the debug assertion box.
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Transition.h"
 #include "model/ServerText.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/AssertBox.h"
 
 namespace session_ui {
 
-inline SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+inline AppServices& Mng() { return Services(); }
 inline const char* Text(const char* key) { return Mng().GetText(key); }
 inline void HideLoading() { Mng().onHideLoading(); }
 // A tip window with the text of a key.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/LibMngData.h"
 #include "engine/FrameWake.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "model/PlayerInfo.h"
 #include "net/MsgRead.h"
-#include "session/SessionUi.h"
 #include "screens/entry/EnterGameScene.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"
@@ -18,6 +18,7 @@
 #include "screens/game/DeadScene.h"
 #include "screens/game/MainScene.h"
 #include "screens/inventory/EquipScene.h"
+#include "session/SessionUi.h"
 
 using namespace session_ui;
 
@@ -32,7 +33,7 @@ SocketMng::SocketMng() {
 SocketMng::~SocketMng() = default;
 
 int SocketMng::ConnectServer() {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel >= 0 && sel < list.m_nServerCount && sel < MAX_SERVER_LIST) {
     const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];
@@ -168,7 +169,7 @@ int SocketMng::SendBody(const wire::BodyWriter& w) {
 }
 
 bool SocketMng::IsLinkToSelServer() const {
-  const ServerListDataLib& list = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& list = Services().LibData().m_ServerListDataLib;
   const int sel = Mng().m_nSelServer;
   if (sel < 0 || sel >= list.m_nServerCount || sel >= MAX_SERVER_LIST) return false;
   const SServerList& entry = list.m_ServerList[static_cast<size_t>(sel)];

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Utf8.h"
+#include "services/AppServices.h"
 
 CMTextField* CMTextField::textFieldWithPlaceHolder(const std::string& placeholder,
                                                    const std::string& fontName, float fontSize,
@@ -159,7 +159,7 @@ bool CMTextField::onTextFieldInsertText(eng::EditableLabel*, const char* text, i
     return true;
   }
   if (m_nInputType == INPUT_TYPE_NUMBER &&
-      !g_MainApp.m_SceneMng.IsNumber(typed.c_str(), static_cast<int>(typed.size()))) {
+      !Services().IsNumber(typed.c_str(), static_cast<int>(typed.size()))) {
     ShowStored();
     return true;
   }

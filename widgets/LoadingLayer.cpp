@@ -1,19 +1,19 @@
 #include "widgets/LoadingLayer.h"
 
-#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "services/AppServices.h"
 
 bool LoadingLayer::init() {
   if (!eng::Layer::init()) return false;
   setTouchPriority(kTouchPriority);
   setSwallowsTouches(true);
   setTouchEnabled(true);
-  scheduleOnce(&LoadingLayer::onDeadline, SocketMng::GetRequestTimeout());
+  scheduleOnce(&LoadingLayer::onDeadline, Services().GetRequestTimeout());
   return true;
 }
 
-void LoadingLayer::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
+void LoadingLayer::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void LoadingLayer::onEntranceFinished() {
   eng::Layer::onEntranceFinished();

@@ -1,9 +1,9 @@
 #include "widgets/StoryLine.h"
 
-#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Services.h"
+#include "services/AppServices.h"
 #include "widgets/UiBuild.h"
 
 void StoryLine::Clear() {
@@ -31,7 +31,7 @@ void StoryLine::SetOrigin(float x0, float y0, float fontSize) {
 void StoryLine::SetTimed(std::function<void()> onLast) { m_OnLast = std::move(onLast); }
 
 eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts,
-                              std::optional<SceneMng::Effect> effect) {
+                              std::optional<AppServices::Effect> effect) {
   eng::Node* holder = eng::Node::create();
   if (!holder || !layer) return nullptr;
   holder->setAnchorPoint(eng::Vec2(0, 0));
@@ -40,7 +40,7 @@ eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& p
   for (const SStoryPart& part : parts) {
     eng::Label* label = UiBuild::LabelAt(holder, part.m_strText, kFontHelvetica, m_fFontSize, x, 0, part.m_Color);
     if (!label) continue;
-    if (part.m_nQuality != SStoryPart::kNoQuality) g_MainApp.m_SceneMng.SetTTFColor(label, part.m_nQuality);
+    if (part.m_nQuality != SStoryPart::kNoQuality) Services().SetTTFColor(label, part.m_nQuality);
     x += label->getContentSize().width + kPartGap;
   }
   layer->addChild(holder);
@@ -53,13 +53,13 @@ eng::Node* StoryLine::AddLine(eng::Node* layer, const std::vector<SStoryPart>& p
   return holder;
 }
 
-void StoryLine::Appear(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
+void StoryLine::Appear(eng::Node* holder, std::optional<AppServices::Effect> effect) {
   holder->setVisible(true);
   eng::Services::speech().say(LineText(holder));
-  if (effect) SceneMng::PlayEffect(*effect);
+  if (effect) AppServices::PlayEffect(*effect);
 }
 
-void StoryLine::ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effect) {
+void StoryLine::ShowAnim(eng::Node* holder, std::optional<AppServices::Effect> effect) {
   holder->setTag(m_nLineCount);
   ++m_nLineCount;
   holder->setVisible(false);
@@ -71,7 +71,7 @@ void StoryLine::ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effe
 }
 
 void StoryLine::onShowTTF(eng::Node* holder) {
-  std::optional<SceneMng::Effect> effect;
+  std::optional<AppServices::Effect> effect;
   for (const STold& told : m_Told)
     if (told.m_Holder.get() == holder) effect = told.m_Effect;
   Appear(holder, effect);
@@ -89,7 +89,7 @@ void StoryLine::Finish() {
 bool StoryLine::ShowRest() {
   if (!m_bTelling) return false;
   // Every line is said; of the effects only the last one sounds.
-  std::optional<SceneMng::Effect> last;
+  std::optional<AppServices::Effect> last;
   for (const STold& told : m_Told) {
     eng::Node* holder = told.m_Holder.get();
     if (!holder) continue;
@@ -98,7 +98,7 @@ bool StoryLine::ShowRest() {
     Appear(holder, std::nullopt);
     if (told.m_Effect) last = told.m_Effect;
   }
-  if (last) SceneMng::PlayEffect(*last);
+  if (last) AppServices::PlayEffect(*last);
   Finish();
   return true;
 }

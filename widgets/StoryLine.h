@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneMng.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "services/AppServices.h"
 
 // One part of a line: its text, and its colour (or a quality code for
 // SceneMng::SetTTFColor when m_nQuality is not kNoQuality).
@@ -48,16 +48,16 @@ class StoryLine {
   // A new line on `layer`; returns its holder (its parts are its children
   // in order). The effect sounds when the line appears.
   eng::Node* AddLine(eng::Node* layer, const std::vector<SStoryPart>& parts,
-                     std::optional<SceneMng::Effect> effect = std::nullopt);
+                     std::optional<AppServices::Effect> effect = std::nullopt);
 
   // The text of a line: its parts joined by single spaces.
   static std::string LineText(const eng::Node* holder);
 
  private:
-  void ShowAnim(eng::Node* holder, std::optional<SceneMng::Effect> effect);
+  void ShowAnim(eng::Node* holder, std::optional<AppServices::Effect> effect);
   void onShowTTF(eng::Node* holder);
   // Says the line and plays its effect.
-  void Appear(eng::Node* holder, std::optional<SceneMng::Effect> effect);
+  void Appear(eng::Node* holder, std::optional<AppServices::Effect> effect);
   void Finish();
 
   float m_fX0, m_fY0, m_fFontSize;
@@ -65,7 +65,7 @@ class StoryLine {
   std::function<void()> m_OnLast;
   struct STold {
     eng::WeakNode<eng::Node> m_Holder;
-    std::optional<SceneMng::Effect> m_Effect;
+    std::optional<AppServices::Effect> m_Effect;
   };
   std::vector<STold> m_Told;  // the timed lines of this story
   bool m_bTelling;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/CMainApp.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
@@ -12,15 +11,17 @@
 #include "screens/game/MainScene.h"
 #include "screens/game/MoveScene.h"
 #include "screens/social/ShopScene.h"
-#include "widgets/HandMenu.h"
+#include "services/AppServices.h"
+#include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
+#include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
 constexpr const char* kUnit = "widgets/TipWnd";
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 void Replace(eng::Scene* scene) {
   if (scene) eng::Director::instance()->replaceScene(scene);
@@ -194,9 +195,9 @@ void TipWnd::DoMoveOK() {
   // A sleeping role wakes up before it travels.
   if (g_PlayerInfo.m_Attr.m_nState == 2) {
     g_PlayerInfo.m_Attr.m_nState = 0;
-    g_MainApp.m_SocketMng.Msg_CTOS_State(0);
+    Services().Socket().Msg_CTOS_State(0);
   }
-  g_MainApp.m_SocketMng.Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
+  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
   if (!Mng().m_pMoveScene) Replace(MoveScene::scene());
 }
 
@@ -212,12 +213,12 @@ void TipWnd::DoGoMain() {
 
 void TipWnd::DoDeadForeverOK() {
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Player_Dead_Forever();
+  Services().Socket().Msg_CTOS_Player_Dead_Forever();
 }
 
 void TipWnd::DoGoldOneDayOK() {
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Get_Gold_OneDay();
+  Services().Socket().Msg_CTOS_Get_Gold_OneDay();
 }
 
 void TipWnd::DoItemDelOK() {
@@ -231,13 +232,13 @@ void TipWnd::DoItemDelOK() {
   // The slots may have moved while the tip was open: drop only what was confirmed.
   if (item->m_nItemID != g_PlayerInfo.m_nDelItemID || item->m_nEquipID != g_PlayerInfo.m_nDelEquipID) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
+  Services().Socket().Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
 }
 
 void TipWnd::DoAddBagNubOK() {
   if (g_PlayerInfo.m_Attr.m_nGold > 499u) {
     Mng().onShowLoading();
-    g_MainApp.m_SocketMng.Msg_CTOS_Bag_AddNub();
+    Services().Socket().Msg_CTOS_Bag_AddNub();
   } else {
     Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TIP_BAGNUB_NOGOLD);
   }
@@ -251,7 +252,7 @@ void TipWnd::DoGoShopGoldPage() {
 }
 
 void TipWnd::DoLogoutOK() {
-  g_MainApp.m_SocketMng.ReleaseEx();
+  Services().Socket().ReleaseEx();
   Mng().onHideLoading();
   Mng().m_bBackLanding = false;
   if (Mng().m_pLandingScene) return;
@@ -260,6 +261,6 @@ void TipWnd::DoLogoutOK() {
 }
 
 void TipWnd::DoHelpMove() {
-  g_MainApp.m_SocketMng.Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
+  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
   if (!Mng().m_pMoveScene) Replace(MoveScene::scene());
 }

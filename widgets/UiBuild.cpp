@@ -5,11 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "engine/Utf8.h"
-#include "model/PlayerInfo.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Utf8.h"
+#include "model/PlayerInfo.h"
+#include "services/AppServices.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string FrameName(const char* name) { return name ? name : ""; }
 
 namespace UiBuild {
 
-const char* Text(const char* key) { return g_MainApp.m_SceneMng.GetText(key); }
+const char* Text(const char* key) { return Services().GetText(key); }
 
 std::string FormatFit(size_t cap, const char* format, ...) {
   std::array<char, 1024> buffer{};
@@ -34,7 +35,7 @@ std::string FormatFit(size_t cap, const char* format, ...) {
   return std::string(eng::utf8Fit(buffer.data(), cap - 1));
 }
 
-const char* AreaName(int mapID) { return OrEmpty(g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(mapID)); }
+const char* AreaName(int mapID) { return OrEmpty(Services().LibData().m_MapDataLib.GetMapNameByID(mapID)); }
 
 void EncounterHeader(eng::Node* parent, const char* key, eng::Color3B color) {
   const float middle = eng::Director::instance()->getWinSize().width / 2;

@@ -1,7 +1,5 @@
 #include "screens/entry/AcountScene.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
@@ -9,6 +7,9 @@
 #include "screens/entry/GetPassScene.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kStrokeText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
 const SUiText kBarText{kFontTitle, 40};
@@ -121,7 +122,7 @@ void AcountScene::onEnterGame(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_UserLogOn(static_cast<int>(acount.size()), static_cast<int>(pass.size()),
+  Services().Socket().Msg_CTOS_UserLogOn(static_cast<int>(acount.size()), static_cast<int>(pass.size()),
                                            acount.c_str(), pass.c_str());
 }
 

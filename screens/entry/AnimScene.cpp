@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/FrameCache.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -13,8 +12,9 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
-#include "engine/FrameCache.h"
 #include "screens/entry/LandingScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -44,9 +44,9 @@ void Start(eng::Node* node, eng::Action* action) {
 
 }  // namespace
 
-eng::Scene* AnimScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pAnimScene); }
+eng::Scene* AnimScene::scene() { return CreateScreenScene(Services().m_pAnimScene); }
 
-AnimScene::~AnimScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this); }
+AnimScene::~AnimScene() { UnregisterScreen(Services().m_pAnimScene, this); }
 
 void AnimScene::Clear() {
   m_pPic.fill(nullptr);
@@ -85,7 +85,7 @@ void AnimScene::onEntranceFinished() {
 void AnimScene::onExit() {
   eng::ColorLayer::onExit();
   eng::Director::instance()->setMinDrawInterval(0);
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pAnimScene, this);
+  UnregisterScreen(Services().m_pAnimScene, this);
   Clear();
   eng::FrameCache::instance().removeSheet(kSheet);
 }
@@ -192,7 +192,7 @@ void AnimScene::StartAnim5() {
 void AnimScene::onEnd() {
   // A quit question still open goes on to the landing screen: the intro
   // ending by itself must not drop it unanswered.
-  SceneMng& mng = g_MainApp.m_SceneMng;
+  AppServices& mng = Services();
   const bool asking = mng.m_pTipWnd && mng.m_pTipWnd->getType() == TipWnd::TIP_QUIT;
   onBack();
   if (asking && mng.m_pLandingScene)
@@ -246,7 +246,7 @@ void AnimScene::onShowBK(eng::Node* node) {
 }
 
 void AnimScene::onBack() {
-  if (g_MainApp.m_SceneMng.m_pLandingScene) return;
+  if (Services().m_pLandingScene) return;
   if (eng::Scene* landing = LandingScene::scene()) eng::Director::instance()->replaceScene(landing);
 }
 
@@ -265,4 +265,4 @@ void AnimScene::onTouchEnded(eng::Touch*) {
   m_pSkipBtn->setEnabled(m_bShowBtn);
 }
 
-void AnimScene::keyBackClicked() { g_MainApp.m_SceneMng.onQuitKey(); }
+void AnimScene::keyBackClicked() { Services().onQuitKey(); }

@@ -1,14 +1,15 @@
 #include "screens/entry/EnterGameScene.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
-eng::Scene* EnterGameScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pEnterGameScene); }
+eng::Scene* EnterGameScene::scene() { return CreateScreenScene(Services().m_pEnterGameScene); }
 
-EnterGameScene::~EnterGameScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this); }
+EnterGameScene::~EnterGameScene() { UnregisterScreen(Services().m_pEnterGameScene, this); }
 
 bool EnterGameScene::init() {
   if (!eng::ColorLayer::initWithColor({0, 0, 0, 255})) return false;
@@ -23,15 +24,15 @@ bool EnterGameScene::init() {
 
 void EnterGameScene::onEnter() {
   eng::ColorLayer::onEnter();
-  g_MainApp.m_SocketMng.Msg_CTOS_Player_Info();
+  Services().Socket().Msg_CTOS_Player_Info();
   scheduleOnce(&EnterGameScene::onDeadline, SocketMng::GetRequestTimeout());
 }
 
-void EnterGameScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
+void EnterGameScene::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void EnterGameScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pEnterGameScene, this);
+  UnregisterScreen(Services().m_pEnterGameScene, this);
   Clear();
   if (eng::Services::settings().getInt("music", 1) == 1) eng::Services::music().stop();
 }

@@ -2,11 +2,12 @@
 
 #include <sys/time.h>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "screens/entry/AcountScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kSendText{kFontHelvetica, 40, eng::kBlack, true, eng::kWhite};
 const SUiText kBackText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
@@ -99,7 +100,7 @@ void GetPassScene::onGetpass(eng::Ref*) {
   // down again with its tip, and an overlay raised after that tip would
   // never be lifted.
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Get_Pass(static_cast<int>(mail.size()), mail.c_str());
+  Services().Socket().Msg_CTOS_Get_Pass(static_cast<int>(mail.size()), mail.c_str());
 }
 
 void GetPassScene::onBack(eng::Ref*) {

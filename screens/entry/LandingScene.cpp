@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -16,6 +15,9 @@
 #include "engine/Utf8.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -25,8 +27,8 @@ constexpr eng::Color3B kRed{255, 0, 0};
 constexpr eng::Color3B kServerCaption{203, 239, 7};
 constexpr float kCentreX = 320;
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
-const ServerListDataLib& Servers() { return g_MainApp.m_LibMngData.m_ServerListDataLib; }
+AppServices& Mng() { return Services(); }
+const ServerListDataLib& Servers() { return Services().LibData().m_ServerListDataLib; }
 
 // A button centred on x with its bottom edge at y.
 void PlaceBottomCentred(eng::Node* item, float y) {
@@ -36,9 +38,9 @@ void PlaceBottomCentred(eng::Node* item, float y) {
 
 }  // namespace
 
-eng::Scene* LandingScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pLandingScene); }
+eng::Scene* LandingScene::scene() { return CreateScreenScene(Services().m_pLandingScene); }
 
-LandingScene::~LandingScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this); }
+LandingScene::~LandingScene() { UnregisterScreen(Services().m_pLandingScene, this); }
 
 void LandingScene::Clear() {
   m_pServerSelLayer = nullptr;
@@ -56,12 +58,12 @@ bool LandingScene::init() {
 
 void LandingScene::onEnter() {
   eng::Layer::onEnter();
-  g_MainApp.m_SocketMng.ReleaseEx();
+  Services().Socket().ReleaseEx();
 }
 
 void LandingScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pLandingScene, this);
+  UnregisterScreen(Services().m_pLandingScene, this);
   Clear();
 }
 
@@ -159,7 +161,7 @@ void LandingScene::setServerSel(int index) {
 
 int LandingScene::GetDeviceMac(char* buffer, unsigned long size) {
   if (!buffer || size == 0) return 0;
-  const std::string id = g_MainApp.GetAndroid_IMME();
+  const std::string id = Services().GetAndroid_IMME();
   const size_t len = std::min<size_t>(id.size(), size - 1);
   std::memcpy(buffer, id.data(), len);
   buffer[len] = '\0';
@@ -175,7 +177,7 @@ void LandingScene::onEnterGame(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_MacAddr_UserLogOn(len, id.data());
+  Services().Socket().Msg_CTOS_MacAddr_UserLogOn(len, id.data());
 }
 
 void LandingScene::onShowTipWnd() {
@@ -190,5 +192,5 @@ void LandingScene::keyBackClicked() {
     onHideServerLayer();
     return;
   }
-  g_MainApp.m_SceneMng.onQuitKey();
+  Services().onQuitKey();
 }

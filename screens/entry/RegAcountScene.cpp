@@ -1,13 +1,14 @@
 #include "screens/entry/RegAcountScene.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "model/PlayerInfo.h"
 #include "screens/entry/AcountMemory.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/LandingScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 void Tip(const char* key) { Mng().onShowTipWnd(UiBuild::Text(key), TipWnd::TIP_NOTICE); }
 
@@ -90,7 +91,7 @@ void RegAcountScene::onRegAccount(eng::Ref*) {
   if (again.size() != pass.size()) return Tip("tip_pass_again_error");
   if (again != pass) return Tip("tip_pass_again_error");
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_User_Register(static_cast<int>(acount.size()), static_cast<int>(pass.size()),
+  Services().Socket().Msg_CTOS_User_Register(static_cast<int>(acount.size()), static_cast<int>(pass.size()),
                                                acount.c_str(), pass.c_str());
 }
 

@@ -5,15 +5,16 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "data/NameRandData.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/FrameCache.h"
 #include "engine/Services.h"
 #include "engine/Utf8.h"
-#include "engine/FrameCache.h"
 #include "screens/entry/RolePicLayer.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kRandText{kFontTitle, 32, eng::kBlack};
 const SUiText kCreateText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
@@ -238,7 +239,7 @@ void RegRoleScene::onInGame(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  const int sent = g_MainApp.m_SocketMng.Msg_CTOS_Player_Create_Info(
+  const int sent = Services().Socket().Msg_CTOS_Player_Create_Info(
       m_nPic, m_nSex, static_cast<int>(name.size()), static_cast<int>(words.size()), name.c_str(), words.c_str());
   // No connection: nothing went out and no answer will come to lift it.
   if (sent <= 0) Mng().onHideLoading();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/CMainApp.h"
 #include "screens/entry/RegRoleScene.h"
+#include "services/AppServices.h"
 #include "widgets/UiBuild.h"
 
 void RolePicList::Clear() {
@@ -54,6 +54,6 @@ void RolePicList::InitPic() {
 void RolePicList::onPic(eng::Ref*) {
   if (!m_pMenu) return;
   eng::MenuItem* item = m_pMenu->getSelItem();
-  RegRoleScene* screen = g_MainApp.m_SceneMng.m_pRegRoleScene;
+  RegRoleScene* screen = Services().m_pRegRoleScene;
   if (item && screen) screen->SetPic(item->getTag());
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/MenuItem.h"
 #include "screens/entry/LandingScene.h"
+#include "services/AppServices.h"
 #include "widgets/MyMenu.h"
 #include "widgets/UiBuild.h"
 
@@ -26,7 +27,7 @@ void ServerListLayer::onExit() {
 }
 
 void ServerListLayer::initServerBtn() {
-  const ServerListDataLib& servers = g_MainApp.m_LibMngData.m_ServerListDataLib;
+  const ServerListDataLib& servers = Services().LibData().m_ServerListDataLib;
   const int count = std::max(0, std::min<int>(servers.m_nServerCount, MAX_SERVER_LIST));
   m_pMenu = MyMenu::create();
   m_pMenu->setAnchorPoint({0, 0});
@@ -50,7 +51,7 @@ void ServerListLayer::initServerBtn() {
 }
 
 void ServerListLayer::onSelServer(eng::Ref*) {
-  LandingScene* landing = g_MainApp.m_SceneMng.m_pLandingScene;
+  LandingScene* landing = Services().m_pLandingScene;
   eng::MenuItem* item = m_pMenu ? m_pMenu->getSelItem() : nullptr;
   if (landing && item) landing->setServerSel(item->getTag());
 }

@@ -1,6 +1,6 @@
 #include "screens/entry/ServerSelLayer.h"
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/ServerListLayer.h"
+#include "services/AppServices.h"
 #include "widgets/MyMenu.h"
 #include "widgets/UiBuild.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr eng::Color3B kHeading{255, 255, 102};
 
-const ServerListDataLib& Servers() { return g_MainApp.m_LibMngData.m_ServerListDataLib; }
+const ServerListDataLib& Servers() { return Services().LibData().m_ServerListDataLib; }
 
 // A heading on the panel, centred on it, bottom at y.
 void Heading(eng::Node* panel, const char* key, float y) {
@@ -97,8 +98,8 @@ void ServerSelLayer::BuildList() {
 }
 
 void ServerSelLayer::onOldSel(eng::Ref*) {
-  if (LandingScene* landing = g_MainApp.m_SceneMng.m_pLandingScene)
-    landing->setServerSel(g_MainApp.m_SceneMng.m_nSelServer);
+  if (LandingScene* landing = Services().m_pLandingScene)
+    landing->setServerSel(Services().m_nSelServer);
 }
 
 bool ServerSelLayer::onTouchBegan(eng::Touch* touch) {

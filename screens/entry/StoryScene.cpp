@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "engine/Utf8.h"
 #include "screens/entry/EnterGameScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -18,9 +18,9 @@ constexpr std::array<const char*, StoryScene::kPageCount> kPageKeys{
 
 }  // namespace
 
-eng::Scene* StoryScene::scene() { return CreateScreenScene(g_MainApp.m_SceneMng.m_pStoryScene); }
+eng::Scene* StoryScene::scene() { return CreateScreenScene(Services().m_pStoryScene); }
 
-StoryScene::~StoryScene() { UnregisterScreen(g_MainApp.m_SceneMng.m_pStoryScene, this); }
+StoryScene::~StoryScene() { UnregisterScreen(Services().m_pStoryScene, this); }
 
 void StoryScene::Clear() {
   m_pPageLabel = nullptr;
@@ -61,7 +61,7 @@ void StoryScene::onEntranceFinished() {
 
 void StoryScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(g_MainApp.m_SceneMng.m_pStoryScene, this);
+  UnregisterScreen(Services().m_pStoryScene, this);
   Clear();
 }
 
@@ -129,7 +129,7 @@ void StoryScene::NextPage() {
     // Taps that follow before the scene changes must not ask again.
     setTouchEnabled(false);
     m_bPageComplete = false;
-    if (!g_MainApp.m_SceneMng.m_pEnterGameScene)
+    if (!Services().m_pEnterGameScene)
       if (eng::Scene* next = EnterGameScene::scene()) eng::Director::instance()->replaceScene(next);
     return;
   }

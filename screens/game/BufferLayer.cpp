@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
+#include "services/AppServices.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
@@ -56,7 +57,7 @@ void BufferLayer::ShowBuffer() {
     UiBuild::LabelCentredX(m_pPanel, UiBuild::Text("text_buffer_no"), kFontHelvetica, 44, mid, 390, kCaptionYellow);
     return;
   }
-  const SBufferLib* buff = g_MainApp.m_LibMngData.m_BufferDataLib.GetBufferLibByItemID(attr.m_nBufferID);
+  const SBufferLib* buff = Services().LibData().m_BufferDataLib.GetBufferLibByItemID(attr.m_nBufferID);
   if (!buff) return;
   UiBuild::LabelCentredX(m_pPanel, buff->m_szName, kFontHelvetica, 44, mid, 390, kCaptionYellow);
   UiBuild::LabelAt(m_pPanel, buff->m_szDesc, kFontHelvetica, 32, kTextLeft, 296);
@@ -84,4 +85,4 @@ void BufferLayer::onTouchEnded(eng::Touch* touch) {
   if (!onButton) onBack(nullptr);
 }
 
-void BufferLayer::onBack(eng::Ref*) { g_MainApp.m_SceneMng.onHideBuffer(); }
+void BufferLayer::onBack(eng::Ref*) { Services().onHideBuffer(); }

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/ReviveScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 void Say(const std::string& line) { eng::Services::speech().say(line); }
 
@@ -46,7 +46,7 @@ void DeadScene::onEntranceFinished() {
   eng::Layer::onEntranceFinished();
   if (m_bBuilt) return;
   m_bBuilt = true;
-  SceneMng::PlayEffect(SceneMng::Effect::Death);
+  AppServices::PlayEffect(AppServices::Effect::Death);
   const float middle = eng::Director::instance()->getWinSize().width / 2;
   SAttackDeadTime& dead = g_PlayerInfo.m_Attr.m_DeadTime;
 

@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 // The portrait frame sits under the title and the five rows under the frame,
 // all above the hint at y 146: the frame 68 points higher than the 702 it
@@ -33,7 +35,7 @@ std::string OpponentPicture() {
 }
 
 std::string DropText(const SDropItem& drop) {
-  const ItemDataLib& items = g_MainApp.m_LibMngData.m_ItemDataLib;
+  const ItemDataLib& items = Services().LibData().m_ItemDataLib;
   const char* name = items.GetItemName(drop.m_nItemID);
   char text[128];
   if (items.GetItemType(drop.m_nItemID) == 1)
@@ -131,7 +133,7 @@ void DropPickupScene::onPick(eng::Ref* sender) {
   if (!item) return;
   m_nPickTag = item->getTag();
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Drop_Item_Pick(m_nPickTag);
+  Services().Socket().Msg_CTOS_Drop_Item_Pick(m_nPickTag);
 }
 
 void DropPickupScene::onBack(eng::Ref*) {
@@ -140,7 +142,7 @@ void DropPickupScene::onBack(eng::Ref*) {
 
 void DropPickupScene::onRecDropItem(int result) {
   if (result == 1) {
-    SceneMng::PlayEffect(SceneMng::Effect::Pickup);
+    AppServices::PlayEffect(AppServices::Effect::Pickup);
     if (m_nPickTag >= 0 && m_nPickTag < MAX_DROP_ITEM) {
       if (eng::ImageMenuItem* item = m_pItem[static_cast<size_t>(m_nPickTag)]) item->setVisible(false);
     }

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
@@ -15,7 +14,10 @@
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "session/SessionUi.h"
+#include "session/SocketMng.h"
 #include "widgets/HandMenu.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -24,7 +26,7 @@ namespace {
 
 constexpr const char* kUnit = "screens/game/HelpFlagLayer";
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 eng::Size WinSize() { return eng::Director::instance()->getWinSize(); }
 
@@ -82,7 +84,7 @@ void AssertBox(const char* function, int line) { session_ui::AssertBox(function,
 // The description of an item, or "" (with the assertion box) when the item
 // table lacks it.
 const char* ItemDesc(int itemID, const char* function, int line) {
-  const SItemData* data = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(itemID);
+  const SItemData* data = Services().LibData().m_ItemDataLib.GetItemData(itemID);
   if (data) return data->m_szDesc;
   AssertBox(function, line);
   return "";
@@ -133,7 +135,7 @@ void HelpFlagLayer::SetBtn(int step) {
   const SHelpBtn* b = FindButton(step);
   if (!b) return;
   const char* caption = b->m_szKey ? UiBuild::Text(b->m_szKey)
-                                   : g_MainApp.m_LibMngData.m_MapDataLib.GetMapNameByID(0);
+                                   : Services().LibData().m_MapDataLib.GetMapNameByID(0);
   eng::ImageMenuItem* item = UiBuild::CaptionButton(b->m_szNormal, b->m_szSelected, nullptr,
                                                     eng::bindMenu(this, &HelpFlagLayer::onBtn),
                                                     caption ? caption : "", b->m_Look, b->m_fDy);
@@ -215,17 +217,17 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
     case 14:
       attr.m_nHelpStep = 15;
       Mng().onShowLoading();
-      g_MainApp.m_SocketMng.Msg_CTOS_Touch_Attack();
+      Services().Socket().Msg_CTOS_Touch_Attack();
       break;
     case 17:
       attr.m_nHelpStep = 18;
       Mng().onShowLoading();
-      g_MainApp.m_SocketMng.Msg_CTOS_Map_Search();
+      Services().Socket().Msg_CTOS_Map_Search();
       break;
     case 18:
       attr.m_nHelpStep = 19;
       Mng().onShowLoading();
-      g_MainApp.m_SocketMng.Msg_CTOS_Touch_Item_Pick();
+      Services().Socket().Msg_CTOS_Touch_Item_Pick();
       break;
     default: break;
   }
@@ -234,14 +236,14 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
 // Both run inside the menu's own callback: the menu and its items stay alive
 // until the frame ends, but nothing of them is used after Clear().
 void HelpFlagLayer::onUse(eng::Ref*) {
-  g_MainApp.m_SocketMng.Msg_CTOS_Help_Item_Use();
+  Services().Socket().Msg_CTOS_Help_Item_Use();
   removeAllChildrenWithCleanup(true);
   Clear();
   Mng().onShowTipLayer(UiBuild::Text("tip_item_use_suc"));
 }
 
 void HelpFlagLayer::onEquip(eng::Ref*) {
-  g_MainApp.m_SocketMng.Msg_CTOS_Help_Equip_Use();
+  Services().Socket().Msg_CTOS_Help_Equip_Use();
   removeAllChildrenWithCleanup(true);
   Clear();
   Mng().onShowTipLayer(UiBuild::Text("tip_item_use_suc_equip"));
@@ -249,7 +251,7 @@ void HelpFlagLayer::onEquip(eng::Ref*) {
 
 void HelpFlagLayer::ShowItemBtn() {
   const eng::Size win = WinSize();
-  const char* name = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(kHelpItemID);
+  const char* name = Services().LibData().m_ItemDataLib.GetItemName(kHelpItemID);
   eng::ImageMenuItem* item = UiBuild::CaptionButton("geng_t.png", "geng_t2.png", nullptr,
                                                     eng::bindMenu(this, &HelpFlagLayer::onBtn),
                                                     name ? name : "", SUiText{kFontHelvetica, 40});
@@ -323,7 +325,7 @@ void HelpFlagLayer::ShowEquipLayer() {
   item->setTag(kItemTag);
 
   const SBagItem* bag = FirstBagItem();
-  const SItemData* data = bag ? g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(bag->m_nItemID) : nullptr;
+  const SItemData* data = bag ? Services().LibData().m_ItemDataLib.GetItemData(bag->m_nItemID) : nullptr;
   if (!data) {
     AssertBox("ShowEquipLayer", __LINE__);
     return;

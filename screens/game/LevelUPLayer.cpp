@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
+#include "services/AppServices.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
@@ -59,7 +59,7 @@ void LevelUPLayer::onEntranceFinished() {
   text->setAnchorPoint(eng::Vec2(0, 1));
   text->setPosition(kTextLeft, kTextTop);
   addChild(text);
-  SceneMng::PlayEffect(SceneMng::Effect::LevelUp);
+  AppServices::PlayEffect(AppServices::Effect::LevelUp);
   eng::Services::speech().say(UiBuild::Text("text_level_up"));
   eng::Services::speech().say(gains);
 
@@ -69,7 +69,7 @@ void LevelUPLayer::onEntranceFinished() {
   ok->setAnchorPoint(eng::Vec2(0.5f, 0));
   ok->setPosition(win.width / 2, m_pPanel->getPositionY() + 100);
   CreateMenu(this)->addChild(ok);
-  if (g_MainApp.m_SceneMng.m_pHelpFlagLayer) m_pMenu->setVisible(false);
+  if (Services().m_pHelpFlagLayer) m_pMenu->setVisible(false);
 }
 
 void LevelUPLayer::onExit() {

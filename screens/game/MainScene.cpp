@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
@@ -21,13 +19,16 @@
 #include "screens/social/ChatScene.h"
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/ChatList.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
 // One of the ten buttons: caption key, lower-left corner, handler, images.
@@ -189,7 +190,7 @@ void MainScene::SetSleepBeign() {
   if (Attr().m_nState != 0) return;
   if (m_pSleepLabel) m_pSleepLabel->setString(UiBuild::Text("btn_sleep_in"));
   if (m_pSleepItem) m_pSleepItem->setEnabled(false);
-  g_MainApp.m_SocketMng.Msg_CTOS_State(2);
+  Services().Socket().Msg_CTOS_State(2);
   Attr().m_nState = 2;
   g_PlayerInfo.AddChat(2, 0, UiBuild::Text("text_sleep_begin"));
 }
@@ -199,7 +200,7 @@ void MainScene::SetSleepEnd(bool send) {
   if (m_pSleepItem) m_pSleepItem->setEnabled(true);
   if (m_pSleepLabel) m_pSleepLabel->setString(UiBuild::Text("btn_sleep"));
   if (!send) return;
-  g_MainApp.m_SocketMng.Msg_CTOS_State(0);
+  Services().Socket().Msg_CTOS_State(0);
   Attr().m_nState = 0;
 }
 
@@ -251,13 +252,13 @@ void MainScene::onChat(eng::Ref*) {
 void MainScene::onSearch(eng::Ref*) {
   if (IsPlayerDead()) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Map_Search();
+  Services().Socket().Msg_CTOS_Map_Search();
   SetSleepEnd(true);
 }
 
 void MainScene::onDoctor(eng::Ref*) {
   if (IsPlayerDead()) return;
-  g_MainApp.m_SocketMng.Msg_CTOS_Doctor();
+  Services().Socket().Msg_CTOS_Doctor();
   SetDoctorBeign();
 }
 

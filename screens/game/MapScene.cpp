@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
 // Travel needs 10 stamina; the server charges it.
 constexpr int kMoveTiLi = 10;
 
 int AreaCount() {
-  return std::clamp(g_MainApp.m_LibMngData.m_MapDataLib.m_nMapCount, 0, MapList::kMaxBtn);
+  return std::clamp(Services().LibData().m_MapDataLib.m_nMapCount, 0, MapList::kMaxBtn);
 }
 
 }  // namespace

@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/TouchItemScene.h"
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 // Both the countdown's end and the server's confirmation.
 constexpr int kArrivalConditions = 2;
@@ -80,7 +80,7 @@ void MoveScene::setMove() {
 
 void MoveScene::StopDeadline() { unschedule(&MoveScene::onDeadline); }
 
-void MoveScene::onDeadline(float) { g_MainApp.m_SocketMng.OnRequestTimeout(); }
+void MoveScene::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void MoveScene::UpdataTime(float) {
   if (m_nTime >= 0) {

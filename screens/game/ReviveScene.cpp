@@ -3,19 +3,20 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
 const SUiText kButtonText{kFontTitle, 40};
@@ -97,7 +98,7 @@ void ReviveScene::onRevive(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Revive();
+  Services().Socket().Msg_CTOS_Revive();
 }
 
 void ReviveScene::onBuy(eng::Ref*) {

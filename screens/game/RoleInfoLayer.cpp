@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
+#include "services/AppServices.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -74,7 +75,7 @@ void RoleInfoLayer::onEntranceFinished() {
   UiBuild::LabelCentredX(m_pBK, UiBuild::Text("roleinfo_exp"), kFontTitle, 32, 348, 112, kCaptionColor);
   UiBuild::LabelCentredX(m_pBK, UiBuild::Text("roleinfo_attack"), kFontTitle, 32, 62, 64, kCaptionColor);
   UiBuild::LabelCentredX(m_pBK, UiBuild::Text("roleinfo_fanyu"), kFontTitle, 32, 62, 14, kCaptionColor);
-  const char* hp = g_MainApp.m_SceneMng.GetEquipAttrib(0);
+  const char* hp = Services().GetEquipAttrib(0);
   UiBuild::LabelCentredX(m_pBK, hp ? hp : "", kFontTitle, 32, 286, 64, kCaptionColor);
   UiBuild::LabelCentredX(m_pBK, UiBuild::Text("roleinfo_tl"), kFontTitle, 32, 286, 14, kCaptionColor);
 
@@ -109,7 +110,7 @@ RoleInfoLayer::SShown RoleInfoLayer::Current() {
   const SDBCommunityAttr& a = Attr();
   const SAttackInfo& f = a.m_AttackInfo;
   return SShown{{a.m_nKillNub, a.m_nLifeTime / 3600, a.m_nGold, a.m_nLV, a.m_nExp,
-                 static_cast<int64_t>(g_MainApp.m_LibMngData.m_ExpDataLib.GetExpByLV(a.m_nLV)), f.m_nAttack,
+                 static_cast<int64_t>(Services().LibData().m_ExpDataLib.GetExpByLV(a.m_nLV)), f.m_nAttack,
                  f.m_nFanYu, a.m_nHP, f.m_nMaxHP, a.m_nTiLi, a.m_nTiLiMax},
                 a.m_szRoleName};
 }
@@ -156,7 +157,7 @@ void RoleInfoLayer::SetName() { ShowValue(m_pNameLabel, m_pBK, Attr().m_szRoleNa
 void RoleInfoLayer::SetLV() { ShowValue(m_pLVLabel, m_pBK, Format("%d", Attr().m_nLV), 258, 112, Place::Centre); }
 
 void RoleInfoLayer::SetExp() {
-  const unsigned long levelExp = g_MainApp.m_LibMngData.m_ExpDataLib.GetExpByLV(Attr().m_nLV);
+  const unsigned long levelExp = Services().LibData().m_ExpDataLib.GetExpByLV(Attr().m_nLV);
   UiBuild::ShowBar(m_pExpBar, m_pBK, "st_yellow.png", 394, 115, Attr().m_nExp, static_cast<double>(levelExp));
   ShowValue(m_pExpLabel, m_pBK, Format("%ld/%ld", static_cast<long>(Attr().m_nExp), static_cast<long>(levelExp)),
             516, 112, Place::CentredX, true);
@@ -208,10 +209,10 @@ void RoleInfoLayer::SetMusic() {
   eng::Settings& settings = eng::Services::settings();
   settings.setInt("music", m_nMusic);
   settings.flush();
-  g_MainApp.m_SceneMng.SetPlayerMusic(m_nMusic);
+  Services().SetPlayerMusic(m_nMusic);
 }
 
-void RoleInfoLayer::onPic(eng::Ref*) { g_MainApp.m_SceneMng.onShowBuffer(); }
+void RoleInfoLayer::onPic(eng::Ref*) { Services().onShowBuffer(); }
 
 void RoleInfoLayer::onMusic(eng::Ref*) {
   m_nMusic = m_nMusic == 1 ? 0 : 1;

@@ -1,14 +1,14 @@
 #include "screens/game/ServerGGLayer.h"
 
-#include "app/CMainApp.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "services/AppServices.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 }  // namespace
 

@@ -2,20 +2,22 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 const STouchItemData& Found() { return g_PlayerInfo.m_TouchItem; }
-const SItemData* FoundData() { return g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(Found().m_nItemID); }
+const SItemData* FoundData() { return Services().LibData().m_ItemDataLib.GetItemData(Found().m_nItemID); }
 
 constexpr int kEquipment = 1;
 constexpr int kJewelry = 4;  // its value is a damage bonus in percent
@@ -137,7 +139,7 @@ void TouchItemScene::onExit() {
 
 void TouchItemScene::onPick(eng::Ref*) {
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Touch_Item_Pick();
+  Services().Socket().Msg_CTOS_Touch_Item_Pick();
 }
 
 void TouchItemScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }

@@ -5,18 +5,20 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 STouchMonster& Mon() { return g_PlayerInfo.m_TouchMonster; }
 STouchAttack& Exchange() { return g_PlayerInfo.m_TouchAttack; }
@@ -194,7 +196,7 @@ void TouchMonsterScene::SetHP() {
 void TouchMonsterScene::SetWeapon() {
   PlayerBagInfo& bag = g_PlayerInfo.m_BagInfo;
   const int weapon = bag.GetWeapon();
-  const char* name = weapon >= 0 ? g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(weapon) : nullptr;
+  const char* name = weapon >= 0 ? Services().LibData().m_ItemDataLib.GetItemName(weapon) : nullptr;
   m_pWeaponLabel = UiBuild::LabelCentredX(this, weapon >= 0 ? (name ? name : "") : UiBuild::Text("text_no_weapon"),
                                           kFontHelvetica, kPanelFont, kLeftX, 504);
   if (weapon >= 0) Mng().SetTTFColor(m_pWeaponLabel, bag.GetWeaponPrice());
@@ -323,7 +325,7 @@ void TouchMonsterScene::SetAttackWeapon(eng::Node* layer) {
   Line(layer, {Name(), Key("btn_use"), Red(TheirWeapon()), Key("attack_you_attack")});
 }
 void TouchMonsterScene::SetAttackNub(eng::Node* layer, int damage) {
-  m_Story.AddLine(layer, {Key("attack_build"), Number(damage), Key("attack_damage")}, SceneMng::Effect::Hit);
+  m_Story.AddLine(layer, {Key("attack_build"), Number(damage), Key("attack_damage")}, AppServices::Effect::Hit);
 }
 void TouchMonsterScene::SetNoHit(eng::Node* layer) { Line(layer, {Key("attack_no_hit")}); }
 void TouchMonsterScene::SetDead(eng::Node* layer) { Line(layer, {Key("attack_you_dead")}); }
@@ -335,7 +337,7 @@ void TouchMonsterScene::SetAttackBack(eng::Node* layer) {
 void TouchMonsterScene::SetNoAttackBack(eng::Node* layer) { Line(layer, {Key("attack_no_back")}); }
 void TouchMonsterScene::SetMonRun(eng::Node* layer) { Line(layer, {Key("attack_mon_run")}); }
 void TouchMonsterScene::SetMonDead(eng::Node* layer) {
-  m_Story.AddLine(layer, {Name(), Key("attack_dead")}, SceneMng::Effect::Kill);
+  m_Story.AddLine(layer, {Name(), Key("attack_dead")}, AppServices::Effect::Kill);
 }
 void TouchMonsterScene::SetWin(eng::Node* layer) { Line(layer, {Key("attack_mon_dead")}); }
 void TouchMonsterScene::SetAttackLine(eng::Node* layer) {
@@ -368,7 +370,7 @@ bool TouchMonsterScene::CanGoBack() const {
 
 void TouchMonsterScene::onAttack(eng::Ref*) {
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Touch_Attack();
+  Services().Socket().Msg_CTOS_Touch_Attack();
 }
 
 void TouchMonsterScene::onBack(eng::Ref*) {
@@ -380,7 +382,7 @@ void TouchMonsterScene::onBack(eng::Ref*) {
       ShowScreen(Mng().m_pDropPickupScene);
       break;
     default:
-      g_MainApp.m_SocketMng.Msg_CTOS_Cancel_Attack();
+      Services().Socket().Msg_CTOS_Cancel_Attack();
       ShowScreen(Mng().m_pMainScene);
       break;
   }

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 const STouchTrap& Trap() { return g_PlayerInfo.m_TouchTrap; }
 
 constexpr eng::Color3B kRed{255, 0, 0};
@@ -47,7 +48,7 @@ void TouchTrapScene::onEntranceFinished() {
   if (m_pMenu) return;
   const float middle = eng::Director::instance()->getWinSize().width / 2;
   UiBuild::EncounterHeader(this, "text_touch_trap", {85, 255, 1});
-  const SItemData* trap = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(Trap().m_nItemID);
+  const SItemData* trap = Services().LibData().m_ItemDataLib.GetItemData(Trap().m_nItemID);
   if (!trap) ShowAssertBox("screens/game/TouchTrapScene", "onEntranceFinished", __LINE__);
   eng::Sprite* picture = eng::Sprite::createFromFrameName("r_0.PNG");
   picture->setPosition(middle, 704);
@@ -67,12 +68,12 @@ void TouchTrapScene::onEntranceFinished() {
 
 void TouchTrapScene::SetStory() {
   const char* trapName =
-      UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(Trap().m_nItemID));
+      UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(Trap().m_nItemID));
   if (Trap().m_nMove != 0) m_Story.AddLine(this, {{UiBuild::ArrivalText()}});
   else m_Story.AddLine(this, {Key("attack_search")});
   m_Story.AddLine(this, {Key("text_you_touch"), {Trap().m_szName, kRed}, Key("text_set"), {trapName, kRed}});
   m_Story.AddLine(this, {Key("text_you_damage"), {std::to_string(Trap().m_nDamage), kRed}, Key("attack_damage")},
-                  SceneMng::Effect::Hit);
+                  AppServices::Effect::Hit);
   if (g_PlayerInfo.m_Attr.m_nState != 1) return;
   m_Story.AddLine(this, {Key("attack_you_dead")});
   eng::ImageMenuItem* dead = UiBuild::CaptionButton("tanniu_1.png", "tanniu_3.png", nullptr,

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "model/PlayerInfo.h"
+#include "data/LibMngData.h"
 #include "engine/Utf8.h"
+#include "model/PlayerInfo.h"
+#include "services/AppServices.h"
+#include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/MyMenu.h"
@@ -24,8 +26,8 @@ const SUiText kRowText{kFontHelvetica, 38};
 const SUiText kMarkText{kFontTitle, 36};
 const SUiText kPanelButtonText{kFontTitle, 42, kCaptionYellow};
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
-const SItemData* ItemData(int id) { return g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(id); }
+AppServices& Mng() { return Services(); }
+const SItemData* ItemData(int id) { return Services().LibData().m_ItemDataLib.GetItemData(id); }
 PlayerBagInfo& Bag() { return g_PlayerInfo.m_BagInfo; }
 
 eng::ImageMenuItem* PanelButton(const char* key, eng::MenuCallback callback) {
@@ -345,14 +347,14 @@ void BagList::onDel(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Item_Del(index, open.bag->m_nItemID, open.bag->m_nCount);
+  Services().Socket().Msg_CTOS_Item_Del(index, open.bag->m_nItemID, open.bag->m_nCount);
 }
 
 void BagList::onUse(eng::Ref*) {
   const SItem* row = Row(OpenRow());
   if (!row) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Item_User(row->m_nBagIndex);
+  Services().Socket().Msg_CTOS_Item_User(row->m_nBagIndex);
 }
 
 void BagList::onClearAdd(eng::Ref*) {
@@ -367,5 +369,5 @@ void BagList::onClearAdd(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Equip_Culture(open.row->m_nBagIndex);
+  Services().Socket().Msg_CTOS_Equip_Culture(open.row->m_nBagIndex);
 }

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 // The filters in screen order; the tags are the item kinds they list.
 struct SFilter {

@@ -1,14 +1,14 @@
 #include "screens/inventory/EquipListLayer.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/EquipScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 constexpr float kWidth = 640;
 
 }  // namespace

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Sprite.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
@@ -22,7 +23,7 @@ constexpr float kSlotStep = 70;
 // After the first update the values sit this much lower.
 constexpr float kValueDrop = 8;
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 struct SCaption {
   const char* m_szKey;
@@ -138,7 +139,7 @@ void EquipScene::SetSlot(int slot, const char* function, int line) {
   }
   const SBagItem* item = bag.GetBagItemByEquipID(id);
   if (!item) return ShowAssertBox(kUnit, function, line);
-  const SItemData* data = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(item->m_nItemID);
+  const SItemData* data = Services().LibData().m_ItemDataLib.GetItemData(item->m_nItemID);
   if (!data) return ShowAssertBox(kUnit, function, line + 5);
   const SPlayerEquipData* equip = bag.GetBagEquip(id);
   if (!equip) return ShowAssertBox(kUnit, function, line + 10);

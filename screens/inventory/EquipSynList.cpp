@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/BagList.h"
+#include "services/AppServices.h"
+#include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/MyMenu.h"
@@ -20,7 +22,7 @@ constexpr float kPanelCentre = 389;
 constexpr float kSynBtnFirstUp = 60;
 constexpr float kSynBtnUp = 21;
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 }  // namespace
 
@@ -29,7 +31,7 @@ SceneMng& Mng() { return g_MainApp.m_SceneMng; }
 void SEquip::Init(EquipSynList& list, int itemId, int row, int tier, float x, float y) {
   m_pList = &list;
   m_nIndex = row;
-  const SItemData* data = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(itemId);
+  const SItemData* data = Services().LibData().m_ItemDataLib.GetItemData(itemId);
   if (!data) return ShowAssertBox(kUnit, "Init", 20);
   const std::string caption = UiBuild::FormatFit(64, "%s", data->m_szName);
   if (!m_pBtn) {
@@ -117,7 +119,7 @@ void EquipSynList::InitEquip(int slot, int tier) {
     addChild(m_pMenu, 1);
   }
   ClosePanel();
-  const ItemDataLib& items = g_MainApp.m_LibMngData.m_ItemDataLib;
+  const ItemDataLib& items = Services().LibData().m_ItemDataLib;
   const int need = Need(tier);
   size_t rows = 0;
   // By table row; the rows stop at their capacity however many qualify.
@@ -209,5 +211,5 @@ void EquipSynList::onSyn(eng::Ref*) {
   const SEquip* row = Row(OpenRow());
   if (!row || !row->m_pBtn) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Equip_Syn(row->m_pBtn->getTag(), m_nTier);
+  Services().Socket().Msg_CTOS_Equip_Syn(row->m_pBtn->getTag(), m_nTier);
 }

@@ -1,13 +1,13 @@
 #include "screens/inventory/EquipSynScene.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 constexpr std::array<const char*, EquipSynScene::kSlots> kSlotKeys{
     "text_weapon", "btn_head", "btn_clothes", "btn_foot", "btn_jewelry"};

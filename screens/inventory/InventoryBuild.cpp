@@ -1,10 +1,10 @@
 #include "screens/inventory/InventoryBuild.h"
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/UiBuild.h"
 
@@ -39,7 +39,7 @@ eng::ImageMenuItem* BackButton(eng::MenuCallback callback) {
 }
 
 void BackToMain(bool key) {
-  SceneMng& mng = g_MainApp.m_SceneMng;
+  AppServices& mng = Services();
   // The back key leaves even while a request waits (its loading layer
   // leaves with the screen); only a tutorial veil holds it.
   if (key && mng.m_pHelpFlagLayer.get()) return;

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ChatList.h"
 #include "widgets/EntryBuild.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kTabText{kFontTitle, 32};
 const SUiText kBackText{kFontTitle, 32, kCaptionYellow};
@@ -120,7 +121,7 @@ void ChatScene::onSend(eng::Ref*) {
     Mng().onShowTipWnd(UiBuild::Text("tip_chat_full"), TipWnd::TIP_NOTICE);
     return;
   }
-  g_MainApp.m_SocketMng.Msg_CTOS_Chat(static_cast<int>(text.size()), text.c_str());
+  Services().Socket().Msg_CTOS_Chat(static_cast<int>(text.size()), text.c_str());
   char line[256];
   std::snprintf(line, sizeof line, "[%s]:%s", UiBuild::Text("text_chat"), text.c_str());
   g_PlayerInfo.AddOwnChat(line);

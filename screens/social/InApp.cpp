@@ -1,10 +1,11 @@
 #include "screens/social/InApp.h"
 
 
-#include "app/CMainApp.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 InApp g_InApp;
@@ -61,25 +62,25 @@ void InApp::LoadShop() {
 }
 
 void InApp::LoadShopEnd() {
-  g_MainApp.m_SceneMng.onHideLoading();
-  if (ShopScene* shop = g_MainApp.m_SceneMng.m_pShopScene) shop->ShowGold();
+  Services().onHideLoading();
+  if (ShopScene* shop = Services().m_pShopScene) shop->ShowGold();
 }
 
 void InApp::SetBuyShop(int index) {
   // One payment at a time: a second tap would overwrite the package being
   // paid, and the first payment's answer would credit the wrong one.
-  if (g_MainApp.m_nPayFlag != kNoPayment) {
-    eng::Log("InApp: payment for package %d still under way, package %d not started", g_MainApp.m_nBuyShop, index);
-    g_MainApp.m_SceneMng.onShowTipLayer(UiBuild::Text("tip_iap_busy"));
+  if (Services().PayFlag() != kNoPayment) {
+    eng::Log("InApp: payment for package %d still under way, package %d not started", Services().BuyShop(), index);
+    Services().onShowTipLayer(UiBuild::Text("tip_iap_busy"));
     return;
   }
-  g_MainApp.m_nBuyShop = index;
-  g_MainApp.doBill(index);
+  Services().BuyShop() = index;
+  Services().doBill(index);
 }
 
 bool InApp::SetBuyGoldSuc(const char* id) {
-  g_MainApp.m_SceneMng.onShowLoading();
-  if (g_MainApp.m_SocketMng.Msg_CTOS_Buy_Gold(static_cast<int>(std::strlen(id)), id) == 1) return true;
-  g_MainApp.m_SceneMng.onHideLoading();
+  Services().onShowLoading();
+  if (Services().Socket().Msg_CTOS_Buy_Gold(static_cast<int>(std::strlen(id)), id) == 1) return true;
+  Services().onHideLoading();
   return false;
 }

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "net/MsgRead.h"
 #include "screens/social/ShopScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/TipWnd.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kButtonText{kFontTitle, 40};
 
@@ -108,7 +110,7 @@ void LiBaoScene::onSendLibaoID(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Libao(static_cast<int>(code.size()), code.c_str());
+  Services().Socket().Msg_CTOS_Libao(static_cast<int>(code.size()), code.c_str());
 }
 
 void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
@@ -136,7 +138,7 @@ void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
   char row[128];
   for (int k = 0; k < kGiftPairs; ++k) {
     if (ids[k] <= 0) continue;
-    std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(ids[k])),
+    std::snprintf(row, sizeof row, "[%s]x%d", UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(ids[k])),
                   counts[k]);
     lines.push_back(UiBuild::LabelAt(m_pGiftPanel, row, kFontHelvetica, 32, kRowX, y));
     y -= kRowStep;

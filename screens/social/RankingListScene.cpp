@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
-#include "screens/game/MainScene.h"
 #include "model/PlayerInfo.h"
+#include "screens/game/MainScene.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
+#include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 PlayerRank& Rank() { return g_PlayerInfo.m_Rank; }
 
 constexpr float kRowFontSize = 32;
@@ -283,7 +284,7 @@ void RankingListScene::SetRankType() {
   m_pRankingList->SetShowRank(m_nKind);
   FitContent();
   if (m_nKind == 2) {
-    g_MainApp.m_SocketMng.Msg_CTOS_Attack_List(Rank().m_nAttackListState);
+    Services().Socket().Msg_CTOS_Attack_List(Rank().m_nAttackListState);
     Mng().onShowLoading();
   }
 }
@@ -320,7 +321,7 @@ void RankingListScene::onNext() {
   if (m_nKind == 2) return;
   if ((m_nKind == 0 ? rank.m_bKillEnd : rank.m_bLifeEnd) != 0) return;
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Rank(m_nKind, m_nKind == 0 ? rank.m_nKillCount : rank.m_nLifeCount);
+  Services().RequestRank(m_nKind, m_nKind == 0 ? rank.m_nKillCount : rank.m_nLifeCount);
 }
 
 bool RankingListScene::onTouchBegan(eng::Touch*) {

@@ -4,17 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "app/CMainApp.h"
+#include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "screens/social/InApp.h"
 #include "model/PlayerInfo.h"
+#include "screens/social/InApp.h"
+#include "services/AppServices.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 constexpr eng::Color3B kNameColor{255, 255, 0};
 constexpr float kLabelX = 16;
@@ -57,7 +59,7 @@ void SShop::PlaceLabels(float x) {
 void SShop::Init(ShopList& list, int x, int y, const SShopLib& row, const char* saleText, const char* goldText) {
   m_pShop = &row;
   m_nPackage = -1;
-  const SItemData* item = g_MainApp.m_LibMngData.m_ItemDataLib.GetItemData(row.m_nItemID);
+  const SItemData* item = Services().LibData().m_ItemDataLib.GetItemData(row.m_nItemID);
   if (!item) {
     // Showing another offer's texts over this button would sell what is not shown.
     SetHide();
@@ -65,7 +67,7 @@ void SShop::Init(ShopList& list, int x, int y, const SShopLib& row, const char* 
   }
   char price[128];
   std::snprintf(price, sizeof price, "%s %d %s", saleText, row.m_nPrice, goldText);
-  const char* name = UiBuild::OrEmpty(g_MainApp.m_LibMngData.m_ItemDataLib.GetItemName(row.m_nItemID));
+  const char* name = UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(row.m_nItemID));
   const std::string desc(item->m_szDesc, strnlen(item->m_szDesc, sizeof item->m_szDesc));
   if (!m_pBK) {
     Create(list, x, y, 34);
@@ -134,7 +136,7 @@ void SShop::onBuy(eng::Ref*) {
     return;
   }
   Mng().onShowLoading();
-  g_MainApp.m_SocketMng.Msg_CTOS_Buy_Shop(m_pShop->m_nShopID);
+  Services().Socket().Msg_CTOS_Buy_Shop(m_pShop->m_nShopID);
 }
 
 // The list.
@@ -178,7 +180,7 @@ void ShopList::ShowShop(int page) {
       Row(rows).Init(*this, 0, kFirstRowY - kRowStep * rows, p.m_szName, p.m_szDesc, p.m_nPrice, p.m_nIndex);
     }
   } else {
-    const ShopDataLib& table = g_MainApp.m_LibMngData.m_ShopDataLib;
+    const ShopDataLib& table = Services().LibData().m_ShopDataLib;
     const char* sale = UiBuild::Text("text_sale");
     const char* gold = UiBuild::Text("text_gold");
     for (int i = 0; i < table.m_nShopCount && i < MAX_SHOP_NUB && rows < kMaxRows; ++i) {
@@ -205,18 +207,18 @@ void ShopList::ShowShop(int page) {
 }
 
 void ShopList::CheckBuyShop(float) {
-  int& flag = g_MainApp.m_nPayFlag;
+  int& flag = Services().PayFlag();
   if (flag == InApp::kNoPayment) return;
   // A payment seen through but not yet told to the server is not asked
   // about again: it is sent once the session is up.
-  if (flag != InApp::kPaid) g_MainApp.GetBackFlag();
+  if (flag != InApp::kPaid) Services().GetBackFlag();
   if (flag == 0) return;
   if (flag == InApp::kPaid) {
-    const char* product = InApp::ProductKey(g_MainApp.m_nBuyShop);
+    const char* product = InApp::ProductKey(Services().BuyShop());
     if (!product) {
-      eng::Log("ShopList: paid package %d has no product, nothing sent", g_MainApp.m_nBuyShop);
-    } else if (g_MainApp.m_SocketMng.IsConnectEx() != 1 || !g_InApp.SetBuyGoldSuc(product)) {
-      eng::Log("ShopList: package %d paid while offline, sent after the next login", g_MainApp.m_nBuyShop);
+      eng::Log("ShopList: paid package %d has no product, nothing sent", Services().BuyShop());
+    } else if (Services().Socket().IsConnectEx() != 1 || !g_InApp.SetBuyGoldSuc(product)) {
+      eng::Log("ShopList: package %d paid while offline, sent after the next login", Services().BuyShop());
       return;
     }
   }

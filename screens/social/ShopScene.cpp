@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CMainApp.h"
-#include "app/ScreenScene.h"
 #include "engine/Director.h"
+#include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopList.h"
-#include "model/PlayerInfo.h"
+#include "services/AppServices.h"
+#include "services/ScreenScene.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-SceneMng& Mng() { return g_MainApp.m_SceneMng; }
+AppServices& Mng() { return Services(); }
 
 const SUiText kTabText{kFontTitle, 40};
 const SUiText kBackText{kFontTitle, 42, kCaptionYellow};

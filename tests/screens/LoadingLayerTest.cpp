@@ -2,7 +2,7 @@
 // without blocking the next one, and it swallows every touch meanwhile.
 #include "tests/screens/AppScreenFixture.h"
 
-#include "app/ScreenScene.h"
+#include "services/ScreenScene.h"
 #include "screens/game/MainScene.h"
 #include <cmath>
 

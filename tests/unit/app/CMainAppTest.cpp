@@ -19,13 +19,26 @@ class MainAppTest : public ::testing::Test, protected apptest::WithServices {
 };
 
 TEST_F(MainAppTest, TheStaticInstanceIsTheAppObject) {
+  const AppServices* installed = &g_MainApp.m_SceneMng;
   EXPECT_EQ(CMainApp::m_pMainApp, &g_MainApp);
-  // A second object neither takes the pointer nor clears it when it goes.
+  EXPECT_EQ(&Services(), installed);
+  // A second object takes neither the pointer nor the services, nor clears
+  // them when it goes.
   {
     auto other = std::make_unique<CMainApp>();
     EXPECT_EQ(CMainApp::m_pMainApp, &g_MainApp);
+    EXPECT_EQ(&Services(), installed);
   }
   EXPECT_EQ(CMainApp::m_pMainApp, &g_MainApp);
+  EXPECT_EQ(&Services(), installed);
+}
+
+TEST_F(MainAppTest, TheServicesReachTheAppObjectsParts) {
+  AppServices& services = Services();
+  EXPECT_EQ(&services.Socket(), &g_MainApp.m_SocketMng);
+  EXPECT_EQ(&services.LibData(), &g_MainApp.m_LibMngData);
+  EXPECT_EQ(&services.BuyShop(), &g_MainApp.m_nBuyShop);
+  EXPECT_EQ(&services.PayFlag(), &g_MainApp.m_nPayFlag);
 }
 
 TEST_F(MainAppTest, ClearSetsTheFlags) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CCDate.h"
+#include "data/CCDate.h"
 #include "data/FileData.h"
 #include "net/CBombMemoryStream.h"
 #include "tests/unit/data/DataTestSupport.h"

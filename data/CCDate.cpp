@@ -1,4 +1,4 @@
-#include "app/CCDate.h"
+#include "data/CCDate.h"
 
 #include <cstdio>
 #include <cstring>
