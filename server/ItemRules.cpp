@@ -180,8 +180,7 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
   connLog(c, "server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
   if (!cfg_.synBroadcast) return;
-  BodyWriter w(MSG_STOC_Chat);
-  w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);
+  const BodyWriter w = body::Encode<MSG_STOC_Chat>({2, 3, itemId, 0, r.name, {}});  // "[name] made [item]!"
   SFrame line;
   if (!BuildFrame(w.body(), true, line)) return;
   broadcast(line, nullptr);

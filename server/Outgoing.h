@@ -1,10 +1,11 @@
 #pragma once
-// Bodies of the server's answers, laid out as the client's parsers read them.
+// The server's answers that several rules send, each built from the role
+// and encoded through the message catalogue (net/MsgBodies.h).
 #include <string_view>
 
+#include "net/BodyCodec.h"
 #include "net/ChatRefusal.h"
 #include "server/RoleRecord.h"
-#include "net/BodyCodec.h"
 
 namespace srv {
 
