@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Routes.h"
 #include "app/SceneMng.h"
 #include "data/LibMngData.h"
 #include "session/SocketMng.h"
@@ -50,6 +51,8 @@ class CMainApp {
 
  private:
   std::vector<unsigned char> m_FileBytes;
+  // From library load on, like the handlers that publish to them.
+  Routes m_Routes;
 };
 
 extern CMainApp g_MainApp;

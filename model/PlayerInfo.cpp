@@ -10,8 +10,6 @@
 #include "engine/Services.h"
 #include "model/ServerText.h"
 #include "net/MsgRead.h"
-#include "screens/game/MainScene.h"
-#include "screens/social/ChatScene.h"
 #include "services/AppServices.h"
 
 PlayerInfo g_PlayerInfo;
@@ -327,10 +325,7 @@ int PlayerInfo::AddChat(int type, int kind, const char* text) {
 }
 
 void PlayerInfo::NotifyChat(int index) {
-  if (MainScene* main = Services().m_pMainScene; main && main->isVisible())
-    main->ShowChat(index);
-  else if (ChatScene* chat = Services().m_pChatScene)
-    chat->ShowChat(index);
+  if (s_pChatListener) s_pChatListener(index);
 }
 
 void PlayerInfo::AddOwnChat(const char* text) {

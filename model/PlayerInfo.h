@@ -65,6 +65,10 @@ class PlayerInfo {
   void AddOwnChat(const char* text);
   // The server refused the newest own line: it leaves the log.
   void TakeBackOwnChat();
+  // Told of every change to the log: the new line's index, or -1 when the
+  // lines moved. The session sets it and publishes the change; the model
+  // knows no screen.
+  static void SetChatListener(void (*listener)(int index)) { s_pChatListener = listener; }
   // Other players' chat lines are said when speech is on, unless this
   // setting is 0.
   static constexpr const char* kSpeakChatSetting = "speak_chat";
@@ -107,8 +111,9 @@ class PlayerInfo {
   int32_t m_bServerGGShown = 0;
 
  private:
-  // Tells the screen that draws the log: the new line's index, or -1.
+  // Tells the chat listener: the new line's index, or -1.
   void NotifyChat(int index);
+  static inline void (*s_pChatListener)(int index) = nullptr;
 };
 
 extern PlayerInfo g_PlayerInfo;

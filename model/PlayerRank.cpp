@@ -3,7 +3,6 @@
 #include "data/LibMngData.h"
 #include "model/ServerText.h"
 #include "net/MsgRead.h"
-#include "screens/social/RankingListScene.h"
 #include "services/AppServices.h"
 
 namespace {
@@ -37,12 +36,10 @@ int PlayerRank::GetDeadListFree() {
   return MAX_DEAD_LIST - 1;
 }
 
-int PlayerRank::IsSendRank(int type) {
-  if (type != 0 && type != 1) return 0;
-  if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return 0;
-  Services().onShowLoading();
-  Services().RequestRank(type, type == 0 ? m_nKillCount : m_nLifeCount);
-  return 1;
+int PlayerRank::GetNextRankStart(int type) const {
+  if (type != 0 && type != 1) return -1;
+  if ((type == 0 ? m_bKillEnd : m_bLifeEnd) == 1) return -1;
+  return type == 0 ? m_nKillCount : m_nLifeCount;
 }
 
 void PlayerRank::onRecRank(CBombMessage& msg) {
@@ -69,7 +66,6 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
   // get the same answer forever.
   if (held == before || held >= MAX_RANK_LIST) end = 1;
   Services().onHideLoading();
-  if (RankingListScene* screen = Services().m_pRankingListScene) screen->SetShowRank();
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
@@ -111,7 +107,6 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
   Services().onHideLoading();
   m_nAttackListState = ReadBody<MSG_STOC_Attack_List_End>(msg).value;
-  if (RankingListScene* screen = Services().m_pRankingListScene) screen->UpdataRand();
 }
 
 const char* PlayerRank::GetComboText(int n) {

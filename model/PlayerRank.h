@@ -38,9 +38,9 @@ class PlayerRank {
   void Clear();
   void Build();
   bool IsBuild() const { return m_bBuild != 0; }
-  // Asks for the next page of list 0 (kills) or 1 (survival) unless it is
-  // complete; 1 when asked.
-  int IsSendRank(int type);
+  // Where the next page of list 0 (kills) or 1 (survival) starts: the
+  // entries held; -1 when the list is complete (or no such list).
+  int GetNextRankStart(int type) const;
   void onRecRank(CBombMessage& msg);
   void onRecAttackList(CBombMessage& msg);
   void onRecAttackListEnd(CBombMessage& msg);

@@ -53,8 +53,9 @@ CREATE TABLE equipment (
 )SQL";
 
 // Version 2: the death record, kill streaks, the daily gold reset, and the
-// tables of the world, combat and commerce rules. Nothing has shipped with
-// version 2 yet, so additions for this release go into this step.
+// tables of the world, combat and commerce rules. Worlds run on every version
+// up to kSchemaVersion, so a shipped step never changes: a change to the
+// schema is a new step at the end of migrate().
 const char* const kSchemaV2 = R"SQL(
 ALTER TABLE roles ADD COLUMN dead_type INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE roles ADD COLUMN dead_date INTEGER NOT NULL DEFAULT 0;

@@ -6,25 +6,13 @@
 #include <cstdio>
 
 #include "data/LibMngData.h"
+#include "events/EventHub.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "model/ServerText.h"
 #include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
 #include "net/MsgRead.h"
-#include "screens/entry/RegRoleScene.h"
-#include "screens/game/DropPickupScene.h"
-#include "screens/game/LevelUPLayer.h"
-#include "screens/game/MainScene.h"
-#include "screens/game/MoveScene.h"
-#include "screens/game/TouchItemScene.h"
-#include "screens/game/TouchMonsterScene.h"
-#include "screens/game/TouchTrapScene.h"
-#include "screens/inventory/BagList.h"
-#include "screens/inventory/BagScene.h"
-#include "screens/inventory/EquipScene.h"
-#include "screens/inventory/EquipSynScene.h"
-#include "screens/social/LiBaoScene.h"
-#include "screens/social/ShopScene.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
@@ -94,6 +82,7 @@ int SocketMng::Msg_CTOS_IAP(int len, const char* text, int extra) {
 namespace {
 
 using namespace session_ui;
+using events::Publish;
 
 SDBCommunityAttr& Attr() { return g_PlayerInfo.m_Attr; }
 
@@ -116,20 +105,13 @@ void SocketMng::Msg_STOC_Touch_Type(CBombMessage& msg) {
   const auto touch = ReadBody<MSG_STOC_Touch_Type>(msg);
   const int kind = touch.first;
   const int arrival = touch.second;
-  if (arrival == 1 && Mng().m_pMoveScene) {
-    // The travel opens the encounter when it ends.
-    Mng().m_pMoveScene->setMoveType(kind);
-    return;
-  }
+  // The travel opens the encounter when it ends.
+  if (arrival == 1 && Publish(events::EncounterOnArrival{kind}) > 0) return;
   HideLoading();
-  if (kind == 1) {
-    ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
-  } else if (kind == 3 && arrival == 0) {
+  if (kind == 3 && arrival == 0) {
     Tip("tip_touch_nothing");
-  } else if (kind == 2) {
-    ShowScreenRotoZoom<TouchTrapScene>(Mng().m_pTouchTrapScene);
   } else {
-    ShowScreenRotoZoom<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+    Publish(events::EncounterMet{kind});
   }
 }
 
@@ -140,10 +122,7 @@ void SocketMng::Msg_STOC_Drop_Item(CBombMessage& msg) { g_PlayerInfo.onRecDropIt
 
 void SocketMng::Msg_STOC_Touch_Attack(CBombMessage& msg) {
   g_PlayerInfo.onRecTouchAttack(msg);
-  if (TouchMonsterScene* combat = Mng().m_pTouchMonsterScene) {
-    HideLoading();
-    combat->SetAttackInfo();
-  }
+  Publish(events::AttackExchanged{});
 }
 
 void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
@@ -155,7 +134,7 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
   }
   if (result > 0) {
     AppServices::PlayEffect(AppServices::Effect::Pickup);
-    ShowScreen<MainScene>(Mng().m_pMainScene);
+    Publish(events::ItemPicked{});
   } else if (result == -1) {
     Tip("tip_bag_full");
   } else if (result == 0) {
@@ -168,17 +147,17 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   const int result = move.first;
   const int mapID = move.second;
   HideLoading();
-  if (MoveScene* move = Mng().m_pMoveScene) move->StopDeadline();
+  const bool travelling = Publish(events::MoveAnswered{}) > 0;
   // An area the map does not have is a refusal too: it would index the
   // area tables of every screen.
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
     // On the travel screen (which has no way back) the tip's buttons lead
     // to the main screen.
-    Tip("tip_move_error", Mng().m_pMoveScene ? 3 : 0);
+    Tip("tip_move_error", travelling ? 3 : 0);
     return;
   }
   Attr().m_nMapID = mapID;
-  if (MoveScene* move = Mng().m_pMoveScene) move->setMove();
+  Publish(events::MapChanged{});
 }
 
 void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
@@ -190,19 +169,19 @@ void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
   const int gain = rise > 0 ? static_cast<int>(std::min<int64_t>(rise, INT32_MAX)) : 0;
   Attr().m_nTiLi = tili;
   Attr().m_nTiLiMax = tiliMax;
-  if (MainScene* main = Mng().m_pMainScene) main->SetTILI();
+  Publish(events::StaminaChanged{});
   if (gain >= 1) AddEventLine("text_sleep_tl_add", gain, "text_sleep_tl_add_nub", 0);
 }
 
 void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
   Attr().m_nGold = ReadBody<MSG_STOC_Player_Gold>(msg).gold;
-  if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
+  Publish(events::GoldChanged{});
 }
 
 void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
   Attr().m_nLV = ReadBody<MSG_STOC_Player_LevelUP>(msg).value;
   Attr().m_nExp = 0;
-  if (Attr().m_nHelpStep == 0) LevelUPLayer::AddToRunningScene();
+  if (Attr().m_nHelpStep == 0) Publish(events::LevelUp{});
 }
 
 void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
@@ -212,21 +191,18 @@ void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Drop_Item_Pick_Result(CBombMessage& msg) {
   const int result = ReadBody<MSG_STOC_Drop_Item_Pick_Result>(msg).value;
   HideLoading();
-  if (DropPickupScene* pickup = Mng().m_pDropPickupScene) {
-    pickup->onRecDropItem(result);
-    return;
-  }
+  if (Publish(events::DropItemPicked{result}) > 0) return;
   AssertBox("Msg_STOC_Drop_Item_Pick_Result", 211);
 }
 
 void SocketMng::Msg_STOC_Player_HP(CBombMessage& msg) {
   Attr().m_nHP = ReadBody<MSG_STOC_Player_HP>(msg).value;
-  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
+  Publish(events::HpChanged{});
 }
 
 void SocketMng::Msg_STOC_State(CBombMessage& msg) {
   const int state = ReadBody<MSG_STOC_State>(msg).value;
-  if (MainScene* main = Mng().m_pMainScene; main && Attr().m_nState == 2) main->SetSleepEnd(false);
+  if (Attr().m_nState == 2) Publish(events::SleepEnded{});
   Attr().m_nState = state;
 }
 
@@ -245,7 +221,7 @@ void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
   // role dead after any other code.
   if (result < 1) return;
   g_PlayerInfo.SetRevive();
-  ShowScreen<MainScene>(Mng().m_pMainScene);
+  Publish(events::Revived{});
 }
 
 void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
@@ -253,7 +229,7 @@ void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
   HideLoading();
   if (result > 0) {
     g_PlayerInfo.SetDeadForever();
-    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+    Publish(events::RoleNeeded{});
   } else {
     Tip("tip_server_error");
   }
@@ -263,7 +239,7 @@ void SocketMng::Msg_STOC_Doctor_HP(CBombMessage& msg) {
   const auto doctor = ReadBody<MSG_STOC_Doctor_HP>(msg);
   const int gain = doctor.first;
   Attr().m_nHP = doctor.second;
-  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
+  Publish(events::HpChanged{});
   AddEventLine("text_doctor_begin", gain, "text_doctor_hp_add", 0);
 }
 
@@ -283,31 +259,29 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
   }
   g_PlayerInfo.AddChat(2, 1, line);
   Attr().m_nHP = hp;
-  if (MainScene* main = Mng().m_pMainScene) main->SetHP();
+  Publish(events::HpChanged{});
 }
 
 void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
   const int code = ReadBody<MSG_STOC_Attack_Player_Error>(msg).value;
   HideLoading();
-  // The server has closed the encounter: from the combat screen the tip's
-  // buttons lead to the main screen, where a second attack cannot be tried.
-  const int type = Mng().m_pTouchMonsterScene ? TipWnd::TIP_NO_TILI : TipWnd::TIP_NOTICE;
-  if (code == -2) {
-    Tip("tip_attack_player_no", type);
-  } else if (code == -3) {
-    Tip("tip_attack_player_scene", type);
-  } else if (code == -4) {
-    Tip("tip_attack_player_dead", type);
-  }
+  const char* key = code == -2   ? "tip_attack_player_no"
+                    : code == -3 ? "tip_attack_player_scene"
+                    : code == -4 ? "tip_attack_player_dead"
+                                 : nullptr;
+  // The combat screen shows it its own way; elsewhere a plain notice.
+  if (key && Publish(events::AttackRefused{key}) == 0) Tip(key, TipWnd::TIP_NOTICE);
 }
 
 void SocketMng::Msg_STOC_Attack_List(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecAttackList(msg); }
-void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecAttackListEnd(msg); }
+void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) {
+  g_PlayerInfo.m_Rank.onRecAttackListEnd(msg);
+  Publish(events::AttackListEnded{});
+}
 
 void SocketMng::Msg_STOC_Kill_Nub(CBombMessage& msg) {
   Attr().m_nKillNub = static_cast<uint32_t>(ReadBody<MSG_STOC_Kill_Nub>(msg).value);
-  if (MainScene* main = Mng().m_pMainScene) main->SetKillNub();
-  else if (EquipScene* equip = Mng().m_pEquipScene) equip->SetKillNub();
+  Publish(events::KillsChanged{});
 }
 
 // Item, shop and social answers.
@@ -319,9 +293,8 @@ void SocketMng::Msg_STOC_Item_Set(CBombMessage& msg) { g_PlayerInfo.m_BagInfo.on
 
 // The bag changed under the screens: their rows would name moved slots.
 static void RedrawBag() {
-  if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
-  if (BagList* list = Mng().m_pBagList) list->UpdataItem();
-  if (EquipScene* equip = Mng().m_pEquipScene) equip->SetEquip();
+  Publish(events::BagChanged{});
+  Publish(events::EquipChanged{});
 }
 
 void SocketMng::Msg_STOC_Item_Del(CBombMessage& msg) {
@@ -353,23 +326,8 @@ void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
     Tip("tip_item_use_error");
     return;
   }
-  const char* equipKey = equip >= 1 ? "tip_item_use_suc_equip" : "tip_item_use_suc_equip_no";
-  if (BagList* list = Mng().m_pBagList) {
-    list->UpdataItem();
-    if (remaining <= 0)
-      if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
-    if (!Mng().m_pEquipScene) {
-      const bool equipment = Services().LibData().m_ItemDataLib.GetItemType(item) == 1;
-      Mng().onShowTipLayer(Text(equipment ? equipKey : "tip_item_use_suc"));
-    }
-  }
-  if (EquipScene* screen = Mng().m_pEquipScene) {
-    screen->SetHideEquipList();
-    const std::string text = UiBuild::FormatFit(
-        64, "%s %s", UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(item)), Text(equipKey));
-    TipText(text.c_str());
-    screen->SetEquip();
-  }
+  Publish(events::ItemUsed{item, remaining, equip >= 1});
+  Publish(events::EquipChanged{true, item, equip >= 1});
 }
 
 void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
@@ -380,12 +338,7 @@ void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
   } else if (result == 0) {
     Tip("tip_server_error");
   } else if (result >= 1) {
-    if (BagList* list = Mng().m_pBagList) {
-      list->SetItemInfo();
-      const std::string text = UiBuild::FormatFit(64, "%s%u%s", Text("tip_equip_text"), list->CultureCost(),
-                                                  Text("tip_equip_culture_ok"));
-      Mng().onShowTipLayer(text.c_str());
-    }
+    Publish(events::EquipCultured{});
   }
 }
 
@@ -403,8 +356,7 @@ void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
     Tip("tip_syn_error");
     return;
   }
-  if (EquipSynScene* screen = Mng().m_pEquipSynScene) {
-    screen->SetEquipSyn();
+  if (Publish(events::EquipSynDone{}) > 0) {
     Mng().onShowTipLayer(Text("tip_syn_suc"));
     return;
   }
@@ -439,14 +391,17 @@ void SocketMng::Msg_STOC_Chat_Error(CBombMessage& msg) {
   Tip(ChatRefusalKey(code));
 }
 void SocketMng::Msg_STOC_Chat(CBombMessage& msg) { g_PlayerInfo.onRecChat(msg); }
-void SocketMng::Msg_STOC_Rank(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecRank(msg); }
+void SocketMng::Msg_STOC_Rank(CBombMessage& msg) {
+  g_PlayerInfo.m_Rank.onRecRank(msg);
+  Publish(events::RanksChanged{});
+}
 
 void SocketMng::Msg_STOC_Buy_Shop_Result(CBombMessage& msg) {
   const int result = ReadBody<MSG_STOC_Buy_Shop_Result>(msg).value;
   HideLoading();
   if (result >= 1) {
     Tip("tip_buy_shop_suc");
-    if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
+    Publish(events::GoldChanged{});
   } else if (result == -1) {
     Tip("tip_shop_buy_gold_no");
   } else if (result == -2) {
@@ -466,7 +421,7 @@ void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
   }
   Attr().m_nGold = gold;
   Tip("tip_buy_gold_suc");
-  if (ShopScene* shop = Mng().m_pShopScene) shop->SetGold();
+  Publish(events::GoldChanged{});
 }
 
 void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
@@ -475,10 +430,8 @@ void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
   const uint32_t gold = daily.gold;
   HideLoading();
   if (!g_PlayerInfo.onRecGetGoldOneDay(result, gold)) return;
-  if (ShopScene* shop = Mng().m_pShopScene) {
-    shop->SetGold();
-    shop->SetGetGoldBtn();
-  }
+  Publish(events::GoldChanged{});
+  Publish(events::DailyGoldTaken{});
 }
 
 // The tour's answers move it on only while it runs: a stray one would put a
@@ -523,7 +476,7 @@ void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {
 
 void SocketMng::Msg_STOC_Libao_Suc(CBombMessage& msg) {
   HideLoading();
-  if (LiBaoScene* gift = Mng().m_pLiBaoScene) gift->ShowLibaoItem(msg);
+  Publish(events::GiftOpened{msg});
 }
 
 void SocketMng::Msg_STOC_Promote_Bind_Result(CBombMessage&) { HideLoading(); }
@@ -534,7 +487,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
   if (result == 1) {
     Tip("tip_addBagnub_suc");
     if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
-    if (BagScene* bag = Mng().m_pBagScene) bag->SetBagNub();
+    Publish(events::BagSizeChanged{});
   } else if (result == -1) {
     Tip("tip_addbagnub_nogold", 21);
   }

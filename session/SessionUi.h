@@ -1,15 +1,11 @@
 #pragma once
 // What the session's handlers do to the screens, in one place: texts, tips,
-// the loading layer, scene changes and the debug assertion box.
+// the loading layer and the debug assertion box.
 #include <cstdio>
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Services.h"
-#include "engine/Transition.h"
 #include "model/ServerText.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
 #include "widgets/AssertBox.h"
 
 namespace session_ui {
@@ -25,20 +21,6 @@ inline void TipWithCode(const char* key, int code) {
   char text[128];
   FormatLine(text, "%s%d", Text(key), code);
   TipText(text);
-}
-
-using ::ShowScreen;
-
-// The same through the 2.2-second rotating zoom of the encounter screens.
-template <class T>
-void ShowScreenRotoZoom(T* registered) {
-  if (registered) return;
-  eng::Scene* scene = T::scene();
-  if (!scene) return;
-  if (auto* t = eng::SpinZoomTransition::create(2.2f, scene))
-    eng::Director::instance()->replaceScene(t);
-  else
-    eng::Director::instance()->replaceScene(scene);
 }
 
 // The debug assertion box of the session's handlers.

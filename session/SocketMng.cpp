@@ -4,26 +4,24 @@
 #include <cstring>
 
 #include "data/LibMngData.h"
+#include "engine/Director.h"
 #include "engine/FrameWake.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
+#include "events/EventHub.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "net/MsgRead.h"
-#include "screens/entry/EnterGameScene.h"
-#include "screens/entry/LandingScene.h"
-#include "screens/entry/RegAcountScene.h"
-#include "screens/entry/RegRoleScene.h"
-#include "screens/entry/StoryScene.h"
-#include "screens/game/DeadScene.h"
-#include "screens/game/MainScene.h"
-#include "screens/inventory/EquipScene.h"
 #include "session/SessionUi.h"
 
 using namespace session_ui;
+using events::Publish;
 
 SocketMng::SocketMng() {
   Clear();
+  // Lines reach the chat log from the handlers and the screens alike.
+  PlayerInfo::SetChatListener([](int index) { Publish(events::ChatLineAdded{index}); });
   // An answer shows in the frame that starts when it comes, not a frame later.
   SetOnReceived([] { eng::FrameWake::instance().notify(); });
 }
@@ -113,11 +111,8 @@ void SocketMng::LoseLink(bool notice) {
   ReleaseEx();
   if (quiet) return;
   Mng().m_nLinkState = -1;
-  if (LandingScene* landing = Mng().m_pLandingScene) {
-    landing->onShowTipWnd();
-  } else {
-    Mng().m_bBackLanding = true;
-    if (eng::Scene* scene = LandingScene::scene()) eng::Director::instance()->replaceScene(scene);
+  if (Publish(events::ConnectionLost{}) == 0) {
+    Publish(events::LandingNeeded{});
     g_PlayerInfo.Build();
   }
 }
@@ -236,10 +231,7 @@ void SocketMng::Msg_STOC_AddGameConnect_Result(CBombMessage& msg) {
 
 void SocketMng::Msg_STOC_UserRegister_Result(CBombMessage& msg) {
   const int result = ReadBody<MSG_STOC_UserRegister_Result>(msg).value;
-  if (Mng().m_pRegAccountScene) {
-    Mng().m_pRegAccountScene->onRecRegAccountResult(result);
-    return;
-  }
+  if (Publish(events::AccountRegistered{result}) > 0) return;
   eng::LogVerbose("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");
 }
 
@@ -248,10 +240,10 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
   HideLoading();
   if (result >= 1) {
     m_bLogOn = true;
-    ShowScreen<EnterGameScene>(Mng().m_pEnterGameScene);
+    Publish(events::LoggedOn{});
   } else if (result == -4) {
     m_bLogOn = true;
-    ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+    Publish(events::RoleNeeded{});
   } else if (result == -1) {
     Tip("tip_acount_no");
   } else if (result == -2) {
@@ -266,14 +258,14 @@ void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Player_Create(CBombMessage&) {
   HideLoading();
   m_bLogOn = true;
-  ShowScreen<RegRoleScene>(Mng().m_pRegRoleScene);
+  Publish(events::RoleNeeded{});
 }
 
 void SocketMng::Msg_STOC_Player_Create_Result(CBombMessage& msg) {
   const int result = ReadBody<MSG_STOC_Player_Create_Result>(msg).value;
   HideLoading();
   if (result >= 1) {
-    ShowScreen<StoryScene>(Mng().m_pStoryScene);
+    Publish(events::RoleCreated{});
   } else if (result == -1) {
     Tip("tip_name_error");
   } else if (result == 0) {
@@ -290,17 +282,12 @@ void SocketMng::Msg_STOC_Player_Info(CBombMessage& msg) { g_PlayerInfo.onRecPlay
 
 void SocketMng::Msg_STOC_Player_AttackInfo(CBombMessage& msg) {
   g_PlayerInfo.onRecPlayerAttackInfo(msg);
-  eng::Scene* running = eng::Director::instance()->getRunningScene();
-  if (auto* equip = running ? dynamic_cast<EquipScene*>(running->getChildByTag(EquipScene::kTag)) : nullptr)
-    equip->SetAttackInfo();
+  Publish(events::AttackInfoChanged{});
 }
 
 void SocketMng::Msg_STOC_Player_EnterGame(CBombMessage&) {
   Mng().onEnterGame();
-  if (g_PlayerInfo.m_Attr.m_nState == 1)
-    ShowScreen<DeadScene>(Mng().m_pDeadScene);
-  else
-    ShowScreen<MainScene>(Mng().m_pMainScene);
+  Publish(events::EnteredWorld{g_PlayerInfo.m_Attr.m_nState == 1});
 }
 
 void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
@@ -324,13 +311,12 @@ void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
 
 void SocketMng::Msg_STOC_Weapon_LV(CBombMessage& msg) {
   g_PlayerInfo.onRecWeaponLV(msg);
-  // The equipment screen's panel shows the weapon levels too.
-  if (EquipScene* equip = Mng().m_pEquipScene) equip->SetAttackInfo();
+  Publish(events::WeaponLevelChanged{});
 }
 void SocketMng::Msg_STOC_Scene_Player_Nub(CBombMessage& msg) { g_PlayerInfo.onRecScenePlayerNub(msg); }
 void SocketMng::Msg_STOC_Server_GG(CBombMessage& msg) { g_PlayerInfo.onRecServerGG(msg); }
 
 void SocketMng::Msg_STOC_Player_Dead_Time(CBombMessage& msg) {
   g_PlayerInfo.onRecDeadTime(msg);
-  if (g_PlayerInfo.m_Attr.m_DeadTime.m_nType == 3) ShowScreen<DeadScene>(Mng().m_pDeadScene);
+  if (g_PlayerInfo.m_Attr.m_DeadTime.m_nType == 3) Publish(events::RoleDied{});
 }

@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Utf8.h"
+#include "events/Events.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "services/AppServices.h"
@@ -52,6 +53,7 @@ void LandingScene::Clear() {
 
 bool LandingScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::ConnectionLost>([this] { onShowTipWnd(); });
   setKeypadEnabled(true);
   return true;
 }
@@ -63,6 +65,7 @@ void LandingScene::onEnter() {
 
 void LandingScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Services().m_pLandingScene, this);
   Clear();
 }

@@ -4,6 +4,7 @@
 // It also tells the player when the connection to the server was lost.
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 
 namespace eng {
 class Label;
@@ -61,4 +62,8 @@ class LandingScene : public eng::Layer {
   eng::Label* m_pServerName;
   eng::ImageMenuItem* m_pEnterGameBtn;
   eng::ImageMenuItem* m_pServerBtn;
+
+ private:
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/entry/AcountMemory.h"
 #include "screens/entry/AcountScene.h"
@@ -38,6 +39,8 @@ void RegAcountScene::Clear() {
 
 bool RegAcountScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::AccountRegistered>(
+      [this](const events::AccountRegistered& e) { onRecRegAccountResult(e.result); });
   UiBuild::Background(this, "denglu_beijing.png");
   setKeypadEnabled(true);
   setKeyboardNoticesEnabled(true);
@@ -76,6 +79,7 @@ void RegAcountScene::onEntranceFinished() {
 
 void RegAcountScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   Clear();
   UnregisterScreen(Mng().m_pRegAccountScene, this);
 }

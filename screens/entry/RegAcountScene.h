@@ -6,6 +6,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 
 class CMTextField;
 
@@ -46,4 +47,6 @@ class RegAcountScene : public eng::Layer {
   CMTextField* m_pAcountField;
   CMTextField* m_pPassField;
   CMTextField* m_pPassAgainField;
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -5,6 +5,7 @@
 
 #include "data/LibMngData.h"
 #include "engine/Director.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
@@ -59,6 +60,7 @@ void DropPickupScene::Clear() {
 
 bool DropPickupScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::DropItemPicked>([this](const events::DropItemPicked& e) { onRecDropItem(e.result); });
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   return true;
@@ -123,6 +125,7 @@ void DropPickupScene::InitPickItem() {
 
 void DropPickupScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pDropPickupScene, this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();

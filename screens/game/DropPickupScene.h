@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 #include "model/PlayerInfo.h"
 
 class DropPickupScene : public eng::Layer {
@@ -34,4 +35,6 @@ class DropPickupScene : public eng::Layer {
 
  private:
   void InitPickItem();
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MapScene.h"
 #include "screens/game/ReviveScene.h"
@@ -76,6 +77,14 @@ void MainScene::Clear() {
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::StaminaChanged>([this] { SetTILI(); });
+  m_Subscriptions.on<events::HpChanged>([this] { SetHP(); });
+  m_Subscriptions.on<events::SleepEnded>([this] { SetSleepEnd(false); });
+  m_Subscriptions.on<events::KillsChanged>([this] { SetKillNub(); });
+  // Hidden under the chat screen, which then draws the line.
+  m_Subscriptions.on<events::ChatLineAdded>([this](const events::ChatLineAdded& e) {
+    if (isVisible()) ShowChat(e.index);
+  });
   UiBuild::Background(this, "denglu_beijing.png");
   setKeypadEnabled(true);
   return true;
@@ -151,6 +160,7 @@ void MainScene::SetScene() {
 
 void MainScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pMainScene, this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
@@ -229,9 +239,8 @@ void MainScene::UpdateDoctorTime() {
   }
 }
 
-// The map, equipment, bag, rankings, synthesis and chat screens open from
-// here once they exist; until then their buttons do nothing past the dead
-// check.
+// The buttons that open a screen. A dead role may still open its equipment,
+// bag and the rankings; moving, synthesis and chat take it to revival.
 void MainScene::onMove(eng::Ref*) {
   if (IsPlayerDead()) return;
   ShowScreen<MapScene>(Mng().m_pMapScene);

@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 
 class ChatList;
 class RoleInfoLayer;
@@ -75,4 +76,6 @@ class MainScene : public eng::Layer {
   void BuildButtons();
   // The area label: the area's name and its player count.
   void SetScene();
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/TouchItemScene.h"
@@ -35,6 +36,10 @@ void MoveScene::Clear() {
 
 bool MoveScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::EncounterOnArrival>(
+      [this](const events::EncounterOnArrival& e) { setMoveType(e.kind); });
+  m_Subscriptions.on<events::MoveAnswered>([this] { StopDeadline(); });
+  m_Subscriptions.on<events::MapChanged>([this] { setMove(); });
   const eng::Size win = eng::Director::instance()->getWinSize();
   const eng::Vec2 picture(win.width / 2, 672);
   UiBuild::Background(this, "paihang_di.png");
@@ -67,6 +72,7 @@ void MoveScene::SetMoveTTF() {
 
 void MoveScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pMoveScene, this);
   Clear();
 }

@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 
 class MoveScene : public eng::Layer {
  public:
@@ -43,4 +44,6 @@ class MoveScene : public eng::Layer {
   void SetMoveTTF();
   void Arrived();
   void onDeadline(float dt);
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

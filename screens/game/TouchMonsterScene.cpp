@@ -7,6 +7,7 @@
 
 #include "data/LibMngData.h"
 #include "engine/Director.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/DeadScene.h"
 #include "screens/game/DropPickupScene.h"
@@ -14,6 +15,7 @@
 #include "services/AppServices.h"
 #include "services/ScreenScene.h"
 #include "session/SocketMng.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -83,6 +85,14 @@ void TouchMonsterScene::Clear() {
 
 bool TouchMonsterScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::AttackExchanged>([this] {
+    Mng().onHideLoading();
+    SetAttackInfo();
+  });
+  // The server has closed the encounter: the tip's buttons lead to the main
+  // screen, where a second attack cannot be tried.
+  m_Subscriptions.on<events::AttackRefused>(
+      [](const events::AttackRefused& e) { Mng().onShowTipWnd(UiBuild::Text(e.key), TipWnd::TIP_NO_TILI); });
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   setKeypadEnabled(true);
@@ -146,6 +156,7 @@ void TouchMonsterScene::onEntranceFinished() {
 
 void TouchMonsterScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pTouchMonsterScene, this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;

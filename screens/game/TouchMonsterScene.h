@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 #include "widgets/StoryLine.h"
 
 class TouchMonsterScene : public eng::Layer {
@@ -95,4 +96,6 @@ class TouchMonsterScene : public eng::Layer {
   void SetAddExp(eng::Node* layer);
   // The outcome and the back button's label.
   void SetOutcome(int outcome, const char* labelKey);
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -5,6 +5,7 @@
 
 #include "data/LibMngData.h"
 #include "engine/Utf8.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "services/AppServices.h"
 #include "session/SocketMng.h"
@@ -148,12 +149,27 @@ void BagList::Clear() {
 
 bool BagList::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::BagChanged>([this] { UpdataItem(); });
+  m_Subscriptions.on<events::ItemUsed>([this](const events::ItemUsed& e) {
+    UpdataItem();
+    // The equipment screen says it its own way.
+    if (Mng().m_pEquipScene) return;
+    const bool equipment = Services().LibData().m_ItemDataLib.GetItemType(e.item) == 1;
+    Mng().onShowTipLayer(UiBuild::Text(equipment ? UseTipKey(e.equip) : "tip_item_use_suc"));
+  });
+  m_Subscriptions.on<events::EquipCultured>([this] {
+    SetItemInfo();
+    const std::string text = UiBuild::FormatFit(64, "%s%u%s", UiBuild::Text("tip_equip_text"), CultureCost(),
+                                                UiBuild::Text("tip_equip_culture_ok"));
+    Mng().onShowTipLayer(text.c_str());
+  });
   setAnchorPoint(eng::Vec2(0, 0));
   return true;
 }
 
 void BagList::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   if (Mng().m_pBagList == this) Mng().m_pBagList = nullptr;
   m_Rows.Release();
   ScrollOwner* owner = m_pOwner;

@@ -10,6 +10,7 @@
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 #include "widgets/Accordion.h"
 #include "widgets/RowPool.h"
 
@@ -82,6 +83,8 @@ class BagList : public eng::Layer {
   SItem* Row(int k) const { return k >= 0 ? m_Rows.At(static_cast<size_t>(k)) : nullptr; }
   int Mode() const { return m_nMode; }
   uint32_t CultureCost() const { return m_nCultureCost; }
+  // The tip's text key after a piece was used: put on, or not.
+  static const char* UseTipKey(bool equip) { return equip ? "tip_item_use_suc_equip" : "tip_item_use_suc_equip_no"; }
 
   MyMenu* m_pMenu;
   eng::Sprite* m_pPanel;
@@ -107,4 +110,6 @@ class BagList : public eng::Layer {
   int m_nFilter;
   uint32_t m_nCultureCost;
   float m_fWindow;
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "services/AppServices.h"
@@ -37,6 +38,12 @@ void BagScene::Clear() {
 
 bool BagScene::init() {
   if (!eng::Layer::init()) return false;
+  // Before the list's own (made below): the count, then the rows.
+  m_Subscriptions.on<events::BagChanged>([this] { SetBagNub(); });
+  m_Subscriptions.on<events::BagSizeChanged>([this] { SetBagNub(); });
+  m_Subscriptions.on<events::ItemUsed>([this](const events::ItemUsed& e) {
+    if (e.remaining <= 0) SetBagNub();
+  });
   UiBuild::Background(this, "paihang_di.png");
   setKeypadEnabled(true);
   return true;
@@ -81,6 +88,7 @@ void BagScene::onEntranceFinished() {
 
 void BagScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   Mng().m_pHelpFlagLayer = nullptr;
   UnregisterScreen(Mng().m_pBagScene, this);
   if (m_pBagList) UnregisterScreen(Mng().m_pBagList, m_pBagList);

@@ -8,6 +8,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 #include "screens/inventory/BagList.h"
 #include "widgets/ListScrollView.h"
 
@@ -43,4 +44,8 @@ class BagScene : public eng::Layer, public ScrollOwner, public ScrollViewDelegat
   eng::Menu* m_pMenu;
   std::array<eng::MenuItem*, kFilters> m_pFilter;
   eng::Label* m_pBagNubLabel;
+
+ private:
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

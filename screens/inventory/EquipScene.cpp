@@ -3,7 +3,9 @@
 #include <string>
 
 #include "data/LibMngData.h"
+#include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/RoleInfoLayer.h"
 #include "screens/inventory/EquipListLayer.h"
@@ -75,6 +77,27 @@ void EquipScene::Clear() {
 
 bool EquipScene::init() {
   if (!eng::Layer::init()) return false;
+  // The attack figures redraw only while the screen runs (not while a
+  // change to it waits for the next frame).
+  m_Subscriptions.on<events::AttackInfoChanged>([this] {
+    if (getParent() && getParent() == eng::Director::instance()->getRunningScene()) SetAttackInfo();
+  });
+  // The panel shows the weapon levels too.
+  m_Subscriptions.on<events::WeaponLevelChanged>([this] { SetAttackInfo(); });
+  // The main screen's count comes first when both are registered.
+  m_Subscriptions.on<events::KillsChanged>([this] {
+    if (!Mng().m_pMainScene) SetKillNub();
+  });
+  m_Subscriptions.on<events::EquipChanged>([this](const events::EquipChanged& e) {
+    if (e.used) {
+      SetHideEquipList();
+      const std::string text =
+          UiBuild::FormatFit(64, "%s %s", UiBuild::OrEmpty(Services().LibData().m_ItemDataLib.GetItemName(e.item)),
+                             UiBuild::Text(BagList::UseTipKey(e.equip)));
+      Mng().onShowTipWnd(text.c_str(), 0);
+    }
+    SetEquip();
+  });
   setTag(kTag);
   UiBuild::Background(this, "denglu_beijing.png");
   setKeypadEnabled(true);
@@ -119,6 +142,7 @@ void EquipScene::onEntranceFinished() {
 
 void EquipScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   Mng().m_pHelpFlagLayer = nullptr;
   UnregisterScreen(Mng().m_pEquipScene, this);
   Clear();

@@ -10,13 +10,15 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 
 class EquipListLayer;
 class RoleInfoLayer;
 
 class EquipScene : public eng::Layer {
  public:
-  // The player model finds the screen by this tag in the running scene.
+  // The session's attack-info handler finds the screen by this tag in the
+  // running scene.
   static constexpr int kTag = 11;
   static constexpr int kSlots = 5;
   static constexpr int kValues = 9;
@@ -59,4 +61,6 @@ class EquipScene : public eng::Layer {
   // The slot's text from its worn piece; the assertion box names `function`
   // and the line of the lookup that failed (line, +5, +10).
   void SetSlot(int slot, const char* function, int line);
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -1,5 +1,6 @@
 #include "screens/inventory/EquipSynScene.h"
 
+#include "events/Events.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "services/AppServices.h"
 #include "services/ScreenScene.h"
@@ -33,6 +34,7 @@ void EquipSynScene::Clear() {
 
 bool EquipSynScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::EquipSynDone>([this] { SetEquipSyn(); });
   UiBuild::Background(this, "paihang_di.png");
   setKeypadEnabled(true);
   return true;
@@ -74,6 +76,7 @@ void EquipSynScene::onEntranceFinished() {
 
 void EquipSynScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pEquipSynScene, this);
   Clear();
 }

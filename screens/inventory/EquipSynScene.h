@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 #include "screens/inventory/BagList.h"
 #include "screens/inventory/EquipSynList.h"
 #include "widgets/ListScrollView.h"
@@ -49,4 +50,6 @@ class EquipSynScene : public eng::Layer, public ScrollOwner, public ScrollViewDe
 
  private:
   void Relist();
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "events/Events.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
 #include "services/ScreenScene.h"
@@ -38,6 +39,11 @@ void ChatScene::Clear() {
 
 bool ChatScene::init() {
   if (!eng::Layer::init()) return false;
+  // The main screen draws the line when it shows.
+  m_Subscriptions.on<events::ChatLineAdded>([this](const events::ChatLineAdded& e) {
+    if (MainScene* main = Mng().m_pMainScene; main && main->isVisible()) return;
+    ShowChat(e.index);
+  });
   setKeypadEnabled(true);
   setKeyboardNoticesEnabled(true);
   return true;
@@ -98,6 +104,7 @@ void ChatScene::onEntranceFinished() {
 
 void ChatScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pChatScene, this);
   Clear();
 }

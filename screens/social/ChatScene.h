@@ -8,6 +8,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "events/EventHub.h"
 
 class ChatList;
 class CMTextField;
@@ -47,4 +48,8 @@ class ChatScene : public eng::Layer {
   eng::Menu* m_pMenu;
   ChatList* m_pChatList;
   int m_nChatType;  // 0 all, 1 world, 2 system
+
+ private:
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

@@ -6,6 +6,7 @@
 #include "data/LibMngData.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
+#include "events/Events.h"
 #include "net/MsgRead.h"
 #include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
@@ -53,6 +54,7 @@ void LiBaoScene::Clear() {
 
 bool LiBaoScene::init() {
   if (!eng::ColorLayer::init()) return false;
+  m_Subscriptions.on<events::GiftOpened>([this](const events::GiftOpened& e) { ShowLibaoItem(e.msg); });
   if (eng::Sprite* bk = CentredSprite(this, "denglu_beijing.png")) bk->setScale(2);
   setKeyboardNoticesEnabled(true);
   return true;
@@ -98,6 +100,7 @@ void LiBaoScene::onEntranceFinished() {
 
 void LiBaoScene::onExit() {
   eng::ColorLayer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pLiBaoScene, this);
   Clear();
 }

@@ -7,6 +7,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 
 class CBombMessage;
 class CMTextField;
@@ -50,4 +51,8 @@ class LiBaoScene : public eng::ColorLayer {
   eng::MenuItem* m_pSendItem;
   eng::Sprite* m_pPanel;     // the input panel
   eng::Sprite* m_pGiftPanel; // the gift list, once shown
+
+ private:
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

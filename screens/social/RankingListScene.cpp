@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
@@ -182,6 +183,8 @@ void RankingListScene::Clear() {
 
 bool RankingListScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::RanksChanged>([this] { SetShowRank(); });
+  m_Subscriptions.on<events::AttackListEnded>([this] { UpdataRand(); });
   setKeypadEnabled(true);
   setTouchEnabled(true);  // priority 0, swallowing: nothing behind reacts
   return true;
@@ -247,6 +250,7 @@ void RankingListScene::onEntranceFinished() {
 
 void RankingListScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pRankingListScene, this);
   Clear();
 }
@@ -265,7 +269,7 @@ void RankingListScene::onAttackList(eng::Ref*) { SelectKind(2); }
 
 void RankingListScene::SetShowRank() {
   if (!m_pRankingList) return;
-  if (Rank().IsSendRank(m_nKind)) return;  // drawn when the last page has come
+  if (AskNextPage()) return;  // drawn when the last page has come
   const bool attack = m_nKind == 2;
   if (m_pAttackLine) m_pAttackLine->setVisible(attack);
   if (m_pHeadBar) m_pHeadBar->setVisible(!attack);
@@ -316,13 +320,15 @@ void RankingListScene::SetMyRank() {
   else m_pMyRank->setString(text);
 }
 
-void RankingListScene::onNext() {
-  const PlayerRank& rank = Rank();
-  if (m_nKind == 2) return;
-  if ((m_nKind == 0 ? rank.m_bKillEnd : rank.m_bLifeEnd) != 0) return;
+bool RankingListScene::AskNextPage() {
+  const int start = Rank().GetNextRankStart(m_nKind);
+  if (start < 0) return false;
   Mng().onShowLoading();
-  Services().RequestRank(m_nKind, m_nKind == 0 ? rank.m_nKillCount : rank.m_nLifeCount);
+  Services().RequestRank(m_nKind, start);
+  return true;
 }
+
+void RankingListScene::onNext() { AskNextPage(); }
 
 bool RankingListScene::onTouchBegan(eng::Touch*) {
   m_bTouchMoved = false;

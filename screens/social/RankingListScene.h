@@ -11,6 +11,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 #include "model/PlayerRank.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/RowPool.h"
@@ -116,4 +117,9 @@ class RankingListScene : public eng::Layer, public ScrollViewDelegate, public Sc
  private:
   void SelectKind(int kind);
   void FitContent();
+  // Asks for the next page of the kill or survival list unless it is
+  // complete; true when asked.
+  bool AskNextPage();
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };

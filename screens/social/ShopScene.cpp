@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "screens/social/LiBaoScene.h"
@@ -54,6 +55,8 @@ void ShopScene::Clear() {
 
 bool ShopScene::init() {
   if (!eng::Layer::init()) return false;
+  m_Subscriptions.on<events::GoldChanged>([this] { SetGold(); });
+  m_Subscriptions.on<events::DailyGoldTaken>([this] { SetGetGoldBtn(); });
   setKeypadEnabled(true);
   return true;
 }
@@ -127,6 +130,7 @@ void ShopScene::onEntranceFinished() {
 
 void ShopScene::onExit() {
   eng::Layer::onExit();
+  m_Subscriptions.clear();
   UnregisterScreen(Mng().m_pShopScene, this);
   Clear();
 }

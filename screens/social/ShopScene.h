@@ -9,6 +9,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "events/EventHub.h"
 #include "widgets/ListScrollView.h"
 
 class ShopList;
@@ -60,4 +61,6 @@ class ShopScene : public eng::Layer, public ScrollViewDelegate {
 
  private:
   void FitList();
+  // Dropped on exit: nothing is called on a screen that has gone.
+  events::Subscriptions m_Subscriptions;
 };
