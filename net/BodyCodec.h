@@ -21,7 +21,8 @@ enum class Past {
 
 class BodyReader {
  public:
-  explicit BodyReader(std::span<const uint8_t> body, Past past = Past::Refuse) : body_(body), past_(past) {}
+  explicit BodyReader(std::span<const uint8_t> body, Past past = Past::Refuse)
+      : body_(body), past_(past) {}
 
   int32_t i32() { return scalar<int32_t>(); }
   uint32_t u32() { return scalar<uint32_t>(); }

@@ -148,11 +148,13 @@ void Fields(V& v, Iap& b) {
 // Answers.
 
 struct AttackInfo {
-  int32_t maxHp = 0, attack = 0, defence = 0, hit = 0, miss = 0, attackBack = 0, attackAdd = 0, attackDel = 0;
+  int32_t maxHp = 0, attack = 0, defence = 0, hit = 0, miss = 0, attackBack = 0, attackAdd = 0,
+          attackDel = 0;
 };
 template <class V>
 void Fields(V& v, AttackInfo& b) {
-  for (int32_t* f : {&b.maxHp, &b.attack, &b.defence, &b.hit, &b.miss, &b.attackBack, &b.attackAdd, &b.attackDel})
+  for (int32_t* f : {&b.maxHp, &b.attack, &b.defence, &b.hit, &b.miss, &b.attackBack, &b.attackAdd,
+                     &b.attackDel})
     v.i32(*f);
 }
 
@@ -247,7 +249,8 @@ inline constexpr int kBagSlots = 150;
 template <class V>
 void Fields(V& v, Bag& b) {
   v.i32(b.first);
-  v.group(b.slots, static_cast<size_t>(std::max<int64_t>(0, int64_t{kBagSlots} - b.first)), nullptr);
+  v.group(b.slots, static_cast<size_t>(std::max<int64_t>(0, int64_t{kBagSlots} - b.first)),
+          nullptr);
 }
 
 struct AddProperty {
@@ -260,12 +263,14 @@ void Fields(V& v, AddProperty& b) {
 }
 
 struct BagEquip {
-  int32_t index = 0, equipId = 0, flag1 = 0, flag2 = 0, grade = 0, durability = 0, attribType = 0, attribValue = 0;
+  int32_t index = 0, equipId = 0, flag1 = 0, flag2 = 0, grade = 0, durability = 0, attribType = 0,
+          attribValue = 0;
   std::array<AddProperty, kAddProperties> add{};
 };
 template <class V>
 void Fields(V& v, BagEquip& b) {
-  for (int32_t* f : {&b.index, &b.equipId, &b.flag1, &b.flag2, &b.grade, &b.durability, &b.attribType, &b.attribValue})
+  for (int32_t* f : {&b.index, &b.equipId, &b.flag1, &b.flag2, &b.grade, &b.durability,
+                     &b.attribType, &b.attribValue})
     v.i32(*f);
   for (auto& a : b.add) Fields(v, a);
 }
@@ -304,7 +309,8 @@ struct TouchItem {
 };
 template <class V>
 void Fields(V& v, TouchItem& b) {
-  for (int32_t* f : {&b.move, &b.item, &b.count, &b.unused1, &b.color, &b.unused2, &b.value}) v.i32(*f);
+  for (int32_t* f : {&b.move, &b.item, &b.count, &b.unused1, &b.color, &b.unused2, &b.value})
+    v.i32(*f);
 }
 
 struct TouchMonster {
@@ -327,11 +333,13 @@ void Fields(V& v, TouchMonster& b) {
 }
 
 struct TouchAttack {
-  int32_t unused = 0, damage = 0, dead = 0, back = 0, backSuc = 0, backDamage = 0, backDead = 0, exp = 0;
+  int32_t unused = 0, damage = 0, dead = 0, back = 0, backSuc = 0, backDamage = 0, backDead = 0,
+          exp = 0;
 };
 template <class V>
 void Fields(V& v, TouchAttack& b) {
-  for (int32_t* f : {&b.unused, &b.damage, &b.dead, &b.back, &b.backSuc, &b.backDamage, &b.backDead, &b.exp})
+  for (int32_t* f :
+       {&b.unused, &b.damage, &b.dead, &b.back, &b.backSuc, &b.backDamage, &b.backDead, &b.exp})
     v.i32(*f);
 }
 

@@ -92,7 +92,9 @@ class Reader {
   }
 
  private:
-  static std::string UpToZero(std::string_view raw) { return std::string(raw.substr(0, raw.find('\0'))); }
+  static std::string UpToZero(std::string_view raw) {
+    return std::string(raw.substr(0, raw.find('\0')));
+  }
 
   struct Length {
     const std::string* text = nullptr;

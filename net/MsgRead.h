@@ -14,8 +14,9 @@ template <uint32_t Id>
 body::BodyOfT<Id> ReadBody(CBombMessage& msg) {
   CByteData& d = msg.m_ByteData;
   const int pos = std::clamp(d.GetPos(), 0, d.GetSize());
-  wire::BodyReader r(std::span<const uint8_t>(d.GetData() + pos, static_cast<size_t>(d.GetSize() - pos)),
-                     wire::Past::Zeros);
+  wire::BodyReader r(
+      std::span<const uint8_t>(d.GetData() + pos, static_cast<size_t>(d.GetSize() - pos)),
+      wire::Past::Zeros);
   body::BodyOfT<Id> b;
   body::Decode(r, b);
   d.SetPos(pos + static_cast<int>(r.consumed()));

@@ -105,7 +105,8 @@ class RouteTable {
   // A refusal answered with one code.
   template <uint32_t Id, uint32_t AnswerId, int32_t Code>
   static Step Answer() {
-    return Refuse<Id>([](GameServer& s, Connection& c, auto&) { s.send(c, out::Result(AnswerId, Code)); });
+    return Refuse<Id>(
+        [](GameServer& s, Connection& c, auto&) { s.send(c, out::Result(AnswerId, Code)); });
   }
   // A refusal with no answer.
   template <uint32_t Id>
@@ -127,7 +128,9 @@ class RouteTable {
 const std::vector<RouteTable::Route>& RouteTable::Rows() {
   using N = Need;
   // The password's copy in the body is wiped once the handler has taken it.
-  static const auto wipe = [](body::Account& b) { sodium_memzero(b.password.data(), b.password.size()); };
+  static const auto wipe = [](body::Account& b) {
+    sodium_memzero(b.password.data(), b.password.size());
+  };
   static const std::vector<Route> rows = {
       // Account and entry.
       {MSG_CTOS_User_Register, N::Nothing,
@@ -147,17 +150,22 @@ const std::vector<RouteTable::Route>& RouteTable::Rows() {
            [](GameServer& s, Connection& c, body::OneText& b) { s.onDeviceLogin(c, b.text); }),
        nullptr},
       {MSG_CTOS_Get_Pass, N::Nothing,
-       Serve<MSG_CTOS_Get_Pass>([](GameServer& s, Connection& c, body::OneText& b) { s.onGetPass(c, b.text); }),
+       Serve<MSG_CTOS_Get_Pass>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onGetPass(c, b.text); }),
        nullptr},
       {MSG_CTOS_ADDGameConnect, N::Nothing,
        Serve<MSG_CTOS_ADDGameConnect>([](GameServer& s, Connection& c, body::Empty&) {
          s.send(c, out::Result(MSG_STOC_AddGameConnect_Result, 1));
        }),
        nullptr},
-      {MSG_CTOS_Quit, N::Nothing, Serve<MSG_CTOS_Quit>([](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }),
+      {MSG_CTOS_Quit, N::Nothing,
+       Serve<MSG_CTOS_Quit>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }),
        nullptr},
       {MSG_CTOS_Leave, N::Nothing,
-       Serve<MSG_CTOS_Leave>([](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }), nullptr},
+       Serve<MSG_CTOS_Leave>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }),
+       nullptr},
       {MSG_CTOS_Login_JY, N::Nothing, OtherLogin<MSG_CTOS_Login_JY>(), nullptr},
       {MSG_CTOS_Login_FB, N::Nothing, OtherLogin<MSG_CTOS_Login_FB>(), nullptr},
       {MSG_CTOS_Player_Create_Info, N::Login,
@@ -166,7 +174,8 @@ const std::vector<RouteTable::Route>& RouteTable::Rows() {
        }),
        Answer<MSG_CTOS_Player_Create_Info, MSG_STOC_Player_Create_Result, 0>()},
       {MSG_CTOS_Player_Info, N::Login,
-       Serve<MSG_CTOS_Player_Info>([](GameServer& s, Connection& c, body::Empty&) { s.onEnter(c); }),
+       Serve<MSG_CTOS_Player_Info>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onEnter(c); }),
        Silent<MSG_CTOS_Player_Info>()},
       {MSG_CTOS_GetPlayerList, N::World, nullptr, Silent<MSG_CTOS_GetPlayerList>()},
 
@@ -175,22 +184,27 @@ const std::vector<RouteTable::Route>& RouteTable::Rows() {
        Serve<MSG_CTOS_Player_Bag>([](GameServer& s, Connection& c, body::Empty&) { s.sendBag(c); }),
        Silent<MSG_CTOS_Player_Bag>()},
       {MSG_CTOS_Scene_Player_Nub, N::World,
-       Serve<MSG_CTOS_Scene_Player_Nub>([](GameServer& s, Connection& c, body::Empty&) { s.sendScenePlayerNub(c); }),
+       Serve<MSG_CTOS_Scene_Player_Nub>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.sendScenePlayerNub(c); }),
        Silent<MSG_CTOS_Scene_Player_Nub>()},
       {MSG_CTOS_State, N::World,
-       Serve<MSG_CTOS_State>([](GameServer& s, Connection& c, body::Value& b) { s.onState(c, b.value); }),
+       Serve<MSG_CTOS_State>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onState(c, b.value); }),
        Silent<MSG_CTOS_State>()},
       {MSG_CTOS_Doctor, N::World,
        Serve<MSG_CTOS_Doctor>([](GameServer& s, Connection& c, body::Empty&) { s.onDoctor(c); }),
        Silent<MSG_CTOS_Doctor>()},
       {MSG_CTOS_Help_Item_Use, N::World,
-       Serve<MSG_CTOS_Help_Item_Use>([](GameServer& s, Connection& c, body::Empty&) { s.onHelpItemUse(c); }),
+       Serve<MSG_CTOS_Help_Item_Use>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onHelpItemUse(c); }),
        Silent<MSG_CTOS_Help_Item_Use>()},
       {MSG_CTOS_Help_Equip_Use, N::World,
-       Serve<MSG_CTOS_Help_Equip_Use>([](GameServer& s, Connection& c, body::Empty&) { s.onHelpEquipUse(c); }),
+       Serve<MSG_CTOS_Help_Equip_Use>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onHelpEquipUse(c); }),
        Silent<MSG_CTOS_Help_Equip_Use>()},
       {MSG_CTOS_Chat, N::World,
-       Serve<MSG_CTOS_Chat>([](GameServer& s, Connection& c, body::OneText& b) { s.onChat(c, b.text); }),
+       Serve<MSG_CTOS_Chat>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onChat(c, b.text); }),
        Refuse<MSG_CTOS_Chat>([](GameServer& s, Connection& c, auto&) {
          s.send(c, body::Encode<MSG_STOC_Chat_Error>({}));  // no code: the client's fallback text
        })},
@@ -200,75 +214,96 @@ const std::vector<RouteTable::Route>& RouteTable::Rows() {
        }),
        Answer<MSG_CTOS_Item_Del, MSG_STOC_Item_Del_Error, 0>()},
       {MSG_CTOS_Item_User, N::World,
-       Serve<MSG_CTOS_Item_User>([](GameServer& s, Connection& c, body::Value& b) { s.onItemUse(c, b.value); }),
+       Serve<MSG_CTOS_Item_User>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onItemUse(c, b.value); }),
        Refuse<MSG_CTOS_Item_User>([](GameServer& s, Connection& c, auto&) {
          s.send(c, body::Encode<MSG_STOC_Item_User>({0, -1, 0, 0}));
        })},
       {MSG_CTOS_Equip_Culture, N::World,
-       Serve<MSG_CTOS_Equip_Culture>([](GameServer& s, Connection& c, body::Value& b) { s.onCulture(c, b.value); }),
+       Serve<MSG_CTOS_Equip_Culture>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onCulture(c, b.value); }),
        Answer<MSG_CTOS_Equip_Culture, MSG_STOC_Equip_Culture, 0>()},
       {MSG_CTOS_Equip_Syn, N::World,
-       Serve<MSG_CTOS_Equip_Syn>([](GameServer& s, Connection& c, body::Pair& b) { s.onSynth(c, b.first, b.second); }),
+       Serve<MSG_CTOS_Equip_Syn>(
+           [](GameServer& s, Connection& c, body::Pair& b) { s.onSynth(c, b.first, b.second); }),
        Answer<MSG_CTOS_Equip_Syn, MSG_STOC_Equip_Syn_Result, 0>()},
       {MSG_CTOS_Bag_AddNub, N::World,
-       Serve<MSG_CTOS_Bag_AddNub>([](GameServer& s, Connection& c, body::Empty&) { s.onBagAddNub(c); }),
+       Serve<MSG_CTOS_Bag_AddNub>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onBagAddNub(c); }),
        Answer<MSG_CTOS_Bag_AddNub, MSG_STOC_Bag_AddNub, 0>()},
       {MSG_CTOS_Map_Search, N::World,
-       Serve<MSG_CTOS_Map_Search>([](GameServer& s, Connection& c, body::Empty&) { s.onSearch(c); }),
+       Serve<MSG_CTOS_Map_Search>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onSearch(c); }),
        Answer<MSG_CTOS_Map_Search, MSG_STOC_Map_Search_Error, -2>()},
       {MSG_CTOS_Move, N::World,
-       Serve<MSG_CTOS_Move>([](GameServer& s, Connection& c, body::Value& b) { s.onMove(c, b.value); }),
+       Serve<MSG_CTOS_Move>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onMove(c, b.value); }),
        Refuse<MSG_CTOS_Move>([](GameServer& s, Connection& c, auto&) {
          s.send(c, body::Encode<MSG_STOC_Player_Move>({-1, c.role ? c.role->mapId : 0}));
        })},
       {MSG_CTOS_Touch_Item_Pick, N::World,
-       Serve<MSG_CTOS_Touch_Item_Pick>([](GameServer& s, Connection& c, body::Empty&) { s.onItemPick(c); }),
+       Serve<MSG_CTOS_Touch_Item_Pick>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onItemPick(c); }),
        Answer<MSG_CTOS_Touch_Item_Pick, MSG_STOC_Touch_Item_Pick_Result, -2>()},
       {MSG_CTOS_Rank, N::World,
-       Serve<MSG_CTOS_Rank>([](GameServer& s, Connection& c, body::Pair& b) { s.onRank(c, b.first, b.second); }),
+       Serve<MSG_CTOS_Rank>(
+           [](GameServer& s, Connection& c, body::Pair& b) { s.onRank(c, b.first, b.second); }),
        Refuse<MSG_CTOS_Rank>([](GameServer& s, Connection& c, body::Pair& b) {
-         s.send(c, body::Encode<MSG_STOC_Rank>({b.first == 0 ? 0 : 1, {}, 1}));  // an empty, complete page
+         s.send(c, body::Encode<MSG_STOC_Rank>(
+                       {b.first == 0 ? 0 : 1, {}, 1}));  // an empty, complete page
        })},
       {MSG_CTOS_Buy_Gold, N::World,
-       Serve<MSG_CTOS_Buy_Gold>([](GameServer& s, Connection& c, body::OneText& b) { s.onBuyGold(c, b.text); }),
+       Serve<MSG_CTOS_Buy_Gold>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onBuyGold(c, b.text); }),
        Answer<MSG_CTOS_Buy_Gold, MSG_STOC_IAP_Error, -1>()},
       {MSG_CTOS_Libao, N::World,
-       Serve<MSG_CTOS_Libao>([](GameServer& s, Connection& c, body::OneText& b) { s.onLibao(c, b.text); }),
+       Serve<MSG_CTOS_Libao>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onLibao(c, b.text); }),
        Answer<MSG_CTOS_Libao, MSG_STOC_Libao_Error, -2>()},
       {MSG_CTOS_Get_Gold_OneDay, N::World,
-       Serve<MSG_CTOS_Get_Gold_OneDay>([](GameServer& s, Connection& c, body::Empty&) { s.onGoldOneDay(c); }),
+       Serve<MSG_CTOS_Get_Gold_OneDay>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onGoldOneDay(c); }),
        Refuse<MSG_CTOS_Get_Gold_OneDay>([](GameServer& s, Connection& c, auto&) {
          s.send(c, body::Encode<MSG_STOC_Get_Gold_OneDay>({0, c.role ? c.role->gold : 0}));
        })},
       {MSG_CTOS_Buy_Shop, N::World,
-       Serve<MSG_CTOS_Buy_Shop>([](GameServer& s, Connection& c, body::Value& b) { s.onBuyShop(c, b.value); }),
+       Serve<MSG_CTOS_Buy_Shop>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onBuyShop(c, b.value); }),
        Answer<MSG_CTOS_Buy_Shop, MSG_STOC_Buy_Shop_Result, 0>()},
       {MSG_CTOS_Revive, N::World,
        Serve<MSG_CTOS_Revive>([](GameServer& s, Connection& c, body::Empty&) { s.onRevive(c); }),
        Silent<MSG_CTOS_Revive>()},
       {MSG_CTOS_Touch_Attack, N::World,
-       Serve<MSG_CTOS_Touch_Attack>([](GameServer& s, Connection& c, body::Empty&) { s.onAttack(c); }),
+       Serve<MSG_CTOS_Touch_Attack>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onAttack(c); }),
        Silent<MSG_CTOS_Touch_Attack>()},
       {MSG_CTOS_Cancel_Attack, N::World,
-       Serve<MSG_CTOS_Cancel_Attack>([](GameServer& s, Connection& c, body::Empty&) { s.onCancelAttack(c); }),
+       Serve<MSG_CTOS_Cancel_Attack>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onCancelAttack(c); }),
        Silent<MSG_CTOS_Cancel_Attack>()},
       {MSG_CTOS_Drop_Item_Pick, N::World,
-       Serve<MSG_CTOS_Drop_Item_Pick>([](GameServer& s, Connection& c, body::Value& b) { s.onDropPick(c, b.value); }),
+       Serve<MSG_CTOS_Drop_Item_Pick>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onDropPick(c, b.value); }),
        Silent<MSG_CTOS_Drop_Item_Pick>()},
       {MSG_CTOS_Player_Dead_Forever, N::World,
-       Serve<MSG_CTOS_Player_Dead_Forever>([](GameServer& s, Connection& c, body::Empty&) { s.onDeadForever(c); }),
+       Serve<MSG_CTOS_Player_Dead_Forever>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onDeadForever(c); }),
        Answer<MSG_CTOS_Player_Dead_Forever, MSG_STOC_Player_Dead_Forever, 0>()},
       {MSG_CTOS_Attack_List, N::World,
-       Serve<MSG_CTOS_Attack_List>([](GameServer& s, Connection& c, body::Value& b) { s.onAttackList(c, b.value); }),
+       Serve<MSG_CTOS_Attack_List>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onAttackList(c, b.value); }),
        Answer<MSG_CTOS_Attack_List, MSG_STOC_Attack_List_End, 1>()},
 
       // Not served: the store's own purchase flow and the promotion codes.
-      {MSG_CTOS_IAP_GoldID, N::World, nullptr, Answer<MSG_CTOS_IAP_GoldID, MSG_STOC_IAP_Error, -1>()},
+      {MSG_CTOS_IAP_GoldID, N::World, nullptr,
+       Answer<MSG_CTOS_IAP_GoldID, MSG_STOC_IAP_Error, -1>()},
       {MSG_CTOS_IAP, N::World, nullptr, Answer<MSG_CTOS_IAP, MSG_STOC_IAP_Error, -1>()},
-      {MSG_CTOS_WX_Send, N::World, nullptr, Refuse<MSG_CTOS_WX_Send>([](GameServer& s, Connection& c, body::Value& b) {
+      {MSG_CTOS_WX_Send, N::World, nullptr,
+       Refuse<MSG_CTOS_WX_Send>([](GameServer& s, Connection& c, body::Value& b) {
          s.send(c, body::Encode<MSG_STOC_WX_Add_Gold>({0, b.value}));
        })},
-      {MSG_CTOS_Promote_Bind, N::World, nullptr, Answer<MSG_CTOS_Promote_Bind, MSG_STOC_Promote_Bind_Result, 0>()},
+      {MSG_CTOS_Promote_Bind, N::World, nullptr,
+       Answer<MSG_CTOS_Promote_Bind, MSG_STOC_Promote_Bind_Result, 0>()},
   };
   return rows;
 }
@@ -281,11 +316,13 @@ bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
   const RouteTable::Route* row = RouteTable::Find(id);
   if (!row) {
     requestResult_ = RequestResult::Refused;
-    connLog(c, "server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
+    connLog(c, "server: unknown message %u on connection %llu ignored", id,
+            static_cast<unsigned long long>(c.id));
     noteUnusable(c);
     return true;
   }
-  const bool met = row->need == Need::Nothing || (c.loggedIn() && (row->need == Need::Login || (c.role && c.entered)));
+  const bool met = row->need == Need::Nothing ||
+                   (c.loggedIn() && (row->need == Need::Login || (c.role && c.entered)));
   if (row->serve && met) return row->serve(*this, c, in);
   if (!c.loggedIn()) noteUnusable(c);
   return row->refuse ? row->refuse(*this, c, in) : true;

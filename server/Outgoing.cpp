@@ -57,12 +57,15 @@ BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime, int killPlace, int lifeP
   return body::Encode<MSG_STOC_Player_Info>(b);
 }
 
-BodyWriter AttackInfoBody(const Role& r) { return body::Encode<MSG_STOC_Player_AttackInfo>(Attack(EffectiveAttack(r))); }
+BodyWriter AttackInfoBody(const Role& r) {
+  return body::Encode<MSG_STOC_Player_AttackInfo>(Attack(EffectiveAttack(r)));
+}
 
 BodyWriter Bag(const Role& r, size_t first, size_t count) {
   body::Bag b;
   b.first = static_cast<int32_t>(first);
-  for (size_t i = first; i < first + count; ++i) b.slots.push_back(i < r.bag.size() ? Slot(r.bag[i]) : body::BagSlot{});
+  for (size_t i = first; i < first + count; ++i)
+    b.slots.push_back(i < r.bag.size() ? Slot(r.bag[i]) : body::BagSlot{});
   return body::Encode<MSG_STOC_Player_Bag>(b);
 }
 
@@ -117,6 +120,8 @@ BodyWriter ChatLine(std::string_view name, std::string_view text) {
   return body::Encode<MSG_STOC_Chat>(b);
 }
 
-BodyWriter ChatError(ChatRefusal why) { return body::Encode<MSG_STOC_Chat_Error>({static_cast<int32_t>(why)}); }
+BodyWriter ChatError(ChatRefusal why) {
+  return body::Encode<MSG_STOC_Chat_Error>({static_cast<int32_t>(why)});
+}
 
 }  // namespace srv::out

@@ -40,7 +40,8 @@ TEST_F(DispatchTest, EveryRequestHasItsRowAndAnIdWithoutOneIsIgnored) {
   EXPECT_TRUE(server_->WaitForLog("unknown message 4242"));
   const std::string log = server_->LogText();
   size_t unknown = 0;
-  for (size_t at = log.find("unknown message"); at != std::string::npos; at = log.find("unknown message", at + 1))
+  for (size_t at = log.find("unknown message"); at != std::string::npos;
+       at = log.find("unknown message", at + 1))
     ++unknown;
   EXPECT_EQ(unknown, 1u) << log;
 }

@@ -53,7 +53,9 @@ class Flatten {
     fields.push_back("count " + std::to_string(items.size()));
     for (E& e : items) Fields(*this, e);
   }
-  void optional(const std::optional<int32_t>& v) { fields.push_back(v ? std::to_string(*v) : "none"); }
+  void optional(const std::optional<int32_t>& v) {
+    fields.push_back(v ? std::to_string(*v) : "none");
+  }
 };
 
 template <class B>
@@ -80,9 +82,9 @@ struct SampleFrame {
 
 inline std::vector<SampleFrame> SampleFrames() {
   std::vector<SampleFrame> out;
-#define LW_SAMPLE_ROW(id, name, shape)                                   \
-  {                                                                      \
-    const auto w = Encode(id, Sample<shape>(static_cast<int32_t>(id % 1000))); \
+#define LW_SAMPLE_ROW(id, name, shape)                                                  \
+  {                                                                                     \
+    const auto w = Encode(id, Sample<shape>(static_cast<int32_t>(id % 1000)));          \
     out.push_back({id, #name, std::vector<uint8_t>(w.body().begin(), w.body().end())}); \
   }
   LW_STOC_MESSAGES(LW_SAMPLE_ROW)

@@ -53,9 +53,12 @@ TEST(MsgBodies, FixedBodiesHaveTheirWireSize) {
     std::vector<uint8_t> frame;
     size_t size;
   };
-  auto sized = [](const wire::BodyWriter& w) { return std::vector<uint8_t>(w.body().begin(), w.body().end()); };
+  auto sized = [](const wire::BodyWriter& w) {
+    return std::vector<uint8_t>(w.body().begin(), w.body().end());
+  };
   const std::vector<Case> cases = {
-      {sized(body::Encode<MSG_STOC_Player_Info>({})), 4 + 4 + 32 + 4 + 16 + 20 + 8 + 64 + 20 + 32 + 32 + 8 + 20 + 20 + 12 + 32 + 4},
+      {sized(body::Encode<MSG_STOC_Player_Info>({})),
+       4 + 4 + 32 + 4 + 16 + 20 + 8 + 64 + 20 + 32 + 32 + 8 + 20 + 20 + 12 + 32 + 4},
       {sized(body::Encode<MSG_STOC_Player_BagEquip>({})), 4 + 32 + 24},
       {sized(body::Encode<MSG_STOC_Touch_Monster>({})), 4 + 16 + 64 + 16},
       {sized(body::Encode<MSG_STOC_Attack_List>({})), 4 + 12 + 96 + 8},
@@ -64,12 +67,14 @@ TEST(MsgBodies, FixedBodiesHaveTheirWireSize) {
       {sized(body::Encode<MSG_STOC_Touch_Item>({})), 4 + 28},
       {sized(body::Encode<MSG_STOC_Touch_Trap>({})), 4 + 8 + 32 + 4},
   };
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].frame.size(), cases[i].size) << "case " << i;
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].frame.size(), cases[i].size) << "case " << i;
 }
 
 TEST(MsgBodies, TwoTextsSendBothLengthsFirst) {
   const auto w = body::Encode<MSG_CTOS_UserLogOn>({"ab", "xyz"});
-  const std::vector<uint8_t> expected = {0xb9, 0xe2, 0x0d, 0x00, 2, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'x', 'y', 'z'};
+  const std::vector<uint8_t> expected = {0xb9, 0xe2, 0x0d, 0x00, 2,   0,   0,   0,  3,
+                                         0,    0,    0,    'a',  'b', 'x', 'y', 'z'};
   EXPECT_EQ(std::vector<uint8_t>(w.body().begin(), w.body().end()), expected);
 }
 
@@ -112,8 +117,8 @@ TEST(MsgBodies, ChatCarriesNamesAndTextsByKind) {
     int32_t kind, second;
     size_t size;
   };
-  for (const Case c : {Case{1, 0, 4 + 16 + 96}, Case{3, 0, 4 + 16 + 32}, Case{4, 0, 4 + 16 + 32}, Case{4, 7, 4 + 16},
-                       Case{7, 0, 4 + 16}}) {
+  for (const Case c : {Case{1, 0, 4 + 16 + 96}, Case{3, 0, 4 + 16 + 32}, Case{4, 0, 4 + 16 + 32},
+                       Case{4, 7, 4 + 16}, Case{7, 0, 4 + 16}}) {
     SCOPED_TRACE(c.kind);
     body::Chat line;
     line.kind = c.kind;
