@@ -1,13 +1,14 @@
 #include "app/SceneMng.h"
 
 #include <array>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "engine/Director.h"
+#include "engine/FrameCache.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
-#include "engine/FrameCache.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/BufferLayer.h"
 #include "screens/game/HelpFlagLayer.h"
@@ -60,32 +61,7 @@ SceneMng::SceneMng() { Clear(); }
 SceneMng::~SceneMng() = default;
 
 void SceneMng::Clear() {
-  m_pLandingScene = nullptr;
-  m_pAccountScene = nullptr;
-  m_pRegAccountScene = nullptr;
-  m_pGetPassScene = nullptr;
-  m_pEnterGameScene = nullptr;
-  m_pRegRoleScene = nullptr;
-  m_pStoryScene = nullptr;
-  m_pMainScene = nullptr;
-  m_pMapScene = nullptr;
-  m_pBagScene = nullptr;
-  m_pEquipScene = nullptr;
-  m_pTouchItemScene = nullptr;
-  m_pTouchMonsterScene = nullptr;
-  m_pDropPickupScene = nullptr;
-  m_pReviveScene = nullptr;
-  m_pTouchTrapScene = nullptr;
-  m_pEquipSynScene = nullptr;
-  m_pChatScene = nullptr;
-  m_pRankingListScene = nullptr;
-  m_pShopScene = nullptr;
   m_pBufferLayer = nullptr;
-  m_pDeadScene = nullptr;
-  m_pAnimScene = nullptr;
-  m_pMoveScene = nullptr;
-  m_pBagList = nullptr;
-  m_pLiBaoScene = nullptr;
   m_pServerGGLayer = nullptr;
   m_pTipWnd = nullptr;
   m_pLoadingLayer = nullptr;
@@ -129,7 +105,8 @@ void SceneMng::onEnterGame() {
   eng::Director::instance()->getScheduler()->schedule(this, &SceneMng::Tick, 1.0f);
 }
 
-void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
+void SceneMng::onShowTipWnd(const char* text, int type, std::function<void()> onOk,
+                            std::function<void()> onCancel, eng::Node* scene) {
   if (m_pTipWnd) onHideTipWnd();
   eng::Node* parent = scene ? scene : RunningScene();
   if (!parent) return;
@@ -139,6 +116,12 @@ void SceneMng::onShowTipWnd(const char* text, int type, eng::Node* scene) {
   parent->addChild(wnd, kTipWndZOrder, kTipWndTag);
   wnd->setString(text ? text : "");
   wnd->setType(type);
+  wnd->setActions(std::move(onOk), std::move(onCancel));
+}
+
+void SceneMng::onShowQuitTip(eng::Node* scene) {
+  onShowTipWnd(
+      GetText("tip_quit"), TipWnd::TIP_QUIT, [] { eng::Director::instance()->end(); }, {}, scene);
 }
 
 void SceneMng::onHideTipWnd() { RemoveOverlay(m_pTipWnd); }
@@ -226,7 +209,12 @@ void AddHelpTo(SceneMng& mng, eng::Node* screen, int step) {
 void SceneMng::SetShowHelp() {
   const int step = g_PlayerInfo.m_Attr.m_nHelpStep;
   switch (step) {
-    case 1: onShowTipWnd(GetText("help_1"), TipWnd::TIP_HELP_START); break;
+    case 1:
+      onShowTipWnd(GetText("help_1"), TipWnd::TIP_HELP_START, [this] {
+        g_PlayerInfo.m_Attr.m_nHelpStep = 2;
+        if (m_pMainScene) SetShowHelp();
+      });
+      break;
     case 2:
     case 7:
     case 12:
@@ -245,7 +233,10 @@ void SceneMng::SetShowHelp() {
       break;
     case 14: AddHelpTo(*this, m_pTouchMonsterScene, step); break;
     case 18: AddHelpTo(*this, m_pTouchItemScene, step); break;
-    case 21: onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END); break;
+    case 21:
+      onShowTipWnd(GetText("help_2"), TipWnd::TIP_HELP_END,
+                   [] { g_PlayerInfo.m_Attr.m_nHelpStep = 0; });
+      break;
     default: break;
   }
 }
@@ -259,7 +250,7 @@ void SceneMng::onQuitKey() {
     onHideTipWnd();
     return;
   }
-  onShowTipWnd(GetText("tip_quit"), TipWnd::TIP_QUIT);
+  onShowQuitTip();
 }
 
 bool SceneMng::IsModalShown() const { return m_pLoadingLayer.get() || m_pHelpFlagLayer.get(); }

@@ -2,7 +2,8 @@
 // The scene manager: the application's implementation of the services that
 // code below it reaches through Services() (texts, tip window, toast,
 // loading layer, buff layer, tutorial arrows, server announcements, shared
-// lookups), the holder of the screen pointers, and the one-second game tick.
+// lookups), the holder of the screen members (read from the screen
+// registry), and the one-second game tick.
 #include "data/ReadXml.h"
 #include "engine/Ref.h"
 #include "services/AppServices.h"
@@ -23,7 +24,9 @@ class SceneMng : public eng::Ref, public AppServices {
   // Entering the world: the map sheets, and the tick (again).
   void onEnterGame() override;
 
-  void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr) override;
+  void onShowTipWnd(const char* text, int type, std::function<void()> onOk = {},
+                    std::function<void()> onCancel = {}, eng::Node* scene = nullptr) override;
+  void onShowQuitTip(eng::Node* scene = nullptr) override;
   void onHideTipWnd() override;
   void onShowLoading() override;
   void onHideLoading() override;

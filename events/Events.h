@@ -86,4 +86,9 @@ struct Revived {};
 struct LevelUp {};
 struct LandingNeeded {};  // no landing screen took ConnectionLost
 
+// Asked by the buttons of the handlers' tips.
+struct MainNeeded {};          // the main screen, unless it shows
+struct GoldPageNeeded {};      // the shop on its gold page
+struct FreshLandingNeeded {};  // the landing screen and the player model reset, unless it shows
+
 }  // namespace events

@@ -8,6 +8,7 @@
 //
 // The screen pointers and overlays (ScreenSlots) and a little shared state
 // live here too, so that such code keeps reading them as members.
+#include <functional>
 #include <string>
 #include <sys/time.h>
 
@@ -40,8 +41,12 @@ class AppServices : public ScreenSlots {
   virtual void SetTTFColor(eng::Node* label, int quality) = 0;
 
   // Modal tip window; a shown one is replaced without running its actions.
-  // `scene` null: the running scene.
-  virtual void onShowTipWnd(const char* text, int type, eng::Node* scene = nullptr) = 0;
+  // `type` (TipWnd::TIP_*) picks the buttons, `onOk` and `onCancel` are what
+  // they do (empty: close only). `scene` null: the running scene.
+  virtual void onShowTipWnd(const char* text, int type, std::function<void()> onOk = {},
+                            std::function<void()> onCancel = {}, eng::Node* scene = nullptr) = 0;
+  // The quit question: OK ends the program.
+  virtual void onShowQuitTip(eng::Node* scene = nullptr) = 0;
   virtual void onHideTipWnd() = 0;
   // Touch-blocking layer while a request is pending; at most one.
   virtual void onShowLoading() = 0;

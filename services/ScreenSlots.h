@@ -1,11 +1,13 @@
 #pragma once
-// A pointer to every screen while it shows, and the shared overlays. Screen
-// pointers are set by each screen's scene() factory and cleared by its exit
-// handler; a handler that finds one null skips its update. The overlay
-// pointers are weak (OverlayPtr): they read null once their layer is gone.
+// Every screen while it shows, and the shared overlays. The screen members
+// read the screen registry (ScreenRegistry.h), where each screen registers
+// itself: null while that screen does not show; a handler that finds one
+// null skips its update. The overlay pointers are weak (OverlayPtr): they
+// read null once their layer is gone.
 // The scene manager holds them through AppServices, so that code below the
 // application reads them as Services().m_pXxx.
 #include "services/OverlayPtr.h"
+#include "services/ScreenRegistry.h"
 
 class LandingScene;
 class AcountScene;
@@ -39,32 +41,32 @@ class LoadingLayer;
 class HelpFlagLayer;
 
 struct ScreenSlots {
-  LandingScene* m_pLandingScene = nullptr;
-  AcountScene* m_pAccountScene = nullptr;
-  RegAcountScene* m_pRegAccountScene = nullptr;
-  GetPassScene* m_pGetPassScene = nullptr;
-  EnterGameScene* m_pEnterGameScene = nullptr;
-  RegRoleScene* m_pRegRoleScene = nullptr;
-  StoryScene* m_pStoryScene = nullptr;
-  MainScene* m_pMainScene = nullptr;
-  MapScene* m_pMapScene = nullptr;
-  BagScene* m_pBagScene = nullptr;
-  EquipScene* m_pEquipScene = nullptr;
-  TouchItemScene* m_pTouchItemScene = nullptr;
-  TouchMonsterScene* m_pTouchMonsterScene = nullptr;
-  DropPickupScene* m_pDropPickupScene = nullptr;
-  ReviveScene* m_pReviveScene = nullptr;
-  TouchTrapScene* m_pTouchTrapScene = nullptr;
-  EquipSynScene* m_pEquipSynScene = nullptr;
-  ChatScene* m_pChatScene = nullptr;
-  RankingListScene* m_pRankingListScene = nullptr;
-  ShopScene* m_pShopScene = nullptr;
+  ScreenRef<LandingScene> m_pLandingScene;
+  ScreenRef<AcountScene> m_pAccountScene;
+  ScreenRef<RegAcountScene> m_pRegAccountScene;
+  ScreenRef<GetPassScene> m_pGetPassScene;
+  ScreenRef<EnterGameScene> m_pEnterGameScene;
+  ScreenRef<RegRoleScene> m_pRegRoleScene;
+  ScreenRef<StoryScene> m_pStoryScene;
+  ScreenRef<MainScene> m_pMainScene;
+  ScreenRef<MapScene> m_pMapScene;
+  ScreenRef<BagScene> m_pBagScene;
+  ScreenRef<EquipScene> m_pEquipScene;
+  ScreenRef<TouchItemScene> m_pTouchItemScene;
+  ScreenRef<TouchMonsterScene> m_pTouchMonsterScene;
+  ScreenRef<DropPickupScene> m_pDropPickupScene;
+  ScreenRef<ReviveScene> m_pReviveScene;
+  ScreenRef<TouchTrapScene> m_pTouchTrapScene;
+  ScreenRef<EquipSynScene> m_pEquipSynScene;
+  ScreenRef<ChatScene> m_pChatScene;
+  ScreenRef<RankingListScene> m_pRankingListScene;
+  ScreenRef<ShopScene> m_pShopScene;
   OverlayPtr<BufferLayer> m_pBufferLayer;
-  DeadScene* m_pDeadScene = nullptr;
-  AnimScene* m_pAnimScene = nullptr;
-  MoveScene* m_pMoveScene = nullptr;
-  BagList* m_pBagList = nullptr;
-  LiBaoScene* m_pLiBaoScene = nullptr;
+  ScreenRef<DeadScene> m_pDeadScene;
+  ScreenRef<AnimScene> m_pAnimScene;
+  ScreenRef<MoveScene> m_pMoveScene;
+  ScreenRef<BagList> m_pBagList;
+  ScreenRef<LiBaoScene> m_pLiBaoScene;
   OverlayPtr<ServerGGLayer> m_pServerGGLayer;
   OverlayPtr<TipWnd> m_pTipWnd;
   OverlayPtr<LoadingLayer> m_pLoadingLayer;

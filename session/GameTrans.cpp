@@ -153,7 +153,12 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
   if (result == -1 || mapID < 0 || mapID >= MAX_SCENE_NUB) {
     // On the travel screen (which has no way back) the tip's buttons lead
     // to the main screen.
-    Tip("tip_move_error", travelling ? 3 : 0);
+    if (travelling) {
+      const auto toMain = [] { Publish(events::MainNeeded{}); };
+      Tip("tip_move_error", TipWnd::TIP_NO_TILI, toMain, toMain);
+    } else {
+      Tip("tip_move_error");
+    }
     return;
   }
   Attr().m_nMapID = mapID;
@@ -489,7 +494,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
     if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     Publish(events::BagSizeChanged{});
   } else if (result == -1) {
-    Tip("tip_addbagnub_nogold", 21);
+    Tip("tip_addbagnub_nogold", TipWnd::TIP_BAGNUB_NOGOLD, [] { Publish(events::GoldPageNeeded{}); });
   }
 }
 

@@ -44,7 +44,7 @@ int SocketMng::ConnectServer() {
       return 1;
     }
   }
-  Tip("tip_server_no", 10);
+  Tip("tip_server_no", TipWnd::TIP_SERVER_NO, [] { Publish(events::FreshLandingNeeded{}); });
   HideLoading();
   return -1;
 }
@@ -140,7 +140,7 @@ void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
   }
   char text[128];
   std::snprintf(text, sizeof text, "OnReceiveMessage but dwMsgID is wrong MsgID[%ld]", static_cast<long>(id));
-  TipText(text, 0);
+  TipText(text);
   HideLoading();
 }
 

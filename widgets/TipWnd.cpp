@@ -1,33 +1,17 @@
 #include "widgets/TipWnd.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Services.h"
-#include "model/PlayerInfo.h"
-#include "screens/entry/LandingScene.h"
-#include "screens/game/MainScene.h"
-#include "screens/game/MoveScene.h"
-#include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
-#include "session/SocketMng.h"
-#include "widgets/AssertBox.h"
 #include "widgets/HandMenu.h"
 #include "widgets/UiBuild.h"
 
 namespace {
 
-constexpr const char* kUnit = "widgets/TipWnd";
-
 AppServices& Mng() { return Services(); }
-
-void Replace(eng::Scene* scene) {
-  if (scene) eng::Director::instance()->replaceScene(scene);
-}
-
-void AssertBox(const char* function, int line) { ShowAssertBox(kUnit, function, line); }
 
 const SUiText kButtonText{kFontTitle, 42, kCaptionYellow};
 
@@ -43,6 +27,8 @@ void TipWnd::Clear() {
   m_nType = 0;
   m_strPendingText.reset();
   m_bPendingType = false;
+  m_OnOk = nullptr;
+  m_OnCancel = nullptr;
 }
 
 bool TipWnd::init() {
@@ -136,131 +122,19 @@ void TipWnd::setType(int type) {
   }
 }
 
-void TipWnd::onOK(eng::Ref*) {
-  const int type = m_nType;
+void TipWnd::setActions(Action onOk, Action onCancel) {
+  m_OnOk = std::move(onOk);
+  m_OnCancel = std::move(onCancel);
+}
+
+void TipWnd::onOK(eng::Ref*) { Close(std::move(m_OnOk)); }
+
+void TipWnd::onCancal(eng::Ref*) { Close(std::move(m_OnCancel)); }
+
+void TipWnd::Close(Action action) {
+  // The action is held here: the window (and its members) may be gone once
+  // it is removed, and the action may show the next tip.
   Mng().onHideTipWnd();
   if (getParent()) removeFromParentAndCleanup(true);
-  if (type >= 101 && type <= 199) {
-    onHelpOK(type);
-    return;
-  }
-  switch (type) {
-    case TIP_MOVE: DoMoveOK(); break;
-    case TIP_REGROLE_BACK: DoGoLanding(false); break;
-    case TIP_NO_TILI: DoGoMain(); break;
-    case TIP_DEAD_FOREVER: DoDeadForeverOK(); break;
-    case TIP_GOLD_ONEDAY: DoGoldOneDayOK(); break;
-    case TIP_ITEM_DEL: DoItemDelOK(); break;
-    case TIP_SERVER_NO: DoGoLanding(true); break;
-    case TIP_ADD_BAGNUB: DoAddBagNubOK(); break;
-    case TIP_BAGNUB_NOGOLD: DoGoShopGoldPage(); break;
-    case TIP_LOGOUT: DoLogoutOK(); break;
-    case TIP_QUIT: eng::Director::instance()->end(); break;
-    default: break;  // notices: close only
-  }
-}
-
-void TipWnd::onCancal(eng::Ref*) {
-  const int type = m_nType;
-  Mng().onHideTipWnd();
-  if (getParent()) removeFromParentAndCleanup(true);
-  if (type >= 101 && type <= 199) {
-    onHelpCancal(type);
-    return;
-  }
-  if (type == TIP_NO_TILI) DoGoMain();
-}
-
-void TipWnd::onHelpOK(int type) {
-  SDBCommunityAttr& attr = g_PlayerInfo.m_Attr;
-  switch (type) {
-    case TIP_HELP_START:
-      attr.m_nHelpStep = 2;
-      if (Mng().m_pMainScene) Mng().SetShowHelp();
-      break;
-    case TIP_HELP_MOVE:
-      attr.m_nHelpStep = 14;
-      DoHelpMove();
-      break;
-    case TIP_HELP_END:
-      attr.m_nHelpStep = 0;
-      break;
-    default: break;
-  }
-}
-
-void TipWnd::onHelpCancal(int) { DoHelpMove(); }
-
-void TipWnd::DoMoveOK() {
-  // A sleeping role wakes up before it travels.
-  if (g_PlayerInfo.m_Attr.m_nState == 2) {
-    g_PlayerInfo.m_Attr.m_nState = 0;
-    Services().Socket().Msg_CTOS_State(0);
-  }
-  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
-  if (!Mng().m_pMoveScene) Replace(MoveScene::scene());
-}
-
-void TipWnd::DoGoLanding(bool resetPlayer) {
-  if (Mng().m_pLandingScene) return;
-  Replace(LandingScene::scene());
-  if (resetPlayer) g_PlayerInfo.Build();
-}
-
-void TipWnd::DoGoMain() {
-  if (!Mng().m_pMainScene) Replace(MainScene::scene());
-}
-
-void TipWnd::DoDeadForeverOK() {
-  Mng().onShowLoading();
-  Services().Socket().Msg_CTOS_Player_Dead_Forever();
-}
-
-void TipWnd::DoGoldOneDayOK() {
-  Mng().onShowLoading();
-  Services().Socket().Msg_CTOS_Get_Gold_OneDay();
-}
-
-void TipWnd::DoItemDelOK() {
-  const int index = g_PlayerInfo.m_nDelBagIndex;
-  if (index < 0 || index >= MAX_BAG_ITEM) {
-    AssertBox("DoItemDelOK", __LINE__);
-    return;
-  }
-  const SBagItem* item = g_PlayerInfo.m_BagInfo.GetBagItemByIndex(index);
-  if (!item || item->m_nItemID < 0) return;
-  // The slots may have moved while the tip was open: drop only what was confirmed.
-  if (item->m_nItemID != g_PlayerInfo.m_nDelItemID || item->m_nEquipID != g_PlayerInfo.m_nDelEquipID) return;
-  Mng().onShowLoading();
-  Services().Socket().Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
-}
-
-void TipWnd::DoAddBagNubOK() {
-  if (g_PlayerInfo.m_Attr.m_nGold > 499u) {
-    Mng().onShowLoading();
-    Services().Socket().Msg_CTOS_Bag_AddNub();
-  } else {
-    Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TIP_BAGNUB_NOGOLD);
-  }
-}
-
-void TipWnd::DoGoShopGoldPage() {
-  // The shop's factory gives an empty scene while the shop shows, so only
-  // replace when it is not current; the page is set on the registered shop.
-  if (!Mng().m_pShopScene) Replace(ShopScene::scene());
-  if (Mng().m_pShopScene) Mng().m_pShopScene->ShowType(2);
-}
-
-void TipWnd::DoLogoutOK() {
-  Services().Socket().ReleaseEx();
-  Mng().onHideLoading();
-  Mng().m_bBackLanding = false;
-  if (Mng().m_pLandingScene) return;
-  Replace(LandingScene::scene());
-  g_PlayerInfo.Build();
-}
-
-void TipWnd::DoHelpMove() {
-  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
-  if (!Mng().m_pMoveScene) Replace(MoveScene::scene());
+  if (action) action();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The modal tip window: a message and one or two buttons on a panel over a
-// dark veil. Its tip type picks the buttons and what OK and Cancel do. Shown
-// only through SceneMng::onShowTipWnd, which adds it and then calls
-// setString and setType.
+// dark veil. Its tip type picks the buttons and their captions; what OK and
+// Cancel do comes from the caller. Shown only through SceneMng::onShowTipWnd,
+// which adds it and then calls setString, setType and setActions.
 //
 // Its touches are those of every modal layer (ModalLayer): all claimed and
 // swallowed, buttons worked through a hand-fed menu.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,8 @@ class TipWnd : public ModalLayer {
   static constexpr float kOkLeft = 36;
   static constexpr float kCancelLeft = 312;
 
-  // The tip types whose actions are defined.
+  // The tip types. One button: notices, the lost link, no server, the
+  // tutorial's tips; two buttons (OK, Cancel): the rest.
   enum {
     TIP_NOTICE = 0,
     TIP_MOVE = 1,
@@ -39,7 +41,7 @@ class TipWnd : public ModalLayer {
     TIP_HELP_START = 101,
     TIP_HELP_MOVE = 102,
     TIP_HELP_END = 103,
-    TIP_QUIT = 9998,  // OK ends the program
+    TIP_QUIT = 9998,
     TIP_LOGOUT = 9999,
   };
 
@@ -54,11 +56,13 @@ class TipWnd : public ModalLayer {
   void setString(const char* text);
   void setType(int type);
   int getType() const { return m_nType; }
+  // What OK and Cancel do; each runs once the window is gone. Empty: the
+  // button only closes.
+  using Action = std::function<void()>;
+  void setActions(Action onOk, Action onCancel);
 
   void onOK(eng::Ref* sender);
   void onCancal(eng::Ref* sender);
-  void onHelpOK(int type);
-  void onHelpCancal(int type);
   void onShowAnim();
 
   eng::Sprite* m_pPanel;
@@ -71,17 +75,8 @@ class TipWnd : public ModalLayer {
   // still arriving), applied once it is.
   std::optional<std::string> m_strPendingText;
   bool m_bPendingType;
+  Action m_OnOk;
+  Action m_OnCancel;
 
-
-  // One action per tip type; each runs after the window is gone.
-  static void DoMoveOK();
-  static void DoGoLanding(bool resetPlayer);
-  static void DoGoMain();
-  static void DoDeadForeverOK();
-  static void DoGoldOneDayOK();
-  static void DoItemDelOK();
-  static void DoAddBagNubOK();
-  static void DoGoShopGoldPage();
-  static void DoLogoutOK();
-  static void DoHelpMove();
+  void Close(Action action);
 };

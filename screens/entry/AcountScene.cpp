@@ -8,7 +8,7 @@
 #include "screens/entry/LandingScene.h"
 #include "screens/entry/RegAcountScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -43,9 +43,9 @@ void Replace(eng::Scene* scene) {
 
 }  // namespace
 
-eng::Scene* AcountScene::scene() { return CreateScreenScene(Mng().m_pAccountScene); }
+eng::Scene* AcountScene::scene() { return Screens().CreateScene<AcountScene>(); }
 
-AcountScene::~AcountScene() { UnregisterScreen(Mng().m_pAccountScene, this); }
+AcountScene::~AcountScene() { Screens().Unregister(this); }
 
 void AcountScene::Clear() {
   m_pPanel = nullptr;
@@ -99,7 +99,7 @@ void AcountScene::BuildMenu() {
 void AcountScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pAccountScene, this);
+  Screens().Unregister(this);
 }
 
 void AcountScene::InitAccountAndPass() {

@@ -14,7 +14,7 @@
 #include "engine/Sprite.h"
 #include "screens/entry/LandingScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -44,9 +44,9 @@ void Start(eng::Node* node, eng::Action* action) {
 
 }  // namespace
 
-eng::Scene* AnimScene::scene() { return CreateScreenScene(Services().m_pAnimScene); }
+eng::Scene* AnimScene::scene() { return Screens().CreateScene<AnimScene>(); }
 
-AnimScene::~AnimScene() { UnregisterScreen(Services().m_pAnimScene, this); }
+AnimScene::~AnimScene() { Screens().Unregister(this); }
 
 void AnimScene::Clear() {
   m_pPic.fill(nullptr);
@@ -85,7 +85,7 @@ void AnimScene::onEntranceFinished() {
 void AnimScene::onExit() {
   eng::ColorLayer::onExit();
   eng::Director::instance()->setMinDrawInterval(0);
-  UnregisterScreen(Services().m_pAnimScene, this);
+  Screens().Unregister(this);
   Clear();
   eng::FrameCache::instance().removeSheet(kSheet);
 }
@@ -196,7 +196,7 @@ void AnimScene::onEnd() {
   const bool asking = mng.m_pTipWnd && mng.m_pTipWnd->getType() == TipWnd::TIP_QUIT;
   onBack();
   if (asking && mng.m_pLandingScene)
-    if (eng::Node* landing = mng.m_pLandingScene->getParent()) mng.onShowTipWnd(mng.GetText("tip_quit"), TipWnd::TIP_QUIT, landing);
+    if (eng::Node* landing = mng.m_pLandingScene->getParent()) mng.onShowQuitTip(landing);
 }
 
 void AnimScene::LoadText(const char* key) {

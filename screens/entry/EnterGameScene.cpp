@@ -3,13 +3,13 @@
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
-eng::Scene* EnterGameScene::scene() { return CreateScreenScene(Services().m_pEnterGameScene); }
+eng::Scene* EnterGameScene::scene() { return Screens().CreateScene<EnterGameScene>(); }
 
-EnterGameScene::~EnterGameScene() { UnregisterScreen(Services().m_pEnterGameScene, this); }
+EnterGameScene::~EnterGameScene() { Screens().Unregister(this); }
 
 bool EnterGameScene::init() {
   if (!eng::ColorLayer::initWithColor({0, 0, 0, 255})) return false;
@@ -32,7 +32,7 @@ void EnterGameScene::onDeadline(float) { Services().OnRequestTimeout(); }
 
 void EnterGameScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(Services().m_pEnterGameScene, this);
+  Screens().Unregister(this);
   Clear();
   if (eng::Services::settings().getInt("music", 1) == 1) eng::Services::music().stop();
 }

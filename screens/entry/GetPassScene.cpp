@@ -6,7 +6,7 @@
 #include "engine/Menu.h"
 #include "screens/entry/AcountScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -22,9 +22,9 @@ const SUiText kBackText{kFontBody, 40, eng::kBlack, true, eng::kWhite};
 
 }  // namespace
 
-eng::Scene* GetPassScene::scene() { return CreateScreenScene(Mng().m_pGetPassScene); }
+eng::Scene* GetPassScene::scene() { return Screens().CreateScene<GetPassScene>(); }
 
-GetPassScene::~GetPassScene() { UnregisterScreen(Mng().m_pGetPassScene, this); }
+GetPassScene::~GetPassScene() { Screens().Unregister(this); }
 
 void GetPassScene::Clear() {
   m_pPanel = nullptr;
@@ -74,7 +74,7 @@ void GetPassScene::onEntranceFinished() {
 void GetPassScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pGetPassScene, this);
+  Screens().Unregister(this);
 }
 
 bool GetPassScene::IsWaiting() {

@@ -14,10 +14,11 @@
 #include "engine/Settings.h"
 #include "engine/Utf8.h"
 #include "events/Events.h"
+#include "model/PlayerInfo.h"
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/ServerSelLayer.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -39,9 +40,15 @@ void PlaceBottomCentred(eng::Node* item, float y) {
 
 }  // namespace
 
-eng::Scene* LandingScene::scene() { return CreateScreenScene(Services().m_pLandingScene); }
+eng::Scene* LandingScene::scene() { return Screens().CreateScene<LandingScene>(); }
 
-LandingScene::~LandingScene() { UnregisterScreen(Services().m_pLandingScene, this); }
+void LandingScene::ShowAfresh() {
+  if (Screens().Current<LandingScene>()) return;
+  Screens().Show<LandingScene>();
+  g_PlayerInfo.Build();
+}
+
+LandingScene::~LandingScene() { Screens().Unregister(this); }
 
 void LandingScene::Clear() {
   m_pServerSelLayer = nullptr;
@@ -66,7 +73,7 @@ void LandingScene::onEnter() {
 void LandingScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Services().m_pLandingScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

@@ -23,6 +23,9 @@ class LandingScene : public eng::Layer {
   ENG_CREATE_FUNC(LandingScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
+  // Back here with the player model reset, so that the next login starts
+  // afresh; nothing at all while this screen shows.
+  static void ShowAfresh();
 
   LandingScene() { Clear(); }
   ~LandingScene() override;

@@ -8,7 +8,7 @@
 #include "screens/entry/AcountScene.h"
 #include "screens/entry/LandingScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -26,9 +26,9 @@ const SUiText kBackText{kFontBody, 40, kCaptionYellow};
 
 }  // namespace
 
-eng::Scene* RegAcountScene::scene() { return CreateScreenScene(Mng().m_pRegAccountScene); }
+eng::Scene* RegAcountScene::scene() { return Screens().CreateScene<RegAcountScene>(); }
 
-RegAcountScene::~RegAcountScene() { UnregisterScreen(Mng().m_pRegAccountScene, this); }
+RegAcountScene::~RegAcountScene() { Screens().Unregister(this); }
 
 void RegAcountScene::Clear() {
   m_pPanel = nullptr;
@@ -81,7 +81,7 @@ void RegAcountScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
   Clear();
-  UnregisterScreen(Mng().m_pRegAccountScene, this);
+  Screens().Unregister(this);
 }
 
 void RegAcountScene::onRegAccount(eng::Ref*) {

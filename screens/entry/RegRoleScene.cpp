@@ -11,9 +11,10 @@
 #include "engine/FrameCache.h"
 #include "engine/Services.h"
 #include "engine/Utf8.h"
+#include "screens/entry/LandingScene.h"
 #include "screens/entry/RolePicLayer.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/CMTextField.h"
@@ -39,10 +40,10 @@ std::string_view Field(const char* text, size_t width) {
 
 }  // namespace
 
-eng::Scene* RegRoleScene::scene() { return CreateScreenScene(Mng().m_pRegRoleScene); }
+eng::Scene* RegRoleScene::scene() { return Screens().CreateScene<RegRoleScene>(); }
 
 RegRoleScene::~RegRoleScene() {
-  UnregisterScreen(Mng().m_pRegRoleScene, this);
+  Screens().Unregister(this);
   ReleaseNameRandData();
 }
 
@@ -75,7 +76,7 @@ void RegRoleScene::onEnter() {
 void RegRoleScene::onExit() {
   eng::Layer::onExit();
   Clear();
-  UnregisterScreen(Mng().m_pRegRoleScene, this);
+  Screens().Unregister(this);
   ReleaseNameRandData();
 }
 
@@ -246,7 +247,8 @@ void RegRoleScene::onInGame(eng::Ref*) {
 }
 
 void RegRoleScene::onBack(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_reg_role_back"), TipWnd::TIP_REGROLE_BACK);
+  Mng().onShowTipWnd(UiBuild::Text("tip_reg_role_back"), TipWnd::TIP_REGROLE_BACK,
+                     [] { Screens().Show<LandingScene>(); });
 }
 
 void RegRoleScene::keyboardWillShow(const eng::KeyboardNotice& notice) {

@@ -8,7 +8,7 @@
 #include "engine/Utf8.h"
 #include "screens/entry/EnterGameScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -18,9 +18,9 @@ constexpr std::array<const char*, StoryScene::kPageCount> kPageKeys{
 
 }  // namespace
 
-eng::Scene* StoryScene::scene() { return CreateScreenScene(Services().m_pStoryScene); }
+eng::Scene* StoryScene::scene() { return Screens().CreateScene<StoryScene>(); }
 
-StoryScene::~StoryScene() { UnregisterScreen(Services().m_pStoryScene, this); }
+StoryScene::~StoryScene() { Screens().Unregister(this); }
 
 void StoryScene::Clear() {
   m_pPageLabel = nullptr;
@@ -61,7 +61,7 @@ void StoryScene::onEntranceFinished() {
 
 void StoryScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(Services().m_pStoryScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

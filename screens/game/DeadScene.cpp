@@ -9,12 +9,10 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/ReviveScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
-
-AppServices& Mng() { return Services(); }
 
 void Say(const std::string& line) { eng::Services::speech().say(line); }
 
@@ -32,9 +30,9 @@ void CaptionAndValue(eng::Node* parent, float middle, float y, const std::string
 
 }  // namespace
 
-eng::Scene* DeadScene::scene() { return CreateScreenScene(Mng().m_pDeadScene); }
+eng::Scene* DeadScene::scene() { return Screens().CreateScene<DeadScene>(); }
 
-DeadScene::~DeadScene() { UnregisterScreen(Mng().m_pDeadScene, this); }
+DeadScene::~DeadScene() { Screens().Unregister(this); }
 
 bool DeadScene::init() {
   if (!eng::Layer::init()) return false;
@@ -92,10 +90,10 @@ void DeadScene::onEntranceFinished() {
 
 void DeadScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pDeadScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
 void DeadScene::onRevive(eng::Ref*) {
-  ShowScreen(Mng().m_pReviveScene);
+  Screens().Show<ReviveScene>();
 }

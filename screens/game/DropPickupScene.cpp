@@ -9,7 +9,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -48,9 +48,9 @@ std::string DropText(const SDropItem& drop) {
 
 }  // namespace
 
-eng::Scene* DropPickupScene::scene() { return CreateScreenScene(Mng().m_pDropPickupScene); }
+eng::Scene* DropPickupScene::scene() { return Screens().CreateScene<DropPickupScene>(); }
 
-DropPickupScene::~DropPickupScene() { UnregisterScreen(Mng().m_pDropPickupScene, this); }
+DropPickupScene::~DropPickupScene() { Screens().Unregister(this); }
 
 void DropPickupScene::Clear() {
   m_pItemMenu = nullptr;
@@ -126,7 +126,7 @@ void DropPickupScene::InitPickItem() {
 void DropPickupScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pDropPickupScene, this);
+  Screens().Unregister(this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
 }
@@ -140,7 +140,7 @@ void DropPickupScene::onPick(eng::Ref* sender) {
 }
 
 void DropPickupScene::onBack(eng::Ref*) {
-  ShowScreen(Mng().m_pMainScene);
+  Screens().Show<MainScene>();
 }
 
 void DropPickupScene::onRecDropItem(int result) {

@@ -11,11 +11,12 @@
 #include "screens/game/LevelUPLayer.h"
 #include "screens/game/MainScene.h"
 #include "screens/game/MapScene.h"
+#include "screens/game/MoveScene.h"
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/EquipScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
 #include "widgets/HandMenu.h"
@@ -164,7 +165,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
   switch (m_nStep) {
     case 2:
       attr.m_nHelpStep = 3;
-      ShowScreen(Mng().m_pBagScene);
+      Screens().Show<BagScene>();
       break;
     case 3:
       m_nStep = 4;
@@ -187,11 +188,11 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
     case 16:
     case 20:
       attr.m_nHelpStep = m_nStep + 1;
-      ShowScreen(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       break;
     case 7:
       attr.m_nHelpStep = 8;
-      ShowScreen(Mng().m_pEquipScene);
+      Screens().Show<EquipScene>();
       break;
     case 8:
       m_nStep = 9;
@@ -204,7 +205,7 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
       break;
     case 12:
       attr.m_nHelpStep = 13;
-      ShowScreen(Mng().m_pMapScene);
+      Screens().Show<MapScene>();
       break;
     case 13:
       if (m_pArrow) {
@@ -212,7 +213,10 @@ void HelpFlagLayer::onBtn(eng::Ref*) {
         m_pArrow->setVisible(false);
       }
       g_PlayerInfo.m_nMoveMapID = 0;
-      Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_HELP_MOVE);
+      Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_HELP_MOVE, [] {
+        Attr().m_nHelpStep = 14;
+        MoveScene::Depart();
+      });
       break;
     case 14:
       attr.m_nHelpStep = 15;

@@ -10,6 +10,7 @@
 #include "engine/Services.h"
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
+#include "screens/entry/LandingScene.h"
 #include "screens/game/MapScene.h"
 #include "screens/game/ReviveScene.h"
 #include "screens/game/RoleInfoLayer.h"
@@ -21,7 +22,7 @@
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/ChatList.h"
 #include "widgets/TipWnd.h"
@@ -61,9 +62,16 @@ const SUiText kShopText{kFontTitle, 40, {255, 255, 0}, true, {0, 0, 0}};
 
 }  // namespace
 
-eng::Scene* MainScene::scene() { return CreateScreenScene(Mng().m_pMainScene); }
+eng::Scene* MainScene::scene() { return Screens().CreateScene<MainScene>(); }
 
-MainScene::~MainScene() { UnregisterScreen(Mng().m_pMainScene, this); }
+void MainScene::LogOut() {
+  Services().Socket().ReleaseEx();
+  Mng().onHideLoading();
+  Mng().m_bBackLanding = false;
+  LandingScene::ShowAfresh();
+}
+
+MainScene::~MainScene() { Screens().Unregister(this); }
 
 void MainScene::Clear() {
   m_pRoleInfoLayer = nullptr;
@@ -161,7 +169,7 @@ void MainScene::SetScene() {
 void MainScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pMainScene, this);
+  Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
@@ -175,7 +183,7 @@ void MainScene::keyBackClicked() {
     Mng().m_pServerGGLayer = nullptr;
     return;
   }
-  Mng().onShowTipWnd(UiBuild::Text("tip_logout"), TipWnd::TIP_LOGOUT);
+  Mng().onShowTipWnd(UiBuild::Text("tip_logout"), TipWnd::TIP_LOGOUT, LogOut);
 }
 
 void MainScene::SetTILI() {
@@ -216,7 +224,7 @@ void MainScene::SetSleepEnd(bool send) {
 
 bool MainScene::IsPlayerDead() {
   if (Attr().m_nState != 1) return false;
-  ShowScreen(Mng().m_pReviveScene);
+  Screens().Show<ReviveScene>();
   return true;
 }
 
@@ -243,19 +251,19 @@ void MainScene::UpdateDoctorTime() {
 // bag and the rankings; moving, synthesis and chat take it to revival.
 void MainScene::onMove(eng::Ref*) {
   if (IsPlayerDead()) return;
-  ShowScreen<MapScene>(Mng().m_pMapScene);
+  Screens().Show<MapScene>();
 }
-void MainScene::onEquip(eng::Ref*) { ShowScreen(Mng().m_pEquipScene); }
-void MainScene::onBag(eng::Ref*) { ShowScreen(Mng().m_pBagScene); }
+void MainScene::onEquip(eng::Ref*) { Screens().Show<EquipScene>(); }
+void MainScene::onBag(eng::Ref*) { Screens().Show<BagScene>(); }
 void MainScene::onLeague(eng::Ref*) {
-  ShowScreen(Mng().m_pRankingListScene);
+  Screens().Show<RankingListScene>();
 }
 void MainScene::onSyn(eng::Ref*) {
-  if (!IsPlayerDead()) ShowScreen(Mng().m_pEquipSynScene);
+  if (!IsPlayerDead()) Screens().Show<EquipSynScene>();
 }
 void MainScene::onChat(eng::Ref*) {
   if (IsPlayerDead()) return;
-  ShowScreen(Mng().m_pChatScene);
+  Screens().Show<ChatScene>();
 }
 
 void MainScene::onSearch(eng::Ref*) {
@@ -277,5 +285,5 @@ void MainScene::onSleep(eng::Ref*) {
 }
 
 void MainScene::onShop(eng::Ref*) {
-  ShowScreen(Mng().m_pShopScene);
+  Screens().Show<ShopScene>();
 }

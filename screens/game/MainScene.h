@@ -24,6 +24,9 @@ class MainScene : public eng::Layer {
   ENG_CREATE_FUNC(MainScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
+  // The logout confirmed: the connection dropped, back to the landing
+  // screen.
+  static void LogOut();
 
   MainScene() { Clear(); }
   ~MainScene() override;

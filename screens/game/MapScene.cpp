@@ -7,8 +7,11 @@
 #include "engine/Director.h"
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
+#include "screens/game/MoveScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
+#include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -41,9 +44,17 @@ void SMapBtn::onMap(eng::Ref* sender) {
   auto* item = static_cast<eng::Node*>(sender);
   if (Attr().m_nTiLi >= kMoveTiLi) {
     g_PlayerInfo.m_nMoveMapID = item ? item->getTag() : -1;
-    Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), 1);
+    Mng().onShowTipWnd(UiBuild::Text("tip_move_ok"), TipWnd::TIP_MOVE, [] {
+      // A sleeping role wakes up before it travels.
+      if (Attr().m_nState == 2) {
+        Attr().m_nState = 0;
+        Services().Socket().Msg_CTOS_State(0);
+      }
+      MoveScene::Depart();
+    });
   } else {
-    Mng().onShowTipWnd(UiBuild::Text("tip_tili_no"), 3);
+    const auto toMain = [] { Screens().Show<MainScene>(); };
+    Mng().onShowTipWnd(UiBuild::Text("tip_tili_no"), TipWnd::TIP_NO_TILI, toMain, toMain);
   }
 }
 
@@ -84,9 +95,9 @@ void MapList::InitMap(MapScene* owner) {
 
 // The screen.
 
-eng::Scene* MapScene::scene() { return CreateScreenScene(Mng().m_pMapScene); }
+eng::Scene* MapScene::scene() { return Screens().CreateScene<MapScene>(); }
 
-MapScene::~MapScene() { UnregisterScreen(Mng().m_pMapScene, this); }
+MapScene::~MapScene() { Screens().Unregister(this); }
 
 void MapScene::Clear() {
   m_pMapList = nullptr;
@@ -153,7 +164,7 @@ void MapScene::onEntranceFinished() {
 void MapScene::onExit() {
   setTouchEnabled(false);
   eng::ColorLayer::onExit();
-  UnregisterScreen(Mng().m_pMapScene, this);
+  Screens().Unregister(this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
 }
@@ -165,7 +176,7 @@ void MapScene::SetScrollContentOffset(eng::Vec2 offset) {
   m_pScrollView->setContentSize({eng::Director::instance()->getWinSize().width, height});
 }
 
-void MapScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }
+void MapScene::onBack(eng::Ref*) { Screens().Show<MainScene>(); }
 
 void MapScene::keyBackClicked() {
   if (!Mng().IsModalShown()) onBack(nullptr);

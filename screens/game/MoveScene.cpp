@@ -10,22 +10,25 @@
 #include "screens/game/TouchMonsterScene.h"
 #include "screens/game/TouchTrapScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
 namespace {
-
-AppServices& Mng() { return Services(); }
 
 // Both the countdown's end and the server's confirmation.
 constexpr int kArrivalConditions = 2;
 
 }  // namespace
 
-eng::Scene* MoveScene::scene() { return CreateScreenScene(Mng().m_pMoveScene); }
+eng::Scene* MoveScene::scene() { return Screens().CreateScene<MoveScene>(); }
 
-MoveScene::~MoveScene() { UnregisterScreen(Mng().m_pMoveScene, this); }
+void MoveScene::Depart() {
+  Services().Socket().Msg_CTOS_Move(g_PlayerInfo.m_nMoveMapID);
+  Screens().Show<MoveScene>();
+}
+
+MoveScene::~MoveScene() { Screens().Unregister(this); }
 
 void MoveScene::Clear() {
   m_pTimeLabel = nullptr;
@@ -73,7 +76,7 @@ void MoveScene::SetMoveTTF() {
 void MoveScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pMoveScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
@@ -115,14 +118,14 @@ void MoveScene::Arrived() {
 void MoveScene::ChangeScene() {
   switch (m_nMoveType) {
     case 1:
-      return ShowScreen<TouchItemScene>(Mng().m_pTouchItemScene);
+      return Screens().Show<TouchItemScene>();
     case 2:
-      return ShowScreen<TouchTrapScene>(Mng().m_pTouchTrapScene);
+      return Screens().Show<TouchTrapScene>();
     case 3:
-      ShowScreen<MainScene>(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       g_PlayerInfo.AddChat(2, 1, UiBuild::Text("tip_move_nothing"));
       return;
     default:
-      return ShowScreen<TouchMonsterScene>(Mng().m_pTouchMonsterScene);
+      return Screens().Show<TouchMonsterScene>();
   }
 }

@@ -17,6 +17,9 @@ class MoveScene : public eng::Layer {
   ENG_CREATE_FUNC(MoveScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
+  // Asks to travel to the chosen area (g_PlayerInfo.m_nMoveMapID) and shows
+  // this screen unless it shows.
+  static void Depart();
 
   MoveScene() { Clear(); }
   ~MoveScene() override;

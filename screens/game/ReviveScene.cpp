@@ -9,7 +9,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -29,9 +29,9 @@ eng::Label* TextBox(eng::Node* parent, const std::string& text, eng::Size box) {
 
 }  // namespace
 
-eng::Scene* ReviveScene::scene() { return CreateScreenScene(Mng().m_pReviveScene); }
+eng::Scene* ReviveScene::scene() { return Screens().CreateScene<ReviveScene>(); }
 
-ReviveScene::~ReviveScene() { UnregisterScreen(Mng().m_pReviveScene, this); }
+ReviveScene::~ReviveScene() { Screens().Unregister(this); }
 
 void ReviveScene::Clear() {
   m_pPriceLabel = nullptr;
@@ -88,7 +88,7 @@ void ReviveScene::onEntranceFinished() {
 
 void ReviveScene::onExit() {
   eng::ColorLayer::onExit();
-  UnregisterScreen(Mng().m_pReviveScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
@@ -102,9 +102,12 @@ void ReviveScene::onRevive(eng::Ref*) {
 }
 
 void ReviveScene::onBuy(eng::Ref*) {
-  ShowScreen(Mng().m_pShopScene);
+  Screens().Show<ShopScene>();
 }
 
 void ReviveScene::onDead(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_dead_forever"), TipWnd::TIP_DEAD_FOREVER);
+  Mng().onShowTipWnd(UiBuild::Text("tip_dead_forever"), TipWnd::TIP_DEAD_FOREVER, [] {
+    Mng().onShowLoading();
+    Services().Socket().Msg_CTOS_Player_Dead_Forever();
+  });
 }

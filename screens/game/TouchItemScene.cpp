@@ -8,7 +8,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
@@ -24,9 +24,9 @@ constexpr int kJewelry = 4;  // its value is a damage bonus in percent
 
 }  // namespace
 
-eng::Scene* TouchItemScene::scene() { return CreateScreenScene(Mng().m_pTouchItemScene); }
+eng::Scene* TouchItemScene::scene() { return Screens().CreateScene<TouchItemScene>(); }
 
-TouchItemScene::~TouchItemScene() { UnregisterScreen(Mng().m_pTouchItemScene, this); }
+TouchItemScene::~TouchItemScene() { Screens().Unregister(this); }
 
 void TouchItemScene::Clear() {
   m_pNameLabel = nullptr;
@@ -131,7 +131,7 @@ void TouchItemScene::InitType() {
 
 void TouchItemScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pTouchItemScene, this);
+  Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
@@ -142,7 +142,7 @@ void TouchItemScene::onPick(eng::Ref*) {
   Services().Socket().Msg_CTOS_Touch_Item_Pick();
 }
 
-void TouchItemScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }
+void TouchItemScene::onBack(eng::Ref*) { Screens().Show<MainScene>(); }
 
 void TouchItemScene::keyBackClicked() {
   // Only when the back button could be pressed: not under the tutorial's

@@ -13,7 +13,7 @@
 #include "screens/game/DropPickupScene.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
@@ -62,9 +62,9 @@ void PictureIn(eng::Sprite* frame, const std::string& name) {
 
 }  // namespace
 
-eng::Scene* TouchMonsterScene::scene() { return CreateScreenScene(Mng().m_pTouchMonsterScene); }
+eng::Scene* TouchMonsterScene::scene() { return Screens().CreateScene<TouchMonsterScene>(); }
 
-TouchMonsterScene::~TouchMonsterScene() { UnregisterScreen(Mng().m_pTouchMonsterScene, this); }
+TouchMonsterScene::~TouchMonsterScene() { Screens().Unregister(this); }
 
 void TouchMonsterScene::Clear() {
   m_pDescLayer = nullptr;
@@ -92,7 +92,12 @@ bool TouchMonsterScene::init() {
   // The server has closed the encounter: the tip's buttons lead to the main
   // screen, where a second attack cannot be tried.
   m_Subscriptions.on<events::AttackRefused>(
-      [](const events::AttackRefused& e) { Mng().onShowTipWnd(UiBuild::Text(e.key), TipWnd::TIP_NO_TILI); });
+      [](const events::AttackRefused& e) {
+        // The server has closed the encounter: both buttons lead to the main
+        // screen, where a second attack cannot be tried.
+        const auto toMain = [] { Screens().Show<MainScene>(); };
+        Mng().onShowTipWnd(UiBuild::Text(e.key), TipWnd::TIP_NO_TILI, toMain, toMain);
+      });
   UiBuild::Background(this, "paihang_di.png");
   UiBuild::Veil(this, 125);
   setKeypadEnabled(true);
@@ -157,7 +162,7 @@ void TouchMonsterScene::onEntranceFinished() {
 void TouchMonsterScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pTouchMonsterScene, this);
+  Screens().Unregister(this);
   // A tutorial layer goes with the screen it was added to.
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
@@ -387,14 +392,14 @@ void TouchMonsterScene::onAttack(eng::Ref*) {
 void TouchMonsterScene::onBack(eng::Ref*) {
   switch (m_nOutcome) {
     case OUTCOME_DEAD:
-      ShowScreen(Mng().m_pDeadScene);
+      Screens().Show<DeadScene>();
       break;
     case OUTCOME_WIN:
-      ShowScreen(Mng().m_pDropPickupScene);
+      Screens().Show<DropPickupScene>();
       break;
     default:
       Services().Socket().Msg_CTOS_Cancel_Attack();
-      ShowScreen(Mng().m_pMainScene);
+      Screens().Show<MainScene>();
       break;
   }
 }

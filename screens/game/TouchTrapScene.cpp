@@ -9,7 +9,7 @@
 #include "screens/game/DeadScene.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
@@ -25,9 +25,9 @@ SStoryPart Key(const char* key) { return {UiBuild::Text(key)}; }
 
 }  // namespace
 
-eng::Scene* TouchTrapScene::scene() { return CreateScreenScene(Mng().m_pTouchTrapScene); }
+eng::Scene* TouchTrapScene::scene() { return Screens().CreateScene<TouchTrapScene>(); }
 
-TouchTrapScene::~TouchTrapScene() { UnregisterScreen(Mng().m_pTouchTrapScene, this); }
+TouchTrapScene::~TouchTrapScene() { Screens().Unregister(this); }
 
 void TouchTrapScene::Clear() {
   m_Story.Clear();
@@ -86,14 +86,14 @@ void TouchTrapScene::SetStory() {
 
 void TouchTrapScene::onExit() {
   eng::Layer::onExit();
-  UnregisterScreen(Mng().m_pTouchTrapScene, this);
+  Screens().Unregister(this);
   Mng().m_pHelpFlagLayer = nullptr;
   Clear();
 }
 
-void TouchTrapScene::onBack(eng::Ref*) { ShowScreen<MainScene>(Mng().m_pMainScene); }
+void TouchTrapScene::onBack(eng::Ref*) { Screens().Show<MainScene>(); }
 
-void TouchTrapScene::onDead(eng::Ref*) { ShowScreen<DeadScene>(Mng().m_pDeadScene); }
+void TouchTrapScene::onDead(eng::Ref*) { Screens().Show<DeadScene>(); }
 
 void TouchTrapScene::keyBackClicked() {
   if (m_pMenu && !Mng().IsModalShown()) onBack(nullptr);

@@ -8,6 +8,7 @@
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "services/AppServices.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/AssertBox.h"
 #include "widgets/ListScrollView.h"
@@ -170,7 +171,7 @@ bool BagList::init() {
 void BagList::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  if (Mng().m_pBagList == this) Mng().m_pBagList = nullptr;
+  Screens().Unregister(this);
   m_Rows.Release();
   ScrollOwner* owner = m_pOwner;
   Clear();
@@ -359,11 +360,24 @@ void BagList::onDel(eng::Ref*) {
   g_PlayerInfo.m_nDelEquipID = open.bag->m_nEquipID;
   if (open.bag->m_nEquipID >= 0 && Bag().GetEquipPrice(open.bag->m_nEquipID) > 1) {
     const std::string text = UiBuild::FormatFit(64, "%s,%s", open.data->m_szName, UiBuild::Text("tip_item_del"));
-    Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ITEM_DEL);
+    Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ITEM_DEL, DelConfirmed);
     return;
   }
   Mng().onShowLoading();
   Services().Socket().Msg_CTOS_Item_Del(index, open.bag->m_nItemID, open.bag->m_nCount);
+}
+
+void BagList::DelConfirmed() {
+  const int index = g_PlayerInfo.m_nDelBagIndex;
+  if (index < 0 || index >= MAX_BAG_ITEM) return ShowAssertBox(kUnit, "DelConfirmed", __LINE__);
+  const SBagItem* item = Bag().GetBagItemByIndex(index);
+  if (!item || item->m_nItemID < 0) return;
+  // The slots may have moved while the tip was open: drop only what was confirmed.
+  if (item->m_nItemID != g_PlayerInfo.m_nDelItemID ||
+      item->m_nEquipID != g_PlayerInfo.m_nDelEquipID)
+    return;
+  Mng().onShowLoading();
+  Services().Socket().Msg_CTOS_Item_Del(index, item->m_nItemID, item->m_nCount);
 }
 
 void BagList::onUse(eng::Ref*) {
@@ -381,7 +395,7 @@ void BagList::onClearAdd(eng::Ref*) {
   // A nonsense negative grade reads as unaffordable.
   m_nCultureCost = static_cast<uint32_t>(10 * (static_cast<int64_t>(equip->m_nPrice) + 1));
   if (equip->m_nPrice < 0 || g_PlayerInfo.m_Attr.m_nGold < m_nCultureCost) {
-    Mng().onShowTipWnd(UiBuild::Text("tip_equip_culture_no_gold"), 0);
+    Mng().onShowTipWnd(UiBuild::Text("tip_equip_culture_no_gold"), TipWnd::TIP_NOTICE);
     return;
   }
   Mng().onShowLoading();

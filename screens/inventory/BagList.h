@@ -57,6 +57,9 @@ class BagList : public eng::Layer {
 
   // `owner` outlives the list (it holds the scroll view the list is in).
   static BagList* create(ScrollOwner* owner);
+  // The drop confirmed: sends it for the slot stored in g_PlayerInfo when it
+  // still holds the item the question was about.
+  static void DelConfirmed();
   BagList() : m_Rows(kMaxRows), m_Panel(kPanelHeight) { Clear(); }
   void Clear();
   bool init() override;

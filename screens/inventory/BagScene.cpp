@@ -5,8 +5,10 @@
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
 #include "screens/inventory/InventoryBuild.h"
+#include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -24,9 +26,9 @@ constexpr std::array<SFilter, BagScene::kFilters> kFilterButtons{
 
 }  // namespace
 
-eng::Scene* BagScene::scene() { return CreateScreenScene(Mng().m_pBagScene); }
+eng::Scene* BagScene::scene() { return Screens().CreateScene<BagScene>(); }
 
-BagScene::~BagScene() { UnregisterScreen(Mng().m_pBagScene, this); }
+BagScene::~BagScene() { Screens().Unregister(this); }
 
 void BagScene::Clear() {
   m_pScrollView = nullptr;
@@ -79,7 +81,7 @@ void BagScene::onEntranceFinished() {
   SetBtnEnabled(0);
 
   m_pBagList = BagList::create(this);
-  Mng().m_pBagList = m_pBagList;
+  Screens().Register(m_pBagList);
   m_pBagList->InitBag(0);
   m_pScrollView = InventoryBuild::ListWindow(this, kListY, m_pBagList, this);
   SetBagNub();
@@ -90,8 +92,8 @@ void BagScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
   Mng().m_pHelpFlagLayer = nullptr;
-  UnregisterScreen(Mng().m_pBagScene, this);
-  if (m_pBagList) UnregisterScreen(Mng().m_pBagList, m_pBagList);
+  Screens().Unregister(this);
+  if (m_pBagList) Screens().Unregister(m_pBagList);
   Clear();
 }
 
@@ -112,7 +114,15 @@ void BagScene::SetBtnEnabled(int tag) { UiBuild::SelectTab(m_pFilter, tag); }
 void BagScene::onAddBagNubBtn(eng::Ref*) {
   const std::string text = UiBuild::FormatFit(128, "%s%d%s", UiBuild::Text("tip_addbagnub_1"),
                                               kMaxBagAddNub - g_PlayerInfo.m_Attr.m_nBagAddNub, UiBuild::Text("tip_addbagnub_2"));
-  Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB);
+  Mng().onShowTipWnd(text.c_str(), TipWnd::TIP_ADD_BAGNUB, [] {
+    if (g_PlayerInfo.m_Attr.m_nGold > 499u) {
+      Mng().onShowLoading();
+      Services().Socket().Msg_CTOS_Bag_AddNub();
+    } else {
+      Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD,
+                         ShopScene::ShowGoldPage);
+    }
+  });
 }
 
 void BagScene::SetBagNub() {

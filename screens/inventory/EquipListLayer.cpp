@@ -3,7 +3,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/inventory/EquipScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -56,7 +56,7 @@ void EquipListLayer::Build() {
   m_pBackMenu->setEnabled(g_PlayerInfo.m_Attr.m_nHelpStep <= 0);
 
   m_pBagList = BagList::create(this);
-  Mng().m_pBagList = m_pBagList;
+  Screens().Register(m_pBagList);
   m_pScrollView = ListScrollView::create();
   m_pScrollView->setAnchorPoint(eng::Vec2(0, 0));
   m_pScrollView->setPosition(0, kListY);
@@ -71,7 +71,7 @@ void EquipListLayer::Build() {
 
 void EquipListLayer::onExit() {
   eng::ColorLayer::onExit();
-  if (m_pBagList) UnregisterScreen(Mng().m_pBagList, m_pBagList);
+  if (m_pBagList) Screens().Unregister(m_pBagList);
   Clear();
 }
 

@@ -11,7 +11,7 @@
 #include "screens/inventory/EquipListLayer.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/AssertBox.h"
 #include "widgets/UiBuild.h"
 
@@ -61,9 +61,9 @@ std::array<std::string, EquipScene::kValues> ValueTexts() {
 
 }  // namespace
 
-eng::Scene* EquipScene::scene() { return CreateScreenScene(Mng().m_pEquipScene); }
+eng::Scene* EquipScene::scene() { return Screens().CreateScene<EquipScene>(); }
 
-EquipScene::~EquipScene() { UnregisterScreen(Mng().m_pEquipScene, this); }
+EquipScene::~EquipScene() { Screens().Unregister(this); }
 
 void EquipScene::Clear() {
   m_pRoleInfoLayer = nullptr;
@@ -144,7 +144,7 @@ void EquipScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
   Mng().m_pHelpFlagLayer = nullptr;
-  UnregisterScreen(Mng().m_pEquipScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

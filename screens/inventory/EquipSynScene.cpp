@@ -3,7 +3,7 @@
 #include "events/Events.h"
 #include "screens/inventory/InventoryBuild.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/UiBuild.h"
 
 namespace {
@@ -18,9 +18,9 @@ constexpr float kTierStep = 111;
 
 }  // namespace
 
-eng::Scene* EquipSynScene::scene() { return CreateScreenScene(Mng().m_pEquipSynScene); }
+eng::Scene* EquipSynScene::scene() { return Screens().CreateScene<EquipSynScene>(); }
 
-EquipSynScene::~EquipSynScene() { UnregisterScreen(Mng().m_pEquipSynScene, this); }
+EquipSynScene::~EquipSynScene() { Screens().Unregister(this); }
 
 void EquipSynScene::Clear() {
   m_pList = nullptr;
@@ -77,7 +77,7 @@ void EquipSynScene::onEntranceFinished() {
 void EquipSynScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pEquipSynScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

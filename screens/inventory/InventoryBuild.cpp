@@ -4,7 +4,7 @@
 #include "engine/Layer.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/UiBuild.h"
 
@@ -43,7 +43,7 @@ void BackToMain(bool key) {
   // The back key leaves even while a request waits (its loading layer
   // leaves with the screen); only a tutorial veil holds it.
   if (key && mng.m_pHelpFlagLayer.get()) return;
-  ShowScreen(mng.m_pMainScene);
+  Screens().Show<MainScene>();
 }
 
 ListScrollView* ListWindow(eng::Node* parent, float y, eng::Node* list, ScrollViewDelegate* delegate) {

@@ -7,7 +7,7 @@
 #include "events/Events.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/ChatList.h"
@@ -25,9 +25,9 @@ constexpr const char* kTabKeys[] = {"btn_all", "btn_world", "btn_sys"};
 
 }  // namespace
 
-eng::Scene* ChatScene::scene() { return CreateScreenScene(Mng().m_pChatScene); }
+eng::Scene* ChatScene::scene() { return Screens().CreateScene<ChatScene>(); }
 
-ChatScene::~ChatScene() { UnregisterScreen(Mng().m_pChatScene, this); }
+ChatScene::~ChatScene() { Screens().Unregister(this); }
 
 void ChatScene::Clear() {
   m_pTypeItem.fill(nullptr);
@@ -105,7 +105,7 @@ void ChatScene::onEntranceFinished() {
 void ChatScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pChatScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

@@ -10,7 +10,7 @@
 #include "net/MsgRead.h"
 #include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
@@ -40,9 +40,9 @@ eng::ImageMenuItem* GreenButton(eng::MenuCallback callback, const char* key) {
 
 }  // namespace
 
-eng::Scene* LiBaoScene::scene() { return CreateScreenScene(Mng().m_pLiBaoScene); }
+eng::Scene* LiBaoScene::scene() { return Screens().CreateScene<LiBaoScene>(); }
 
-LiBaoScene::~LiBaoScene() { UnregisterScreen(Mng().m_pLiBaoScene, this); }
+LiBaoScene::~LiBaoScene() { Screens().Unregister(this); }
 
 void LiBaoScene::Clear() {
   m_pTextField = nullptr;
@@ -101,7 +101,7 @@ void LiBaoScene::onEntranceFinished() {
 void LiBaoScene::onExit() {
   eng::ColorLayer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pLiBaoScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

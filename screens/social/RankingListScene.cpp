@@ -9,7 +9,7 @@
 #include "model/PlayerInfo.h"
 #include "screens/game/MainScene.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
 #include "widgets/UiBuild.h"
 
@@ -165,9 +165,9 @@ void RankingList::SetTipTTF(bool end, int y) {
 
 // The screen.
 
-eng::Scene* RankingListScene::scene() { return CreateScreenScene(Mng().m_pRankingListScene); }
+eng::Scene* RankingListScene::scene() { return Screens().CreateScene<RankingListScene>(); }
 
-RankingListScene::~RankingListScene() { UnregisterScreen(Mng().m_pRankingListScene, this); }
+RankingListScene::~RankingListScene() { Screens().Unregister(this); }
 
 void RankingListScene::Clear() {
   m_pRankingList = nullptr;
@@ -251,7 +251,7 @@ void RankingListScene::onEntranceFinished() {
 void RankingListScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pRankingListScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 

@@ -10,7 +10,8 @@
 #include "screens/social/LiBaoScene.h"
 #include "screens/social/ShopList.h"
 #include "services/AppServices.h"
-#include "services/ScreenScene.h"
+#include "services/ScreenRegistry.h"
+#include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
 #include "widgets/UiBuild.h"
 
@@ -37,9 +38,16 @@ eng::ImageMenuItem* BottomButton(eng::MenuCallback callback, const char* key, co
 
 }  // namespace
 
-eng::Scene* ShopScene::scene() { return CreateScreenScene(Mng().m_pShopScene); }
+eng::Scene* ShopScene::scene() { return Screens().CreateScene<ShopScene>(); }
 
-ShopScene::~ShopScene() { UnregisterScreen(Mng().m_pShopScene, this); }
+void ShopScene::ShowGoldPage() {
+  // The factory gives an empty scene while the shop shows, so the page is
+  // set on the registered shop.
+  Screens().Show<ShopScene>();
+  if (ShopScene* shop = Screens().Current<ShopScene>()) shop->ShowType(2);
+}
+
+ShopScene::~ShopScene() { Screens().Unregister(this); }
 
 void ShopScene::Clear() {
   m_pShopList = nullptr;
@@ -131,7 +139,7 @@ void ShopScene::onEntranceFinished() {
 void ShopScene::onExit() {
   eng::Layer::onExit();
   m_Subscriptions.clear();
-  UnregisterScreen(Mng().m_pShopScene, this);
+  Screens().Unregister(this);
   Clear();
 }
 
@@ -192,7 +200,10 @@ void ShopScene::onBox(eng::Ref*) { SetBoxEnbale(1); }
 void ShopScene::onGold(eng::Ref*) { SetBoxEnbale(2); }
 
 void ShopScene::onGetGoldOneDay(eng::Ref*) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_get_gold_oneday"), TipWnd::TIP_GOLD_ONEDAY);
+  Mng().onShowTipWnd(UiBuild::Text("tip_get_gold_oneday"), TipWnd::TIP_GOLD_ONEDAY, [] {
+    Mng().onShowLoading();
+    Services().Socket().Msg_CTOS_Get_Gold_OneDay();
+  });
 }
 
 void ShopScene::onLiBao(eng::Ref*) {

@@ -23,6 +23,8 @@ class ShopScene : public eng::Layer, public ScrollViewDelegate {
   ENG_CREATE_FUNC(ShopScene)
   // A scene holding this screen; empty when one is already registered.
   static eng::Scene* scene();
+  // The shop on its gold page, opened unless it shows.
+  static void ShowGoldPage();
 
   ShopScene() { Clear(); }
   ~ShopScene() override;

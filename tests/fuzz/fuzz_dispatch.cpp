@@ -118,12 +118,12 @@ struct SFuzzScreen {
   void (*prepare)(int state);
 };
 
-template <class T, T* ScreenSlots::*Slot>
+template <class T, ScreenRef<T> ScreenSlots::*Slot>
 T* Registered() {
   return g_MainApp.m_SceneMng.*Slot;
 }
 
-template <class T, T* ScreenSlots::*Slot>
+template <class T, ScreenRef<T> ScreenSlots::*Slot>
 constexpr SFuzzScreen Screen(void (*prepare)(int) = [](int) {}) {
   return {[] { return Registered<T, Slot>() != nullptr; }, &T::scene, prepare};
 }

@@ -10,6 +10,7 @@
 #include "screens/inventory/BagScene.h"
 #include "screens/inventory/EquipScene.h"
 #include "screens/inventory/EquipSynScene.h"
+#include "screens/social/ShopScene.h"
 #include "widgets/ListScrollView.h"
 
 namespace screentest {
@@ -125,6 +126,21 @@ TEST_F(BagSceneTest, CapacityLabelAndBuyingSlots) {
   g_PlayerInfo.m_Attr.m_nBagAddNub = kMaxBagAddNub;
   Deliver({Body(MSG_STOC_Bag_AddNub, {1})});
   EXPECT_EQ(bag->m_pBagNubLabel->getString(), Text("text_kongjian") + " 7/150");
+}
+
+TEST_F(BagSceneTest, TheServersTooLittleGoldAnswerLeadsToTheShopsGoldPage) {
+  Open();
+  Deliver({Body(MSG_STOC_Bag_AddNub, {-1})});
+  ASSERT_NE(Tip(), nullptr);
+  EXPECT_EQ(Tip()->getType(), TipWnd::TIP_BAGNUB_NOGOLD);
+  EXPECT_EQ(TipTextShown(), Text("tip_addbagnub_nogold"));
+  CloseTip();
+  EXPECT_NE(Mng().m_pBagScene, nullptr) << "Cancel stays";
+  Deliver({Body(MSG_STOC_Bag_AddNub, {-1})});
+  Tip()->onOK(nullptr);
+  Step();
+  ASSERT_NE(Mng().m_pShopScene, nullptr);
+  EXPECT_EQ(Mng().m_pShopScene->m_nShowType, 2);
 }
 
 TEST_F(BagSceneTest, PanelOpensClosesAndMovesLikeAnAccordion) {

@@ -28,7 +28,7 @@ class DeathReviveTest : public GameScreenTest {
   }
 
   template <class T>
-  T* Show(T*& slot) {
+  T* Show(const ScreenRef<T>& slot) {
     Director()->replaceScene(T::scene());
     Step();
     return slot;

@@ -61,7 +61,7 @@ class EncounterScreensTest : public GameScreenTest {
     t.m_nDamage = damage;
   }
   template <class T>
-  T* Open(T*& slot) {
+  T* Open(const ScreenRef<T>& slot) {
     Director()->replaceScene(T::scene());
     Step();
     return slot;

@@ -51,7 +51,7 @@ class InventoryTest : public GameScreenTest {
   }
 
   template <class Screen>
-  Screen* Show(Screen*& registered) {
+  Screen* Show(const ScreenRef<Screen>& registered) {
     Director()->replaceScene(Screen::scene());
     Step();
     return registered;

@@ -1,14 +1,13 @@
 // The loading layer: at most one, hidden by one call, gone with its scene
 // without blocking the next one, and it swallows every touch meanwhile.
-#include "tests/screens/AppScreenFixture.h"
-
-#include "services/ScreenScene.h"
 #include "screens/game/MainScene.h"
-#include <cmath>
-
+#include "tests/screens/AppScreenFixture.h"
 #include "widgets/HandMenu.h"
 #include "widgets/LoadingLayer.h"
 #include "widgets/TipWnd.h"
+
+#include <cmath>
+
 
 namespace screentest {
 namespace {

@@ -314,7 +314,7 @@ TEST_F(MainSceneTest, LogOutWhileLandingIsCurrentKeepsSceneAndModel) {
   ASSERT_NE(landing, nullptr);
   g_PlayerInfo.m_nDoctorTime = 20;
   Mng().onShowLoading();
-  Mng().onShowTipWnd(Text("tip_logout").c_str(), TipWnd::TIP_LOGOUT);
+  Mng().onShowTipWnd(Text("tip_logout").c_str(), TipWnd::TIP_LOGOUT, MainScene::LogOut);
   Mng().m_pTipWnd->onOK(nullptr);
   Step(2);
   EXPECT_TRUE(m_Peer.ClientClosed());

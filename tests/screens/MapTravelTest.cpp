@@ -134,6 +134,32 @@ TEST_F(MapTravelTest, StaminaDecidesBetweenConfirmationAndRefusal) {
   }
 }
 
+TEST_F(MapTravelTest, CancelOfTheQuestionsStaysOrLeadsBackAndOkWakesASleepingRole) {
+  for (const int tili : {9, 10}) {
+    SCOPED_TRACE(tili);
+    g_PlayerInfo.m_Attr.m_nTiLi = tili;
+    g_PlayerInfo.m_Attr.m_nState = 2;
+    MapScene* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    Tap(Centre(VisibleOtherRow(map)));
+    ASSERT_NE(Tip(), nullptr);
+    Tip()->onCancal(nullptr);
+    Step(2);
+    EXPECT_TRUE(NoRequest());
+    EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 2);
+    // Refused for stamina Cancel leads back too; the travel question stays.
+    EXPECT_EQ(Mng().m_pMainScene != nullptr, tili == 9);
+    EXPECT_EQ(Mng().m_pMapScene != nullptr, tili == 10);
+  }
+  Tap(Centre(VisibleOtherRow(Mng().m_pMapScene)));
+  CloseTip();
+  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 0) << "woken before it travels";
+  ASSERT_EQ(NextRequest(), MSG_CTOS_State);
+  EXPECT_EQ(RequestInt(0), 0);
+  ASSERT_EQ(NextRequest(), MSG_CTOS_Move);
+  EXPECT_NE(Mng().m_pMoveScene, nullptr);
+}
+
 TEST_F(MapTravelTest, TheListIsClippedBelowTheTitleBanner) {
   g_PlayerInfo.m_Attr.m_nMapID = 0;
   MapScene* map = OpenMap();

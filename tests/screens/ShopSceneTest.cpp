@@ -325,7 +325,8 @@ TEST_F(ShopSceneTest, FreeGoldButtonFollowsTheClaims) {
 }
 
 TEST_F(ShopSceneTest, TheBagsNotEnoughGoldTipOpensTheGoldPage) {
-  Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD);
+  Mng().onShowTipWnd(UiBuild::Text("tip_addbagnub_nogold"), TipWnd::TIP_BAGNUB_NOGOLD,
+                     ShopScene::ShowGoldPage);
   Mng().m_pTipWnd->onOK(nullptr);
   Step();
   ShopScene* s = Mng().m_pShopScene;

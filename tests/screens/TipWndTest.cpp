@@ -1,11 +1,16 @@
 // The tip window: layout of every tip type, one window at a time, touches
-// captured and handed to its buttons, and what OK and Cancel do per type.
+// captured and handed to its buttons, each button running the action its
+// caller gave once the window is gone; and the confirmations whose actions
+// no screen's own test follows.
 #include "tests/screens/AppScreenFixture.h"
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "screens/entry/LandingScene.h"
-#include "screens/game/MoveScene.h"
+#include "screens/entry/RegRoleScene.h"
+#include "screens/game/ReviveScene.h"
+#include "screens/inventory/BagList.h"
+#include "screens/inventory/BagScene.h"
 #include "screens/social/ShopScene.h"
 #include "widgets/HandMenu.h"
 #include "widgets/LoadingLayer.h"
@@ -18,10 +23,19 @@ namespace {
 class TipWndTest : public AppScreenTest {
  protected:
   // Shows a tip and lets its opening animation finish.
-  TipWnd* Show(int type, const char* text = "message") {
-    Mng().onShowTipWnd(text, type);
+  TipWnd* Show(int type, const char* text = "message", TipWnd::Action onOk = {},
+               TipWnd::Action onCancel = {}) {
+    Mng().onShowTipWnd(text, type, std::move(onOk), std::move(onCancel));
+    return Opened();
+  }
+  // The tip window a caller showed, its opening animation finished.
+  TipWnd* Opened() {
     StepFor(0.35f);
     return Mng().m_pTipWnd;
+  }
+  // A two-button tip counting its OK and Cancel runs.
+  TipWnd* ShowCounting(const char* text = "message") {
+    return Show(TipWnd::TIP_NO_TILI, text, [this] { ++m_nOks; }, [this] { ++m_nCancels; });
   }
   static std::vector<eng::ImageMenuItem*> Buttons(TipWnd* tip) {
     std::vector<eng::ImageMenuItem*> items;
@@ -36,6 +50,9 @@ class TipWndTest : public AppScreenTest {
   void PressOK(TipWnd* tip) { Tap(Centre(Buttons(tip).at(0))); }
   void PressCancel(TipWnd* tip) { Tap(Centre(Buttons(tip).at(1))); }
   size_t TipCount() { return FindAll<TipWnd>().size(); }
+
+  int m_nOks = 0;
+  int m_nCancels = 0;
 };
 
 TEST_F(TipWndTest, WindowVeilPanelAndMessage) {
@@ -119,7 +136,7 @@ TEST_F(TipWndTest, EveryTipTypeHasItsButtonsCaptionsAndPlaces) {
 }
 
 TEST_F(TipWndTest, ANewTipReplacesTheShownOneWithoutItsAction) {
-  TipWnd* first = Show(TipWnd::TIP_NO_TILI, "first");
+  TipWnd* first = ShowCounting("first");
   ASSERT_NE(first, nullptr);
   TipWnd* second = Show(TipWnd::TIP_NOTICE, "second");
   ASSERT_EQ(TipCount(), 1u);
@@ -128,8 +145,7 @@ TEST_F(TipWndTest, ANewTipReplacesTheShownOneWithoutItsAction) {
   PressOK(second);
   StepFor(0.1f);
   EXPECT_EQ(TipCount(), 0u);
-  // The first one's OK would have opened the main screen.
-  EXPECT_EQ(Mng().m_pMainScene, nullptr);
+  EXPECT_EQ(m_nOks + m_nCancels, 0) << "the replaced window's actions never run";
 }
 
 TEST_F(TipWndTest, HideWithNoWindowDoesNothing) {
@@ -146,7 +162,7 @@ TEST_F(TipWndTest, TouchesOutsideTheButtonsDoNothingAndReachNothingBelow) {
   const eng::Vec2 below = WorldOf(m_pBaseItem) + eng::Vec2(10, 10);
   Tap(below);
   ASSERT_EQ(m_nBaseTaps, 1) << "the base button must be reachable";
-  TipWnd* tip = Show(TipWnd::TIP_NO_TILI);
+  TipWnd* tip = ShowCounting();
   ASSERT_NE(tip, nullptr);
   const eng::Rect panel = tip->m_pPanel->getBoundingBox();
   ASSERT_FALSE(panel.containsPoint(below));
@@ -158,8 +174,7 @@ TEST_F(TipWndTest, TouchesOutsideTheButtonsDoNothingAndReachNothingBelow) {
   EXPECT_EQ(m_nBaseTaps, 1);
   EXPECT_EQ(Mng().m_pTipWnd, tip);
   EXPECT_EQ(TipCount(), 1u);
-  StepFor(0.1f);
-  EXPECT_EQ(Mng().m_pMainScene, nullptr);
+  EXPECT_EQ(m_nOks + m_nCancels, 0);
 }
 
 TEST_F(TipWndTest, AClosedWindowLetsTouchesThroughAgain) {
@@ -180,7 +195,7 @@ TEST_F(TipWndTest, APressReleasedOffTheButtonDoesNothing) {
 }
 
 TEST_F(TipWndTest, ACancelledTouchOnAButtonWorksIt) {
-  TipWnd* tip = Show(TipWnd::TIP_NO_TILI);
+  TipWnd* tip = ShowCounting();
   ASSERT_NE(tip, nullptr);
   const eng::Vec2 cancel = Centre(Buttons(tip)[1]);
   Touch(eng::TouchPhase::Began, cancel);
@@ -188,9 +203,8 @@ TEST_F(TipWndTest, ACancelledTouchOnAButtonWorksIt) {
   Touch(eng::TouchPhase::Cancelled, cancel);
   EXPECT_EQ(TipCount(), 0u);
   EXPECT_EQ(Mng().m_pTipWnd, nullptr);
-  Step();
-  // Cancel of "not enough stamina" goes back to the main screen.
-  EXPECT_NE(Mng().m_pMainScene, nullptr);
+  EXPECT_EQ(m_nCancels, 1);
+  EXPECT_EQ(m_nOks, 0);
 }
 
 TEST_F(TipWndTest, NoticesOnlyClose) {
@@ -209,69 +223,52 @@ TEST_F(TipWndTest, NoticesOnlyClose) {
   EXPECT_EQ(Running(), before);
 }
 
-TEST_F(TipWndTest, OkHidesTheWindowBeforeItActs) {
-  // Type 20 with too little gold opens the type 21 tip from inside OK: the
-  // old window is gone first, so exactly the new one remains.
-  g_PlayerInfo.m_Attr.m_nGold = 499;
-  PressOK(Show(TipWnd::TIP_ADD_BAGNUB));
+TEST_F(TipWndTest, EachButtonRunsItsOwnActionOnceTheWindowIsGone) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    size_t windowsSeen = 99;
+    const auto run = [this, &windowsSeen](int* count) {
+      return [this, &windowsSeen, count] {
+        windowsSeen = TipCount() + (Mng().m_pTipWnd ? 1 : 0);
+        ++*count;
+      };
+    };
+    m_nOks = m_nCancels = 0;
+    TipWnd* tip = Show(TipWnd::TIP_LOGOUT, "message", run(&m_nOks), run(&m_nCancels));
+    ok ? PressOK(tip) : PressCancel(tip);
+    EXPECT_EQ(m_nOks, ok ? 1 : 0);
+    EXPECT_EQ(m_nCancels, ok ? 0 : 1);
+    EXPECT_EQ(windowsSeen, 0u);
+    Step();
+  }
+}
+
+TEST_F(TipWndTest, AnActionMayShowTheNextTip) {
+  TipWnd* first = Show(TipWnd::TIP_ADD_BAGNUB, "first", [] {
+    g_MainApp.m_SceneMng.onShowTipWnd("second", TipWnd::TIP_BAGNUB_NOGOLD);
+  });
+  PressOK(first);
   ASSERT_EQ(TipCount(), 1u);
   TipWnd* tip = Mng().m_pTipWnd;
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->getType(), TipWnd::TIP_BAGNUB_NOGOLD);
-  EXPECT_EQ(tip->m_pTextLabel->getString(), Mng().GetText("tip_addbagnub_nogold"));
+  StepFor(0.35f);
+  EXPECT_EQ(tip->m_pTextLabel->getString(), "second");
   Mng().onHideTipWnd();
-
-  g_PlayerInfo.m_Attr.m_nGold = 500;
-  PressOK(Show(TipWnd::TIP_ADD_BAGNUB));
-  EXPECT_EQ(TipCount(), 0u);
-  EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
-  Mng().onHideLoading();
   Step();
 }
 
-TEST_F(TipWndTest, ScreenSwitchesOfTheTipTypes) {
-  // OK of these replaces the running scene with a screen unless it is current.
-  struct Case {
-    int type;
-    bool ok;
-    const char* screen;
-  } cases[] = {
-      {TipWnd::TIP_REGROLE_BACK, true, "landing"}, {TipWnd::TIP_REGROLE_BACK, false, nullptr},
-      {TipWnd::TIP_NO_TILI, true, "main"},         {TipWnd::TIP_SERVER_NO, true, "landing"},
-      {TipWnd::TIP_MOVE, true, "move"},            {TipWnd::TIP_MOVE, false, nullptr},
-      {TipWnd::TIP_BAGNUB_NOGOLD, true, "shop"},   {TipWnd::TIP_BAGNUB_NOGOLD, false, nullptr},
-      {TipWnd::TIP_LOGOUT, true, "landing"},       {TipWnd::TIP_LOGOUT, false, nullptr},
-      {TipWnd::TIP_HELP_MOVE, true, "move"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("type " + std::to_string(c.type) + (c.ok ? " OK" : " Cancel"));
-    RunBaseScreen();
-    eng::Scene* before = Running();
-    TipWnd* tip = Show(c.type);
-    c.ok ? PressOK(tip) : PressCancel(tip);
-    EXPECT_EQ(TipCount(), 0u);
-    Step();
-    const std::string shown = Mng().m_pLandingScene ? "landing"
-                              : Mng().m_pMainScene  ? "main"
-                              : Mng().m_pMoveScene  ? "move"
-                              : Mng().m_pShopScene  ? "shop"
-                                                    : "";
-    EXPECT_EQ(shown, c.screen ? c.screen : "");
-    EXPECT_EQ(Running() == before, c.screen == nullptr);
-  }
-}
+// The confirmations below are shown by their callers.
 
-TEST_F(TipWndTest, TheShopOpensOnItsGoldPage) {
-  PressOK(Show(TipWnd::TIP_BAGNUB_NOGOLD));
-  ASSERT_NE(Mng().m_pShopScene, nullptr);
-  EXPECT_EQ(Mng().m_pShopScene->m_nShowType, 2);
-  Step();
-}
-
-TEST_F(TipWndTest, ServerFailureResetsThePlayerUnlessTheLandingShows) {
+TEST_F(TipWndTest, NoServerLeadsToTheLandingWithTheModelResetUnlessItShows) {
   // The model's reset puts the chosen destination back to 0.
+  Mng().m_nSelServer = -1;
   g_PlayerInfo.m_nMoveMapID = 7;
-  PressOK(Show(TipWnd::TIP_SERVER_NO));
+  ASSERT_EQ(g_MainApp.m_SocketMng.ConnectServer(), -1);
+  TipWnd* tip = Opened();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->getType(), TipWnd::TIP_SERVER_NO);
+  PressOK(tip);
   Step();
   EXPECT_NE(Mng().m_pLandingScene, nullptr);
   EXPECT_EQ(g_PlayerInfo.m_nMoveMapID, 0);
@@ -279,65 +276,102 @@ TEST_F(TipWndTest, ServerFailureResetsThePlayerUnlessTheLandingShows) {
   // With the landing screen current the window only closes.
   g_PlayerInfo.m_nMoveMapID = 7;
   eng::Scene* landing = Running();
-  PressOK(Show(TipWnd::TIP_SERVER_NO));
+  ASSERT_EQ(g_MainApp.m_SocketMng.ConnectServer(), -1);
+  PressOK(Opened());
   Step();
   EXPECT_EQ(Running(), landing);
   EXPECT_EQ(g_PlayerInfo.m_nMoveMapID, 7);
 }
 
-TEST_F(TipWndTest, LogoutDropsTheReturnFlagAndResetsThePlayer) {
-  Mng().m_bBackLanding = true;
-  g_PlayerInfo.m_nMoveMapID = 9;
-  TipWnd* tip = Show(TipWnd::TIP_LOGOUT);
-  Mng().onShowLoading();
-  // The loading layer swallows the press; OK is pressed by hand here.
-  tip->onOK(nullptr);
-  EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
-  EXPECT_EQ(FindAll<LoadingLayer>().size(), 0u);
-  EXPECT_FALSE(Mng().m_bBackLanding);
-  EXPECT_EQ(g_PlayerInfo.m_nMoveMapID, 0);
-  Step();
-  EXPECT_NE(Mng().m_pLandingScene, nullptr);
-}
-
-TEST_F(TipWndTest, TravelWakesASleepingRoleFirst) {
-  g_PlayerInfo.m_Attr.m_nState = 2;
-  PressOK(Show(TipWnd::TIP_MOVE));
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 0);
-  g_PlayerInfo.m_Attr.m_nState = 2;
-  RunBaseScreen();
-  PressCancel(Show(TipWnd::TIP_MOVE));
-  EXPECT_EQ(g_PlayerInfo.m_Attr.m_nState, 2);
-}
-
-TEST_F(TipWndTest, RequestsWaitBehindTheLoadingLayer) {
-  for (int type : {TipWnd::TIP_DEAD_FOREVER, TipWnd::TIP_GOLD_ONEDAY}) {
-    SCOPED_TRACE(type);
-    PressCancel(Show(type));
-    EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
-    PressOK(Show(type));
-    EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
-    Mng().onHideLoading();
+TEST_F(TipWndTest, LeavingRoleCreationAsksFirst) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    RunBaseScreen();
+    Director()->replaceScene(RegRoleScene::scene());
     Step();
+    RegRoleScene* screen = Mng().m_pRegRoleScene;
+    ASSERT_NE(screen, nullptr);
+    screen->onBack(nullptr);
+    TipWnd* tip = Opened();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getType(), TipWnd::TIP_REGROLE_BACK);
+    ok ? PressOK(tip) : PressCancel(tip);
+    Step();
+    EXPECT_EQ(Mng().m_pLandingScene != nullptr, ok);
+    EXPECT_EQ(Mng().m_pRegRoleScene != nullptr, !ok);
   }
 }
 
+TEST_F(TipWndTest, TooLittleGoldForMoreBagSpaceLeadsToTheShopsGoldPage) {
+  Director()->replaceScene(BagScene::scene());
+  Step();
+  ASSERT_NE(Mng().m_pBagScene, nullptr);
+  g_PlayerInfo.m_Attr.m_nGold = 499;
+  Mng().m_pBagScene->onAddBagNubBtn(nullptr);
+  TipWnd* ask = Opened();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->getType(), TipWnd::TIP_ADD_BAGNUB);
+  PressOK(ask);
+  ASSERT_EQ(TipCount(), 1u) << "the question is gone before the next tip";
+  TipWnd* tip = Opened();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->getType(), TipWnd::TIP_BAGNUB_NOGOLD);
+  EXPECT_EQ(tip->m_pTextLabel->getString(), Mng().GetText("tip_addbagnub_nogold"));
+  EXPECT_EQ(Mng().m_pLoadingLayer, nullptr) << "nothing is asked of the server";
+  PressCancel(tip);
+  Step();
+  EXPECT_NE(Mng().m_pBagScene, nullptr) << "Cancel stays";
+
+  Mng().m_pBagScene->onAddBagNubBtn(nullptr);
+  PressOK(Opened());
+  PressOK(Opened());
+  Step();
+  ShopScene* shop = Mng().m_pShopScene;
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->m_nShowType, 2);
+
+  // Called again while the shop shows: the same shop turns to the page.
+  shop->ShowType(0);
+  ShopScene::ShowGoldPage();
+  Step();
+  EXPECT_EQ(Mng().m_pShopScene, shop);
+  EXPECT_EQ(shop->m_nShowType, 2);
+}
+
+TEST_F(TipWndTest, CancellingARequestsQuestionSendsNothing) {
+  Director()->replaceScene(ReviveScene::scene());
+  Step();
+  ASSERT_NE(Mng().m_pReviveScene, nullptr);
+  Mng().m_pReviveScene->onDead(nullptr);
+  TipWnd* tip = Opened();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->getType(), TipWnd::TIP_DEAD_FOREVER);
+  PressCancel(tip);
+  EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
+  Mng().m_pReviveScene->onDead(nullptr);
+  PressOK(Opened());
+  EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
+  Mng().onHideLoading();
+  Step();
+}
+
 TEST_F(TipWndTest, DroppingAnItemChecksTheStoredSlot) {
+  const auto drop = [this] { PressOK(Show(TipWnd::TIP_ITEM_DEL, "drop?", BagList::DelConfirmed)); };
   g_PlayerInfo.m_nDelBagIndex = -1;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   ASSERT_EQ(m_pBox->shown().size(), 1u);
   EXPECT_EQ(m_pBox->shown()[0].title, "Assert error");
-  EXPECT_EQ(m_pBox->shown()[0].text.rfind("widgets/TipWnd function:DoItemDelOK line:", 0), 0u);
+  EXPECT_EQ(m_pBox->shown()[0].text.rfind("screens/inventory/BagList function:DelConfirmed line:", 0), 0u);
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
 
   g_PlayerInfo.m_nDelBagIndex = 150;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   EXPECT_EQ(m_pBox->shown().size(), 2u);
 
   // An empty slot has nothing to drop.
   g_PlayerInfo.m_nDelBagIndex = 3;
   g_PlayerInfo.m_BagInfo.m_BagItem[3].m_nItemID = -1;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
 
   // The slot now holds another item than the one confirmed: nothing is sent.
@@ -345,34 +379,19 @@ TEST_F(TipWndTest, DroppingAnItemChecksTheStoredSlot) {
   g_PlayerInfo.m_BagInfo.m_BagItem[3].m_nCount = 1;
   g_PlayerInfo.m_nDelItemID = 13;
   g_PlayerInfo.m_nDelEquipID = -1;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr);
   g_PlayerInfo.m_nDelItemID = 12;
   g_PlayerInfo.m_nDelEquipID = 4;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   EXPECT_EQ(Mng().m_pLoadingLayer, nullptr) << "same item, another record";
 
   g_PlayerInfo.m_nDelEquipID = -1;
-  PressOK(Show(TipWnd::TIP_ITEM_DEL));
+  drop();
   EXPECT_NE(Mng().m_pLoadingLayer, nullptr);
   EXPECT_EQ(m_pBox->shown().size(), 2u);
   Mng().onHideLoading();
   Step();
-}
-
-TEST_F(TipWndTest, TutorialTipsMoveTheStep) {
-  struct Case {
-    int type;
-    int step;
-  } cases[] = {{TipWnd::TIP_HELP_START, 2}, {TipWnd::TIP_HELP_MOVE, 14}, {TipWnd::TIP_HELP_END, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    RunBaseScreen();
-    g_PlayerInfo.m_Attr.m_nHelpStep = 7;
-    PressOK(Show(c.type));
-    EXPECT_EQ(g_PlayerInfo.m_Attr.m_nHelpStep, c.step);
-    Step();
-  }
 }
 
 TEST_F(TipWndTest, AWindowThatLeftWithItsSceneLeavesNoPointer) {
