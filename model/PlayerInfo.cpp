@@ -136,7 +136,8 @@ void PlayerInfo::onRecScenePlayerNub(CBombMessage& msg) {
   const auto b = ReadBody<MSG_STOC_Scene_Player_Nub>(msg);
   const int n = b.announced;
   for (int i = 0; i < n && i < MAX_SCENE_NUB; ++i) {
-    const int count = i < static_cast<int>(b.areas.size()) ? b.areas[static_cast<size_t>(i)].players : 0;
+    const int count =
+        i < static_cast<int>(b.areas.size()) ? b.areas[static_cast<size_t>(i)].players : 0;
     const int64_t shown = static_cast<int64_t>(count) + lrand48() % 130;
     m_nScenePlayerNub[static_cast<size_t>(i)] = static_cast<int32_t>(std::min<int64_t>(shown, INT32_MAX));
   }
@@ -158,7 +159,8 @@ void PlayerInfo::onRecServerGG(CBombMessage& msg) {
   const int page = b.page;
   const int line = b.line;
   if (page >= 0 && page < MAX_GG_PAGE && line >= 0 && line < MAX_GG_LINE)
-    CopyServerText(m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText, b.text);
+    CopyServerText(m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText,
+                   b.text);
 }
 
 bool PlayerInfo::onRecGetGoldOneDay(int result, uint32_t gold) {

@@ -69,7 +69,8 @@ Exchange Strike(const Fighter& first, const Fighter& target, Counter counter, st
 }
 
 BodyWriter ExchangeBody(const Exchange& x) {
-  return body::Encode<MSG_STOC_Touch_Attack>({-1, x.damage, x.dead, x.back, x.backSuc, x.backDamage, x.backDead, x.exp});
+  return body::Encode<MSG_STOC_Touch_Attack>(
+      {-1, x.damage, x.dead, x.back, x.backSuc, x.backDamage, x.backDead, x.exp});
 }
 
 }  // namespace srv

@@ -77,7 +77,8 @@ std::vector<Spoil> DrawSpoils(const StaticData& data, const MonsterRow& mon, int
 
 BodyWriter SpoilsBody(const std::vector<Spoil>& spoils) {
   body::DropItems b;
-  for (const Spoil& s : spoils) b.items.push_back({s.itemId, s.count, s.grade, s.durability, 0, 0, {}});
+  for (const Spoil& s : spoils)
+    b.items.push_back({s.itemId, s.count, s.grade, s.durability, 0, 0, {}});
   return body::Encode<MSG_STOC_Drop_Item>(b);
 }
 
@@ -127,8 +128,9 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
       const WornWeapon weapon = WeaponOf(o, data_);
       m.kind = Meet::Player;
       m.opponentRoleId = o.id;
-      send(c, body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 1, 0, o.pic, o.name, std::string(weapon.name),
-                                                   weapon.grade, o.hp, EffectiveAttack(o).maxHp, o.lv}));
+      send(c, body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 1, 0, o.pic, o.name,
+                                                    std::string(weapon.name), weapon.grade, o.hp,
+                                                    EffectiveAttack(o).maxHp, o.lv}));
       return send(c, TouchType(Meet::Player, arrival));
     }
   }
@@ -138,8 +140,9 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
   m.monsterId = mon->id;
   m.hp = mon->hp;
   auto record = [&] {
-    return body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 0, e.ambush ? 1 : 0, mon->pic, std::string(mon->name),
-                                                 std::string(mon->weapon), 0, m.hp, mon->hp, mon->level});
+    return body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 0, e.ambush ? 1 : 0, mon->pic,
+                                                 std::string(mon->name), std::string(mon->weapon),
+                                                 0, m.hp, mon->hp, mon->level});
   };
   if (!e.ambush) {
     send(c, record());

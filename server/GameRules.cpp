@@ -6,10 +6,10 @@
 #include <sodium.h>
 
 #include "engine/Log.h"
-#include "server/GameServer.h"
-#include "server/Bag.h"
 #include "net/ChatRefusal.h"
 #include "net/MsgCodec.h"
+#include "server/Bag.h"
+#include "server/GameServer.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
 

@@ -180,7 +180,8 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
   connLog(c, "server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
   if (!cfg_.synBroadcast) return;
-  const BodyWriter w = body::Encode<MSG_STOC_Chat>({2, 3, itemId, 0, r.name, {}});  // "[name] made [item]!"
+  const BodyWriter w =
+      body::Encode<MSG_STOC_Chat>({2, 3, itemId, 0, r.name, {}});  // "[name] made [item]!"
   SFrame line;
   if (!BuildFrame(w.body(), true, line)) return;
   broadcast(line, nullptr);

@@ -20,9 +20,7 @@ void AddLevelGains(Role& r) {
   r.attack.miss += 2;
 }
 
-BodyWriter ExpBody(uint32_t exp) {
-  return body::Encode<MSG_STOC_Player_Exp>({0, exp});
-}
+BodyWriter ExpBody(uint32_t exp) { return body::Encode<MSG_STOC_Player_Exp>({0, exp}); }
 
 void LevelUpBodies(const Role& r, std::vector<BodyWriter>& out) {
   out.push_back(out::Result(MSG_STOC_Player_LevelUP, r.lv));

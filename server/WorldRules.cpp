@@ -145,7 +145,8 @@ void GameServer::meetItem(Connection& c, const Encounter& e, bool arrival) {
   m.count = Stack(*d) > 1 && !e.planned ? 1 + Draw(rng, std::min(3, Stack(*d))) : 1;
   m.grade = Quality(*d);
   m.value = d->m_nType == 1 ? d->m_nAttribValue : 0;
-  send(c, body::Encode<MSG_STOC_Touch_Item>({arrival ? 1 : 0, m.itemId, m.count, 0, m.grade, -1, m.value}));
+  send(c, body::Encode<MSG_STOC_Touch_Item>(
+              {arrival ? 1 : 0, m.itemId, m.count, 0, m.grade, -1, m.value}));
   send(c, TouchType(Meet::Item, arrival));
 }
 
@@ -166,7 +167,8 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
   if (e.planned && e.number >= 0) trap.damage = e.number;
   r.hp = std::max(0, r.hp - std::max(0, trap.damage));
   store_.saveRole(r);
-  send(c, body::Encode<MSG_STOC_Touch_Trap>({arrival ? 1 : 0, trap.itemId, trap.setterName, trap.damage}));
+  send(c, body::Encode<MSG_STOC_Touch_Trap>(
+              {arrival ? 1 : 0, trap.itemId, trap.setterName, trap.damage}));
   send(c, out::Result(MSG_STOC_Player_HP, r.hp));
   // The death record must reach the client before the trap screen builds.
   if (r.hp == 0) killRole(c, 0, trap.setterName);
@@ -183,7 +185,8 @@ void GameServer::onItemPick(Connection& c) {
   if (!bag.Add(ItemGrant{m.itemId, m.count, m.grade}, rngOf(r)))
     return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, -1));  // the item stays there
   commitBag(c, bag.take());
-  send(c, body::Encode<MSG_STOC_Chat>({2, 7, m.itemId, m.count, {}, {}}));  // "you got [name]" in the log
+  send(c, body::Encode<MSG_STOC_Chat>(
+              {2, 7, m.itemId, m.count, {}, {}}));  // "you got [name]" in the log
   m.Close();
   send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 1));
 }

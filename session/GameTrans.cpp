@@ -25,12 +25,18 @@ int SocketMng::Msg_CTOS_Map_Search() { return SendRequest<MSG_CTOS_Map_Search>()
 int SocketMng::Msg_CTOS_Touch_Item_Pick() { return SendRequest<MSG_CTOS_Touch_Item_Pick>(); }
 int SocketMng::Msg_CTOS_Touch_Attack() { return SendRequest<MSG_CTOS_Touch_Attack>(); }
 int SocketMng::Msg_CTOS_Cancel_Attack() { return SendRequest<MSG_CTOS_Cancel_Attack>(); }
-int SocketMng::Msg_CTOS_Drop_Item_Pick(int index) { return SendRequest<MSG_CTOS_Drop_Item_Pick>({index}); }
+int SocketMng::Msg_CTOS_Drop_Item_Pick(int index) {
+  return SendRequest<MSG_CTOS_Drop_Item_Pick>({index});
+}
 int SocketMng::Msg_CTOS_Doctor() { return SendRequest<MSG_CTOS_Doctor>(); }
 int SocketMng::Msg_CTOS_State(int state) { return SendRequest<MSG_CTOS_State>({state}); }
 int SocketMng::Msg_CTOS_Revive() { return SendRequest<MSG_CTOS_Revive>(); }
-int SocketMng::Msg_CTOS_Player_Dead_Forever() { return SendRequest<MSG_CTOS_Player_Dead_Forever>(); }
-int SocketMng::Msg_CTOS_Attack_List(int state) { return SendRequest<MSG_CTOS_Attack_List>({state}); }
+int SocketMng::Msg_CTOS_Player_Dead_Forever() {
+  return SendRequest<MSG_CTOS_Player_Dead_Forever>();
+}
+int SocketMng::Msg_CTOS_Attack_List(int state) {
+  return SendRequest<MSG_CTOS_Attack_List>({state});
+}
 int SocketMng::Msg_CTOS_Scene_Player_Nub() { return SendRequest<MSG_CTOS_Scene_Player_Nub>(); }
 
 // Items, shop and social.
@@ -38,15 +44,23 @@ int SocketMng::Msg_CTOS_Scene_Player_Nub() { return SendRequest<MSG_CTOS_Scene_P
 int SocketMng::Msg_CTOS_Item_Del(int bagIndex, int itemID, int count) {
   return SendRequest<MSG_CTOS_Item_Del>({bagIndex, itemID, count});
 }
-int SocketMng::Msg_CTOS_Item_User(int bagIndex) { return SendRequest<MSG_CTOS_Item_User>({bagIndex}); }
-int SocketMng::Msg_CTOS_Equip_Culture(int bagIndex) { return SendRequest<MSG_CTOS_Equip_Culture>({bagIndex}); }
-int SocketMng::Msg_CTOS_Equip_Syn(int itemID, int tier) { return SendRequest<MSG_CTOS_Equip_Syn>({itemID, tier}); }
+int SocketMng::Msg_CTOS_Item_User(int bagIndex) {
+  return SendRequest<MSG_CTOS_Item_User>({bagIndex});
+}
+int SocketMng::Msg_CTOS_Equip_Culture(int bagIndex) {
+  return SendRequest<MSG_CTOS_Equip_Culture>({bagIndex});
+}
+int SocketMng::Msg_CTOS_Equip_Syn(int itemID, int tier) {
+  return SendRequest<MSG_CTOS_Equip_Syn>({itemID, tier});
+}
 
 int SocketMng::Msg_CTOS_Chat(int len, const char* text) {
   return SendRequest<MSG_CTOS_Chat>({TextArg(text, len)});
 }
 
-int SocketMng::Msg_CTOS_Rank(int list, int held) { return SendRequest<MSG_CTOS_Rank>({list, held}); }
+int SocketMng::Msg_CTOS_Rank(int list, int held) {
+  return SendRequest<MSG_CTOS_Rank>({list, held});
+}
 int SocketMng::Msg_CTOS_Buy_Shop(int shopID) { return SendRequest<MSG_CTOS_Buy_Shop>({shopID}); }
 
 int SocketMng::Msg_CTOS_Buy_Gold(int len, const char* key) {

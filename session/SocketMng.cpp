@@ -203,7 +203,8 @@ int SocketMng::Msg_CTOS_Get_Pass(int len, const char* acount) {
 int SocketMng::Msg_CTOS_Login_JY(const char* first, const char* second) {
   Mng().onShowLoading();
   if (!OpenSession()) return -1;
-  return SendRequest<MSG_CTOS_Login_JY>({TextArg(first, kFrameMaxBody), TextArg(second, kFrameMaxBody)});
+  return SendRequest<MSG_CTOS_Login_JY>(
+      {TextArg(first, kFrameMaxBody), TextArg(second, kFrameMaxBody)});
 }
 
 int SocketMng::Msg_CTOS_Login_FB(int len, const char* text) {
@@ -214,7 +215,8 @@ int SocketMng::Msg_CTOS_Login_FB(int len, const char* text) {
 
 int SocketMng::Msg_CTOS_Player_Create_Info(int pic, int sex, int nameLen, int wordsLen, const char* name,
                                            const char* lastWords) {
-  return SendRequest<MSG_CTOS_Player_Create_Info>({pic, sex, TextArg(name, nameLen), TextArg(lastWords, wordsLen)});
+  return SendRequest<MSG_CTOS_Player_Create_Info>(
+      {pic, sex, TextArg(name, nameLen), TextArg(lastWords, wordsLen)});
 }
 
 int SocketMng::Msg_CTOS_Player_Info() { return SendRequest<MSG_CTOS_Player_Info>(); }

@@ -59,7 +59,8 @@ int WriteSeeds(const std::filesystem::path& dir) {
   if (FuzzBuiltInSeeds)
     for (const auto& seed : FuzzBuiltInSeeds()) {
       std::ofstream out(dir / ("catalogue_" + std::to_string(n++)), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+      out.write(reinterpret_cast<const char*>(seed.data()),
+                static_cast<std::streamsize>(seed.size()));
     }
   std::printf("wrote %d seeds\n", n);
   return 0;
