@@ -46,7 +46,7 @@ constexpr int kFillers = 1000;  // roles in the lists besides the players
 constexpr int kHonest = 200;
 constexpr int kAttackers = 64;  // 32 from each of two addresses
 constexpr auto kBaseline = 3s, kAttack = 5s, kAfter = 2s;
-constexpr auto kThink = 50ms;   // an honest player's pause between requests
+constexpr auto kThink = 50ms;   // an honest player's pace: one request per kThink
 
 // A blocking client for setting the scene up.
 struct Peer {
@@ -265,7 +265,9 @@ std::vector<Sample> Honest(const std::vector<std::unique_ptr<Peer>>& players, Cl
         const auto at = Clock::now();
         samples.push_back({st[i].sentAt, std::chrono::duration<double, std::milli>(at - st[i].sentAt).count()});
         st[i].waiting = false;
-        st[i].nextAt = at + kThink;
+        // Each player keeps its own slot: paced from its answers, the players
+        // that one slow turn answered together would send together from then on.
+        st[i].nextAt = std::max(st[i].nextAt + kThink, at);
       }
     }
   }

@@ -169,6 +169,8 @@ const std::map<std::string, Setter>& Keys() {
       {"buy_gold", Int(&ServerConfig::buyGold, 0, 1)},
       {"request_work_ms_per_s", Int(&ServerConfig::requestWorkMsPerS, 1, 1000000)},
       {"address_request_work_ms_per_s", Int(&ServerConfig::addressRequestWorkMsPerS, 1, 1000000)},
+      {"backlog_turn_us", Int(&ServerConfig::backlogTurnUs, 1, 1000000)},
+      {"backlog_commit_rest", Int(&ServerConfig::backlogCommitRest, 0, 1000000)},
       {"buy_gold_per_minute", Int(&ServerConfig::buyGoldPerMinute, 1, 1000000)},
       {"buy_gold_per_day", Int(&ServerConfig::buyGoldPerDay, 1, 1000000)},
       {"db_synchronous",

@@ -39,6 +39,8 @@ struct ServerConfig {
   int unusableRequestsPerMin = 30;  // unknown or refused-before-login requests before the connection is closed
   int requestWorkMsPerS = 20;       // loop time one connection's requests may take per second
   int addressRequestWorkMsPerS = 50;  // and all connections of one address together
+  int backlogTurnUs = 200;          // loop time per turn for heavy connections, served after the rest
+  int backlogCommitRest = 1000;     // after a heavy turn's commit that wrote, they wait this many times its length
 
   // Guessing and mass sign-up, counted per address and per account across connections.
   int newAccountsPerAddressPerHour = 10;

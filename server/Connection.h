@@ -53,6 +53,7 @@ struct Connection {
   // Requests wait while this connection's or its address's work budget refills.
   WorkBudget::Bucket work;
   EventLoop::TimerId workWaitTimer = 0;
+  bool deferred = false;       // heavy, in the backlog: served after everyone else
   bool wroteThisTurn = false;  // in the turn's list of writers, who share its commit
 
   int64_t accountId = -1;
@@ -75,8 +76,8 @@ struct Connection {
   size_t pendingOut() const { return out.size(); }
   bool loggedIn() const { return accountId > 0; }
   // Reading pauses while a request of this connection waits (hashing, a login
-  // delay, or its work budget).
-  bool paused() const { return hashTicket != 0 || loginWaitTimer != 0 || workWaitTimer != 0; }
+  // delay, its work budget, or its place in the backlog).
+  bool paused() const { return hashTicket != 0 || loginWaitTimer != 0 || workWaitTimer != 0 || deferred; }
 };
 
 }  // namespace srv

@@ -78,6 +78,11 @@ void EventLoop::runDueTimers() {
   }
 }
 
+void EventLoop::setBacklog(std::function<bool()> waiting, std::function<void()> serve) {
+  backlogWaiting_ = std::move(waiting);
+  serveBacklog_ = std::move(serve);
+}
+
 bool EventLoop::run() {
   running_ = true;
   while (running_)
@@ -88,6 +93,7 @@ bool EventLoop::run() {
 bool EventLoop::runOnce(int maxWaitMs) {
   int timeout = nextTimeoutMs();
   if (maxWaitMs >= 0 && (timeout < 0 || timeout > maxWaitMs)) timeout = maxWaitMs;
+  if (backlogWaiting_ && backlogWaiting_()) timeout = 0;
   const int n = epoll_wait(epfd_, events_.data(), static_cast<int>(events_.size()), timeout);
   if (n < 0) return errno == EINTR;
   if (turnBegin_) turnBegin_();
@@ -105,6 +111,13 @@ bool EventLoop::runOnce(int maxWaitMs) {
   }
   runDueTimers();
   if (turnEnd_) turnEnd_();
+  // The backlog's turn comes after what was ready, so its answers and its
+  // commit do not hold back theirs.
+  if (backlogWaiting_ && backlogWaiting_()) {
+    if (turnBegin_) turnBegin_();
+    serveBacklog_();
+    if (turnEnd_) turnEnd_();
+  }
   return true;
 }
 

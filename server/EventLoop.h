@@ -1,6 +1,7 @@
 #pragma once
 // One epoll loop: file descriptors with callbacks, a timer heap driven by the
-// epoll timeout, hooks around each turn, and a thread-safe stop.
+// epoll timeout, hooks around each turn, work that waits for the others (a
+// backlog), and a thread-safe stop.
 #include <sys/epoll.h>
 
 #include <atomic>
@@ -36,6 +37,11 @@ class EventLoop {
   // Called at the start and end of every turn that handled something.
   void setTurnHooks(std::function<void()> begin, std::function<void()> end);
 
+  // Work served after everyone else: while `waiting()`, each turn is followed
+  // by a turn of its own (between the same hooks) that calls `serve()`, and
+  // the next wait for events does not block.
+  void setBacklog(std::function<bool()> waiting, std::function<void()> serve);
+
   // Runs until stop(); returns false when epoll failed.
   bool run();
   // One turn: waits at most `maxWaitMs` (-1: until the next timer or event),
@@ -65,6 +71,8 @@ class EventLoop {
   std::unordered_map<TimerId, TimerCallback> timers_;
   TimerId nextTimer_ = 1;
   std::function<void()> turnBegin_, turnEnd_;
+  std::function<bool()> backlogWaiting_;
+  std::function<void()> serveBacklog_;
   std::vector<epoll_event> events_ = std::vector<epoll_event>(1024);  // a busy turn commits once for many requests
 };
 

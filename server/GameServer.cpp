@@ -56,6 +56,8 @@ GameServer::GameServer(ServerOptions options)
   loadShops();
   adminAnnouncements_ = admin_.announcements();
   loop_.setTurnHooks(nullptr, [this] { endTurn(); });
+  loop_.setBacklog([this] { return !backlog_.empty() && Clock::now() >= backlogRestUntil_; },
+                   [this] { serveBacklog(); });
   armLifeFlush();
   armBroadcastFlush();
   armPeerSweep();
@@ -327,7 +329,13 @@ void GameServer::onEvent(uint64_t connId, uint32_t events) {
     else updateInterest(*c);
     return;
   }
-  if (events & (EPOLLIN | EPOLLRDHUP)) readFrom(*c);
+  if (!(events & (EPOLLIN | EPOLLRDHUP))) return;
+  // A heavy connection's bytes stay in the kernel until its turn in the backlog.
+  if (!(events & EPOLLRDHUP) && work_.heavy(c->work, c->addr, Clock::now())) {
+    defer(*c);
+    return updateInterest(*c);
+  }
+  readFrom(*c);
 }
 
 void GameServer::readFrom(Connection& c) {
@@ -382,8 +390,13 @@ void GameServer::feed(Connection& c, std::span<const uint8_t> bytes) {
 }
 
 bool GameServer::waitForWork(Connection& c) {
-  const auto wait = work_.wait(c.work, c.addr, Clock::now());
-  if (wait <= Clock::duration::zero()) return false;
+  const auto now = Clock::now();
+  const auto wait = work_.wait(c.work, c.addr, now);
+  if (wait <= Clock::duration::zero()) {
+    if (!mustDefer(c, now)) return false;
+    defer(c);
+    return true;
+  }
   const uint64_t id = c.id;
   c.workWaitTimer = loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(wait), [this, id] {
     Connection* conn = find(id);
@@ -392,6 +405,47 @@ bool GameServer::waitForWork(Connection& c) {
     if (!conn->paused()) resume(*conn);
   });
   return true;
+}
+
+bool GameServer::mustDefer(Connection& c, Clock::time_point now) {
+  if (!servingBacklog_) return work_.heavy(c.work, c.addr, now);
+  // In the backlog's slice each connection it visits has one request at least.
+  const bool first = !visitServed_;
+  visitServed_ = true;
+  return !first && now >= backlogSliceEnd_;
+}
+
+void GameServer::defer(Connection& c) {
+  if (c.deferred) return;
+  c.deferred = true;
+  backlog_.push_back(c.id);
+}
+
+void GameServer::serveBacklog() {
+  // Heavy connections, first come first, until the slice is spent; one that
+  // still has requests goes to the back. Its bytes are read here, not with
+  // the others, so its backlog stays in the kernel and pushes back on it.
+  servingBacklog_ = true;
+  backlogTurn_ = true;
+  backlogSliceEnd_ = Clock::now() + std::chrono::microseconds(cfg_.backlogTurnUs);
+  const size_t queued = backlog_.size();
+  for (size_t visit = 0; visit < queued && !backlog_.empty(); ++visit) {
+    if (visit > 0 && Clock::now() >= backlogSliceEnd_) break;  // the first visit always happens
+    const uint64_t id = backlog_.front();
+    backlog_.pop_front();
+    Connection* c = find(id);
+    if (!c || !c->deferred) continue;
+    c->deferred = false;
+    if (c->paused()) continue;  // waits for something else; back here when that is done
+    visitServed_ = false;
+    resume(*c);
+    // Its next bytes, unless its requests already had their time.
+    if (!c->paused() && !c->closing && !draining_ && (!visitServed_ || Clock::now() < backlogSliceEnd_)) {
+      readFrom(*c);
+      if (!c->closing) updateInterest(*c);
+    }
+  }
+  servingBacklog_ = false;
 }
 
 void GameServer::resume(Connection& c) {
@@ -640,6 +694,7 @@ void GameServer::chargeCommit(Clock::duration took) {
   std::vector<uint64_t> writers;
   writers.swap(turnWriters_);
   if (writers.empty()) return;
+  if (backlogTurn_) restBacklog(took);
   const auto share = took / static_cast<long>(writers.size());
   const auto now = Clock::now();
   for (uint64_t id : writers) {
@@ -648,6 +703,15 @@ void GameServer::chargeCommit(Clock::duration took) {
     it->second->wroteThisTurn = false;
     work_.charge(it->second->work, it->second->addr, share, now);
   }
+}
+
+void GameServer::restBacklog(Clock::duration commit) {
+  // A commit that writes waits for the disk, and nothing else runs meanwhile:
+  // the backlog's commits may take a small share of the loop at most, so
+  // they are not what the others' answers wait behind.
+  const auto rest = std::min<Clock::duration>(commit * cfg_.backlogCommitRest, std::chrono::seconds(1));
+  backlogRestUntil_ = Clock::now() + rest;
+  loop_.addTimer(std::chrono::ceil<std::chrono::milliseconds>(rest), [] {});  // the loop wakes when it is over
 }
 
 void GameServer::endTurn() {
@@ -671,6 +735,7 @@ void GameServer::endTurn() {
     const auto began = Clock::now();
     store_.commitTurn();
     chargeCommit(Clock::now() - began);
+    backlogTurn_ = false;
   } catch (const SqlError& e) {
     // The answers of this turn report changes that are not stored: none may go out.
     // Memory is ahead of the store now: no role is saved from it on the way out.

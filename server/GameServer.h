@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -161,8 +162,16 @@ class GameServer {
   // (safe in the middle of a request).
   void takeFinishedHashes();
   void onHashDone();
-  // Pauses `c` while its or its address's work budget is spent; true when paused.
+  // Pauses `c` while its or its address's work budget is spent, or queues it
+  // in the backlog while it is heavy; true when it must not go on now.
   bool waitForWork(Connection& c);
+  // Whether `c` (within its budget) waits for the backlog: heavy, or its slice is spent.
+  bool mustDefer(Connection& c, Clock::time_point now);
+  // Queues `c` to be served after everyone else.
+  void defer(Connection& c);
+  // One slice (backlog_turn_us) of the backlog, each connection in it once at most.
+  void serveBacklog();
+  void restBacklog(Clock::duration commit);
   void chargeCommit(Clock::duration took);
 
   // Requests (GameRules.cpp).
@@ -381,6 +390,12 @@ class GameServer {
   std::array<SharedRanking, 2> rankings_;  // by RankList
   WorkBudget work_;
   std::vector<uint64_t> turnWriters_;  // connections whose requests wrote in this turn
+  std::deque<uint64_t> backlog_;       // heavy connections with requests waiting, first come first
+  bool servingBacklog_ = false;
+  bool visitServed_ = false;             // the backlog's connection of now has had its first request
+  bool backlogTurn_ = false;             // this turn serves the backlog
+  Clock::time_point backlogSliceEnd_{};
+  Clock::time_point backlogRestUntil_{};  // after a backlog commit that wrote
   GrantLimits grantLimits_;
   AdminStore admin_;
   std::vector<std::string> adminAnnouncements_;

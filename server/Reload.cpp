@@ -40,6 +40,8 @@ constexpr Reloadable kReloadable[] = {
     {"chat_min_interval_ms", &ServerConfig::chatMinIntervalMs},
     {"request_work_ms_per_s", &ServerConfig::requestWorkMsPerS},
     {"address_request_work_ms_per_s", &ServerConfig::addressRequestWorkMsPerS},
+    {"backlog_turn_us", &ServerConfig::backlogTurnUs},
+    {"backlog_commit_rest", &ServerConfig::backlogCommitRest},
     {"buy_gold_per_minute", &ServerConfig::buyGoldPerMinute},
     {"buy_gold_per_day", &ServerConfig::buyGoldPerDay},
 };

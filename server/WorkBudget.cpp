@@ -37,6 +37,15 @@ WorkBudget::Clock::duration WorkBudget::wait(Bucket& conn, uint32_t addr, Clock:
   return longest;
 }
 
+bool WorkBudget::heavy(Bucket& conn, uint32_t addr, Clock::time_point now) {
+  refill(conn, connRate_, now);
+  if (conn.us < connRate_ * kBurstSeconds / 2) return true;
+  const auto it = addrs_.find(addr);
+  if (it == addrs_.end()) return false;
+  refill(it->second, addrRate_, now);
+  return it->second.us < addrRate_ * kBurstSeconds / 2;
+}
+
 void WorkBudget::charge(Bucket& conn, uint32_t addr, Clock::duration work, Clock::time_point now) {
   const double us = std::chrono::duration<double, std::micro>(work).count();
   refill(conn, connRate_, now);

@@ -6,7 +6,9 @@
 // commit);
 // a connection whose bucket or address bucket is empty reads nothing until
 // they refill, so one address cannot take more than its share of the loop
-// however many connections it opens or however cheap its bytes are.
+// however many connections it opens or however cheap its bytes are. One that
+// has spent more than half of what it may hold is heavy: it is served after
+// everyone else, in small slices, so its share never comes in one piece.
 // Pure bookkeeping; the caller passes the time.
 #include <chrono>
 #include <cstdint>
@@ -34,6 +36,8 @@ class WorkBudget {
 
   // How long the connection must wait before its next request (zero: now).
   Clock::duration wait(Bucket& conn, uint32_t addr, Clock::time_point now);
+  // Whether the connection or its address holds less than half its burst.
+  bool heavy(Bucket& conn, uint32_t addr, Clock::time_point now);
   // Charges a request's work to the connection and its address.
   void charge(Bucket& conn, uint32_t addr, Clock::duration work, Clock::time_point now);
   // Forgets addresses whose buckets are full again.

@@ -26,6 +26,9 @@ class HashQueueTurnTest : public ::testing::Test {
     opt.config.pwhashMemLimit = 8192;
     opt.config.pwhashThreads = 1;
     opt.config.pwhashQueueMax = 1;
+    // One turn must read each request: a loaded machine must not leave one for a later turn.
+    opt.config.requestWorkMsPerS = 1000000;
+    opt.config.addressRequestWorkMsPerS = 1000000;
     server_ = std::make_unique<srv::GameServer>(opt);
     std::string error;
     ASSERT_TRUE(server_->listen(error)) << error;

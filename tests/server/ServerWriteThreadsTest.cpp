@@ -30,6 +30,8 @@ class WriteThreadsTest : public ::testing::Test {
     o.config.pwhashMemLimit = 8192;
     o.config.pwhashOpsLimit = 1;
     o.config.maxConnectionsPerAddress = 100000;
+    o.config.requestWorkMsPerS = 1000000;  // every client is 127.0.0.1, and all are read in one turn
+    o.config.addressRequestWorkMsPerS = 1000000;
     o.config.writeThreads = 3;
     server_ = std::make_unique<srv::GameServer>(o);
     std::string error;
