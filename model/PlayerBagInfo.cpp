@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "net/CBombMessage.h"
+#include "net/MsgRead.h"
 
 namespace {
 bool IsSlot(int i) { return i >= 0 && i < MAX_BAG_ITEM; }
@@ -16,51 +16,51 @@ void PlayerBagInfo::Clear() {
 }
 
 void PlayerBagInfo::onRecBagInfo(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int start = d.GetInt();
-  const int count = d.GetInt();
+  const auto bag = ReadBody<MSG_STOC_Player_Bag>(msg);
+  const int start = bag.first;
   // Stops at the last slot, and where the body ends: slots the message does
   // not reach keep their content.
-  for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
+  for (int k = 0; k < static_cast<int>(bag.slots.size()); ++k) {
     const long slot = static_cast<long>(start) + k;
     if (slot >= MAX_BAG_ITEM) break;
     SBagItem item;
-    item.m_nItemID = d.GetInt();
-    item.m_nCount = d.GetInt();
-    item.m_nEquipID = d.GetInt();
+    item.m_nItemID = bag.slots[static_cast<size_t>(k)].item;
+    item.m_nCount = bag.slots[static_cast<size_t>(k)].count;
+    item.m_nEquipID = bag.slots[static_cast<size_t>(k)].equip;
     if (slot >= 0) m_BagItem[static_cast<size_t>(slot)] = item;
   }
 }
 
 void PlayerBagInfo::onRecBagEquipInfo(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int index = d.GetInt();
+  const auto got = ReadBody<MSG_STOC_Player_BagEquip>(msg);
+  const int index = got.index;
   SPlayerEquipData e;
-  e.m_nEquipID = d.GetInt();
-  e.m_bFlag1 = d.GetInt() != 0;
-  e.m_bFlag2 = d.GetInt() != 0;
-  e.m_nPrice = d.GetInt();
-  e.m_nDurability = d.GetInt();
-  e.m_nAttribType = d.GetInt();
-  e.m_nAttribValue = d.GetInt();
-  for (auto& p : e.m_AddProperty) {
-    p.m_nType = d.GetInt();
-    p.m_nValue = d.GetInt();
+  e.m_nEquipID = got.equipId;
+  e.m_bFlag1 = got.flag1 != 0;
+  e.m_bFlag2 = got.flag2 != 0;
+  e.m_nPrice = got.grade;
+  e.m_nDurability = got.durability;
+  e.m_nAttribType = got.attribType;
+  e.m_nAttribValue = got.attribValue;
+  for (size_t k = 0; k < e.m_AddProperty.size(); ++k) {
+    e.m_AddProperty[k].m_nType = got.add[k].type;
+    e.m_AddProperty[k].m_nValue = got.add[k].value;
   }
   if (IsSlot(index)) m_EquipData[static_cast<size_t>(index)] = e;
 }
 
 void PlayerBagInfo::onRecPlayerEquip(CBombMessage& msg) {
-  for (auto& e : m_nEquip) e = msg.m_ByteData.GetInt();
+  const auto worn = ReadBody<MSG_STOC_Player_Equip>(msg);
+  for (size_t k = 0; k < m_nEquip.size(); ++k) m_nEquip[k] = worn.index[k];
 }
 
 void PlayerBagInfo::onRecItemSet(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int slot = d.GetInt();
+  const auto set = ReadBody<MSG_STOC_Item_Set>(msg);
+  const int slot = set.slot;
   SBagItem item;
-  item.m_nItemID = d.GetInt();
-  item.m_nCount = d.GetInt();
-  item.m_nEquipID = d.GetInt();
+  item.m_nItemID = set.item.item;
+  item.m_nCount = set.item.count;
+  item.m_nEquipID = set.item.equip;
   if (IsSlot(slot)) m_BagItem[static_cast<size_t>(slot)] = item;
 }
 

@@ -9,7 +9,7 @@
 #include "data/LibMngData.h"
 #include "engine/Services.h"
 #include "model/ServerText.h"
-#include "net/CBombMessage.h"
+#include "net/MsgRead.h"
 #include "services/AppServices.h"
 
 PlayerInfo g_PlayerInfo;
@@ -26,10 +26,6 @@ const char* ItemName(int id) {
 const char* MonsterName(int id) {
   const char* n = Services().LibData().m_MonsterDataLib.GetMonName(id);
   return n ? n : "";
-}
-
-void Skip(CByteData& d, int ints) {
-  for (int i = 0; i < ints; ++i) d.GetInt();
 }
 
 }  // namespace
@@ -79,100 +75,92 @@ int PlayerInfo::GetAcountLen() const {
 void PlayerInfo::onRecPlayerList(CBombMessage&) {}
 
 void PlayerInfo::onRecPlayerInfo(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Player_Info>(msg);
   SDBCommunityAttr& a = m_Attr;
-  a.m_nRoleID = d.GetDWORD();
-  ReadServerText(d, a.m_szRoleName, 32);
-  d.GetInt();
-  a.m_nGold = d.GetDWORD();
-  a.m_nKillNub = d.GetDWORD();
-  a.m_nLifeTime = d.GetDWORD();
-  a.m_nLV = d.GetInt();
-  Skip(d, 5);
-  a.m_nPic = d.GetInt();
-  a.m_nSex = d.GetInt();
-  ReadServerText(d, a.m_szLastWords, 64);
-  a.m_nMapID = d.GetInt();
-  a.m_nTiLi = d.GetInt();
-  a.m_nTiLiMax = d.GetInt();
-  a.m_nExp = d.GetDWORD();
-  a.m_nHP = d.GetInt();
-  Skip(d, 8);
-  for (auto& w : a.m_WeaponProficiency) {
-    w.m_nLV = d.GetInt();
-    w.m_nExp = d.GetDWORD();
+  a.m_nRoleID = b.roleId;
+  CopyServerText(a.m_szRoleName, b.name);
+  a.m_nGold = b.gold;
+  a.m_nKillNub = b.kills;
+  a.m_nLifeTime = b.lifeTime;
+  a.m_nLV = b.lv;
+  a.m_nPic = b.pic;
+  a.m_nSex = b.sex;
+  CopyServerText(a.m_szLastWords, b.lastWords);
+  a.m_nMapID = b.mapId;
+  a.m_nTiLi = b.tili;
+  a.m_nTiLiMax = b.tiliMax;
+  a.m_nExp = b.exp;
+  a.m_nHP = b.hp;
+  for (size_t k = 0; k < a.m_WeaponProficiency.size(); ++k) {
+    a.m_WeaponProficiency[k].m_nLV = b.weapons[k].lv;
+    a.m_WeaponProficiency[k].m_nExp = b.weapons[k].exp;
   }
-  a.m_nKillRank = d.GetInt();
-  a.m_nLifeRank = d.GetInt();
-  a.m_nState = d.GetInt();
-  a.m_nBufferTime = d.GetInt();
-  a.m_nBufferID = d.GetInt();
-  a.m_nReviveCount = d.GetInt();
-  d.GetInt();
-  a.m_nGetGoldOneDay = d.GetInt();
-  a.m_nHelpStep = d.GetInt();
-  a.m_nWXGold = d.GetInt();
-  Skip(d, 2);
-  a.m_DeadTime.m_nType = d.GetInt();
-  a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
-  a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
-  ReadServerText(d, a.m_DeadTime.m_szName, 32);
-  a.m_nBagAddNub = std::clamp(d.GetInt(), 0, kMaxBagAddNub);
+  a.m_nKillRank = b.killPlace;
+  a.m_nLifeRank = b.lifePlace;
+  a.m_nState = b.state;
+  a.m_nBufferTime = b.bufferTime;
+  a.m_nBufferID = b.bufferId;
+  a.m_nReviveCount = b.reviveCount;
+  a.m_nGetGoldOneDay = b.goldOneDay;
+  a.m_nHelpStep = b.helpStep;
+  a.m_nWXGold = b.wxGold;
+  a.m_DeadTime.m_nType = b.deadType;
+  a.m_DeadTime.m_Date.m_nDate = static_cast<int32_t>(b.deadDate);
+  a.m_DeadTime.m_Date.m_nTime = static_cast<int32_t>(b.deadTime);
+  CopyServerText(a.m_DeadTime.m_szName, b.deadBy);
+  a.m_nBagAddNub = std::clamp(b.bagAddNub, 0, kMaxBagAddNub);
 }
 
 void PlayerInfo::onRecPlayerAttackInfo(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Player_AttackInfo>(msg);
   SAttackInfo& i = m_Attr.m_AttackInfo;
-  i.m_nMaxHP = d.GetInt();
-  i.m_nAttack = d.GetInt();
-  i.m_nFanYu = d.GetInt();
-  i.m_nHit = d.GetInt();
-  i.m_nMiss = d.GetInt();
-  i.m_nAttackBack = d.GetInt();
-  i.m_nAttackAdd = d.GetInt();
-  i.m_nAttackDel = d.GetInt();
+  i.m_nMaxHP = b.maxHp;
+  i.m_nAttack = b.attack;
+  i.m_nFanYu = b.defence;
+  i.m_nHit = b.hit;
+  i.m_nMiss = b.miss;
+  i.m_nAttackBack = b.attackBack;
+  i.m_nAttackAdd = b.attackAdd;
+  i.m_nAttackDel = b.attackDel;
 }
 
 void PlayerInfo::onRecWeaponLV(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int kind = d.GetInt();
-  const int level = d.GetInt();
-  const uint32_t exp = d.GetDWORD();
+  const auto b = ReadBody<MSG_STOC_Weapon_LV>(msg);
+  const int kind = b.kind;
+  const int level = b.level.lv;
+  const uint32_t exp = b.level.exp;
   if (kind >= 0 && kind < MAX_WEAPON_KIND) m_Attr.m_WeaponProficiency[static_cast<size_t>(kind)] = {level, exp};
 }
 
 void PlayerInfo::onRecScenePlayerNub(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int n = d.GetInt();
+  const auto b = ReadBody<MSG_STOC_Scene_Player_Nub>(msg);
+  const int n = b.announced;
   for (int i = 0; i < n && i < MAX_SCENE_NUB; ++i) {
-    const int count = d.GetInt();
+    const int count =
+        i < static_cast<int>(b.areas.size()) ? b.areas[static_cast<size_t>(i)].players : 0;
     const int64_t shown = static_cast<int64_t>(count) + lrand48() % 130;
     m_nScenePlayerNub[static_cast<size_t>(i)] = static_cast<int32_t>(std::min<int64_t>(shown, INT32_MAX));
   }
 }
 
 void PlayerInfo::onRecDeadTime(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Player_Dead_Time>(msg);
   SAttackDeadTime& t = m_Attr.m_DeadTime;
   t.Clear();
-  t.m_nType = d.GetInt();
-  t.m_Date.m_nDate = static_cast<int32_t>(d.GetDWORD());
-  t.m_Date.m_nTime = static_cast<int32_t>(d.GetDWORD());
-  const int len = d.GetInt();
-  ReadServerText(d, t.m_szName, len);
+  t.m_nType = b.type;
+  t.m_Date.m_nDate = static_cast<int32_t>(b.date);
+  t.m_Date.m_nTime = static_cast<int32_t>(b.time);
+  CopyServerText(t.m_szName, b.killer);
   m_Attr.m_nState = 1;
 }
 
 void PlayerInfo::onRecServerGG(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int page = d.GetInt();
-  const int line = d.GetInt();
-  const int len = d.GetInt();
-  if (page >= 0 && page < MAX_GG_PAGE && line >= 0 && line < MAX_GG_LINE) {
-    ReadServerText(d, m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText, len);
-  } else if (len > 0) {
-    d.GetStr(nullptr, len, true, 0);  // consumed and dropped
-  }
+  const auto b = ReadBody<MSG_STOC_Server_GG>(msg);
+  const int page = b.page;
+  const int line = b.line;
+  if (page >= 0 && page < MAX_GG_PAGE && line >= 0 && line < MAX_GG_LINE)
+    CopyServerText(m_ServerGG[static_cast<size_t>(page)][static_cast<size_t>(line)].m_szText,
+                   b.text);
 }
 
 bool PlayerInfo::onRecGetGoldOneDay(int result, uint32_t gold) {
@@ -183,92 +171,92 @@ bool PlayerInfo::onRecGetGoldOneDay(int result, uint32_t gold) {
 }
 
 void PlayerInfo::onRecTouchItem(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Touch_Item>(msg);
   STouchItemData& t = m_TouchItem;
   t.Clear();
-  t.m_nMove = d.GetInt();
-  t.m_nItemID = d.GetInt();
-  t.m_nCount = d.GetInt();
-  t.m_nUnused1 = d.GetInt();
-  t.m_nColor = d.GetInt();
-  t.m_nUnused2 = d.GetInt();
-  t.m_nValue = d.GetInt();
+  t.m_nMove = b.move;
+  t.m_nItemID = b.item;
+  t.m_nCount = b.count;
+  t.m_nUnused1 = b.unused1;
+  t.m_nColor = b.color;
+  t.m_nUnused2 = b.unused2;
+  t.m_nValue = b.value;
 }
 
 void PlayerInfo::onRecTouchMonster(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Touch_Monster>(msg);
   STouchMonster& t = m_TouchMonster;
   t.Clear();
   // A new encounter: nothing of the last fight's exchange or spoils carries over.
   m_TouchAttack.Clear();
   ClearDropItem();
-  t.m_nMove = d.GetInt();
-  t.m_nPlayer = d.GetInt();
-  t.m_nAmbush = d.GetInt();
-  t.m_nPic = d.GetInt();
-  ReadServerText(d, t.m_szName, 32);
-  ReadServerText(d, t.m_szWeapon, 32);
-  t.m_nWeaponColor = d.GetInt();
-  t.m_nHP = d.GetInt();
-  t.m_nMaxHP = d.GetInt();
-  t.m_nLV = d.GetInt();
+  t.m_nMove = b.move;
+  t.m_nPlayer = b.player;
+  t.m_nAmbush = b.ambush;
+  t.m_nPic = b.pic;
+  CopyServerText(t.m_szName, b.name);
+  CopyServerText(t.m_szWeapon, b.weapon);
+  t.m_nWeaponColor = b.weaponColor;
+  t.m_nHP = b.hp;
+  t.m_nMaxHP = b.maxHp;
+  t.m_nLV = b.lv;
 }
 
 void PlayerInfo::onRecTouchAttack(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Touch_Attack>(msg);
   STouchAttack& t = m_TouchAttack;
   t.Clear();
-  t.m_nUnused = d.GetInt();
-  t.m_nDamage = d.GetInt();
-  t.m_nDead = d.GetInt();
-  t.m_nBack = d.GetInt();
-  t.m_nBackSuc = d.GetInt();
-  t.m_nBackDamage = d.GetInt();
-  t.m_nBackDead = d.GetInt();
-  t.m_nExp = d.GetInt();
+  t.m_nUnused = b.unused;
+  t.m_nDamage = b.damage;
+  t.m_nDead = b.dead;
+  t.m_nBack = b.back;
+  t.m_nBackSuc = b.backSuc;
+  t.m_nBackDamage = b.backDamage;
+  t.m_nBackDead = b.backDead;
+  t.m_nExp = b.exp;
 }
 
 void PlayerInfo::onRecTouchTrap(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Touch_Trap>(msg);
   STouchTrap& t = m_TouchTrap;
   t.Clear();
-  t.m_nMove = d.GetInt();
-  t.m_nItemID = d.GetInt();
-  ReadServerText(d, t.m_szName, 32);
-  t.m_nDamage = d.GetInt();
+  t.m_nMove = b.move;
+  t.m_nItemID = b.item;
+  CopyServerText(t.m_szName, b.setter);
+  t.m_nDamage = b.damage;
 }
 
 void PlayerInfo::onRecDropItem(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto b = ReadBody<MSG_STOC_Drop_Item>(msg);
   ClearDropItem();
-  const int n = d.GetInt();
-  // Read every entry announced while a field is left; keep the first five.
-  for (int k = 0; k < n && d.GetSize() - d.GetPos() >= 4; ++k) {
+  // Every entry announced is read while a field is left; the first five are kept.
+  for (size_t k = 0; k < b.items.size() && k < MAX_DROP_ITEM; ++k) {
+    const body::DropEntry& got = b.items[k];
     SDropItem e;
-    e.m_nItemID = d.GetInt();
-    e.m_nCount = d.GetInt();
-    e.m_nColor = d.GetInt();
-    e.m_nDurability = d.GetInt();
-    e.m_nUnused1 = d.GetInt();
-    e.m_nUnused2 = d.GetInt();
-    for (auto& p : e.m_AddProperty) {
-      p.m_nType = d.GetInt();
-      p.m_nValue = d.GetInt();
+    e.m_nItemID = got.item;
+    e.m_nCount = got.count;
+    e.m_nColor = got.color;
+    e.m_nDurability = got.durability;
+    e.m_nUnused1 = got.unused1;
+    e.m_nUnused2 = got.unused2;
+    for (size_t p = 0; p < e.m_AddProperty.size(); ++p) {
+      e.m_AddProperty[p].m_nType = got.add[p].type;
+      e.m_AddProperty[p].m_nValue = got.add[p].value;
     }
-    if (k < MAX_DROP_ITEM) m_DropItem[static_cast<size_t>(k)] = e;
+    m_DropItem[k] = e;
   }
 }
 
 void PlayerInfo::onRecChat(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int type = d.GetInt();
-  const int kind = d.GetInt();
-  const int first = d.GetInt();
-  const int second = d.GetInt();
+  const auto b = ReadBody<MSG_STOC_Chat>(msg);
+  const int type = b.type;
+  const int kind = b.kind;
+  const int first = b.first;
+  const int second = b.second;
   char name[32] = {};
   char text[64] = {};
-  if (kind == 1 || kind == 2 || kind == 3 || (kind == 4 && second < 1)) ReadServerText(d, name, 32);
-  if (kind == 1 || kind == 2) ReadServerText(d, text, 64);
+  CopyServerText(name, b.name);
+  CopyServerText(text, b.text);
 
   char line[128] = {};
   switch (kind) {

@@ -2,7 +2,7 @@
 
 #include "data/LibMngData.h"
 #include "model/ServerText.h"
-#include "net/CBombMessage.h"
+#include "net/MsgRead.h"
 #include "services/AppServices.h"
 
 namespace {
@@ -43,17 +43,16 @@ int PlayerRank::GetNextRankStart(int type) const {
 }
 
 void PlayerRank::onRecRank(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int type = d.GetInt();
-  const int count = d.GetInt();
+  const auto page = ReadBody<MSG_STOC_Rank>(msg);
+  const int type = page.list;
   const bool kills = type == 0;
   int32_t& held = kills ? m_nKillCount : m_nLifeCount;
   const int before = held;
-  for (int k = 0; k < count && d.GetSize() - d.GetPos() >= 4; ++k) {
+  for (const body::RankEntry& row : page.entries) {
     SRankKillList entry;
-    ReadServerText(d, entry.m_szName, 32);
-    entry.m_nState = d.GetInt();
-    entry.m_nValue = d.GetInt();
+    CopyServerText(entry.m_szName, row.name);
+    entry.m_nState = row.state;
+    entry.m_nValue = row.value;
     if (held < 0 || held >= MAX_RANK_LIST) continue;  // read and dropped
     if (kills)
       m_KillList[static_cast<size_t>(held)] = entry;
@@ -62,7 +61,7 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
     ++held;
   }
   uint8_t& end = kills ? m_bKillEnd : m_bLifeEnd;
-  end = d.GetBool() ? 1 : 0;
+  end = page.end != 0 ? 1 : 0;
   // A page that stored nothing, or a full list, ends it: asking again would
   // get the same answer forever.
   if (held == before || held >= MAX_RANK_LIST) end = 1;
@@ -70,17 +69,16 @@ void PlayerRank::onRecRank(CBombMessage& msg) {
 }
 
 void PlayerRank::onRecAttackList(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto line = ReadBody<MSG_STOC_Attack_List>(msg);
   const int i = GetDeadListFree();
-  d.GetDWORD();
-  const uint32_t time = d.GetDWORD();
-  const int mapID = d.GetInt();
+  const uint32_t time = line.time;
+  const int mapID = line.mapId;
   char attacker[32], weapon[32], attacked[32];
-  ReadServerText(d, attacker, 32);
-  ReadServerText(d, weapon, 32);
-  ReadServerText(d, attacked, 32);
-  const int color = d.GetInt();
-  const int streak = d.GetInt();
+  CopyServerText(attacker, line.attacker);
+  CopyServerText(weapon, line.weapon);
+  CopyServerText(attacked, line.attacked);
+  const int color = line.color;
+  const int streak = line.streak;
 
   const char* place = Services().LibData().m_MapDataLib.GetMapNameByID(mapID);
   if (!place) place = "";
@@ -108,7 +106,7 @@ void PlayerRank::onRecAttackList(CBombMessage& msg) {
 
 void PlayerRank::onRecAttackListEnd(CBombMessage& msg) {
   Services().onHideLoading();
-  m_nAttackListState = msg.m_ByteData.GetInt();
+  m_nAttackListState = ReadBody<MSG_STOC_Attack_List_End>(msg).value;
 }
 
 const char* PlayerRank::GetComboText(int n) {

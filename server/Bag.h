@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "server/RoleRecord.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 struct SItemData;
 

@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "engine/Utf8.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "net/RevivePrice.h"
 #include "server/GameServer.h"
 #include "server/Outgoing.h"
@@ -70,11 +70,15 @@ void GameServer::onAttackList(Connection& c, int cursor) {
   const int64_t from = cursor < 1 ? 1 : cursor;
   int64_t next = from;
   for (const AttackLogRow& row : store_.attackLogFrom(from, kAttackLogPage)) {
-    BodyWriter w(MSG_STOC_Attack_List);
-    w.u32(0).u32(row.atHhmmss).i32(row.mapId);
-    w.fixedText(eng::utf8Fit(row.attacker, 31), 32).fixedText(eng::utf8Fit(row.weapon, 31), 32);
-    w.fixedText(eng::utf8Fit(row.attacked, 31), 32).i32(row.colour).i32(row.streak);
-    send(c, w);
+    body::AttackLine line;
+    line.time = row.atHhmmss;
+    line.mapId = row.mapId;
+    line.attacker = std::string(eng::utf8Fit(row.attacker, 31));
+    line.weapon = std::string(eng::utf8Fit(row.weapon, 31));
+    line.attacked = std::string(eng::utf8Fit(row.attacked, 31));
+    line.color = row.colour;
+    line.streak = row.streak;
+    send(c, body::Encode<MSG_STOC_Attack_List>(line));
     next = row.id + 1;
   }
   send(c, out::Result(MSG_STOC_Attack_List_End, static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX))));

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "engine/Utf8.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/GameServer.h"
 
 namespace srv {
@@ -34,9 +34,7 @@ void GameServer::killRole(Connection& c, int kind, std::string_view killer) {
   r.deadBy = std::string(eng::utf8Fit(killer, 31));  // the client keeps 31 bytes
   r.killStreak = 0;
   store_.saveRole(r);
-  BodyWriter w(MSG_STOC_Player_Dead_Time);
-  w.i32(kind).u32(r.deadDate).u32(r.deadTime).i32(static_cast<int32_t>(r.deadBy.size())).bytes(r.deadBy);
-  send(c, w);
+  send(c, body::Encode<MSG_STOC_Player_Dead_Time>({kind, r.deadDate, r.deadTime, r.deadBy}));
   connLog(c, "server: role %lld died (kind %d)", static_cast<long long>(r.id), kind);
 }
 

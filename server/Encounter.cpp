@@ -1,6 +1,6 @@
 #include "server/Encounter.h"
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 
 namespace srv {
 namespace {
@@ -49,9 +49,7 @@ Encounter DrawEncounter(const ServerConfig& cfg, Plan& plan, Rng& rng) {
 }
 
 BodyWriter TouchType(Meet kind, bool arrival) {
-  BodyWriter w(MSG_STOC_Touch_Type);
-  w.i32(static_cast<int32_t>(kind)).i32(arrival ? 1 : 0);
-  return w;
+  return body::Encode<MSG_STOC_Touch_Type>({static_cast<int32_t>(kind), arrival ? 1 : 0});
 }
 
 }  // namespace srv

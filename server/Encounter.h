@@ -7,7 +7,7 @@
 #include "server/Config.h"
 #include "server/Plan.h"
 #include "server/RoleRng.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 struct SItemData;
 

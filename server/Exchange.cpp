@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 
 namespace srv {
 
@@ -69,9 +69,8 @@ Exchange Strike(const Fighter& first, const Fighter& target, Counter counter, st
 }
 
 BodyWriter ExchangeBody(const Exchange& x) {
-  BodyWriter w(MSG_STOC_Touch_Attack);
-  w.i32(-1).i32(x.damage).i32(x.dead).i32(x.back).i32(x.backSuc).i32(x.backDamage).i32(x.backDead).i32(x.exp);
-  return w;
+  return body::Encode<MSG_STOC_Touch_Attack>(
+      {-1, x.damage, x.dead, x.back, x.backSuc, x.backDamage, x.backDead, x.exp});
 }
 
 }  // namespace srv

@@ -6,7 +6,7 @@
 
 #include "server/RoleRecord.h"
 #include "server/RoleRng.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 namespace srv {
 

@@ -14,7 +14,7 @@
 #include <chrono>
 
 #include "engine/Log.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/Exchange.h"
 #include "server/GameServer.h"
 #include "server/Gold.h"
@@ -76,19 +76,14 @@ std::vector<Spoil> DrawSpoils(const StaticData& data, const MonsterRow& mon, int
 }
 
 BodyWriter SpoilsBody(const std::vector<Spoil>& spoils) {
-  BodyWriter w(MSG_STOC_Drop_Item);
-  w.i32(static_cast<int32_t>(spoils.size()));
-  for (const Spoil& s : spoils) {
-    w.i32(s.itemId).i32(s.count).i32(s.grade).i32(s.durability).i32(0).i32(0);
-    for (int k = 0; k < 3; ++k) w.i32(-1).i32(0);
-  }
-  return w;
+  body::DropItems b;
+  for (const Spoil& s : spoils)
+    b.items.push_back({s.itemId, s.count, s.grade, s.durability, 0, 0, {}});
+  return body::Encode<MSG_STOC_Drop_Item>(b);
 }
 
 BodyWriter AttackedBy(int damage, int hp, std::string_view attacker) {
-  BodyWriter w(MSG_STOC_Attack_By_Player);
-  w.i32(damage).i32(hp).i32(static_cast<int32_t>(attacker.size())).bytes(attacker);
-  return w;
+  return body::Encode<MSG_STOC_Attack_By_Player>({damage, hp, std::string(attacker)});
 }
 
 // Up to `n` of the role's unworn bag slots, drawn one by one.
@@ -133,10 +128,9 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
       const WornWeapon weapon = WeaponOf(o, data_);
       m.kind = Meet::Player;
       m.opponentRoleId = o.id;
-      BodyWriter w(MSG_STOC_Touch_Monster);
-      w.i32(arrival ? 1 : 0).i32(1).i32(0).i32(o.pic).fixedText(o.name, 32).fixedText(weapon.name, 32);
-      w.i32(weapon.grade).i32(o.hp).i32(EffectiveAttack(o).maxHp).i32(o.lv);
-      send(c, w);
+      send(c, body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 1, 0, o.pic, o.name,
+                                                    std::string(weapon.name), weapon.grade, o.hp,
+                                                    EffectiveAttack(o).maxHp, o.lv}));
       return send(c, TouchType(Meet::Player, arrival));
     }
   }
@@ -146,10 +140,9 @@ void GameServer::meetOpponent(Connection& c, const Encounter& e, bool arrival) {
   m.monsterId = mon->id;
   m.hp = mon->hp;
   auto record = [&] {
-    BodyWriter w(MSG_STOC_Touch_Monster);
-    w.i32(arrival ? 1 : 0).i32(0).i32(e.ambush ? 1 : 0).i32(mon->pic).fixedText(mon->name, 32);
-    w.fixedText(mon->weapon, 32).i32(0).i32(m.hp).i32(mon->hp).i32(mon->level);
-    return w;
+    return body::Encode<MSG_STOC_Touch_Monster>({arrival ? 1 : 0, 0, e.ambush ? 1 : 0, mon->pic,
+                                                 std::string(mon->name), std::string(mon->weapon),
+                                                 0, m.hp, mon->hp, mon->level});
   };
   if (!e.ambush) {
     send(c, record());

@@ -1,12 +1,15 @@
 // The rules: what each request does, checked against the connection's account
 // and role.
 #include <ctime>
+#include <vector>
+
+#include <sodium.h>
 
 #include "engine/Log.h"
-#include "server/GameServer.h"
-#include "server/Bag.h"
 #include "net/ChatRefusal.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
+#include "server/Bag.h"
+#include "server/GameServer.h"
 #include "server/Outgoing.h"
 #include "server/Text.h"
 
@@ -56,303 +59,280 @@ void GameServer::echoFrame(Connection& c, uint32_t id, std::span<const uint8_t> 
     broadcast(line, &c);
 }
 
-bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
-  switch (id) {
-    case MSG_CTOS_User_Register:
-    case MSG_CTOS_UserLogOn: {
-      const int32_t accLen = in.i32();
-      const int32_t passLen = in.i32();
-      const auto account = in.bytes(accLen);
-      const auto password = in.bytes(passLen);
-      if (!in.ok()) return false;
-      if (id == MSG_CTOS_User_Register) onRegister(c, account, password);
-      else onLogin(c, account, password);
-      return true;
-    }
-    case MSG_CTOS_MacAddr_UserLogOn:
-    case MSG_CTOS_Get_Pass: {
-      const auto text = in.bytes(in.i32());
-      if (!in.ok()) return false;
-      if (id == MSG_CTOS_Get_Pass) onGetPass(c, text);
-      else onDeviceLogin(c, text);
-      return true;
-    }
-    case MSG_CTOS_ADDGameConnect:
-      send(c, out::Result(MSG_STOC_AddGameConnect_Result, 1));
-      return true;
-    case MSG_CTOS_Quit:
-    case MSG_CTOS_Leave:
-      c.closeAfterFlush = true;
-      if (!c.dirty) {
-        c.dirty = true;
-        dirty_.push_back(c.id);
-      }
-      return true;
-    case MSG_CTOS_Login_JY:
-    case MSG_CTOS_Login_FB:
-      noteUnusable(c);
-      return refuse(c, id, in);
-    default:
-      break;
-  }
-  if (!c.loggedIn()) {
-    noteUnusable(c);
-    return refuse(c, id, in);
+// The dispatch table: one row per request, with the state it needs, the
+// step that reads its body and serves it, and the step that reads its body
+// and answers its refusal when the state is missing (or it is never served).
+class RouteTable {
+ public:
+  using Step = bool (*)(GameServer&, Connection&, BodyReader&);
+  // What the connection must have done first.
+  enum class Need { Nothing, Login, World };
+  struct Route {
+    uint32_t id;
+    Need need;
+    Step serve;   // null: never served
+    Step refuse;  // null: never refused
+  };
+
+  static const Route* Find(uint32_t id) {
+    for (const Route& r : Rows())
+      if (r.id == id) return &r;
+    return nullptr;
   }
 
-  switch (id) {
-    case MSG_CTOS_Player_Create_Info: {
-      const int32_t pic = in.i32();
-      const int32_t sex = in.i32();
-      const int32_t nameLen = in.i32();
-      const int32_t wordsLen = in.i32();
-      const auto name = in.bytes(nameLen);
-      const auto words = in.bytes(wordsLen);
-      if (!in.ok()) return false;
-      onCreateRole(c, pic, sex, name, words);
+ private:
+  // Reads the body of `Id` strictly and hands it to f(server, connection, body).
+  template <uint32_t Id, class F>
+  static Step Serve(F) {
+    return [](GameServer& s, Connection& c, BodyReader& in) {
+      body::BodyOfT<Id> b;
+      if (!body::Decode(in, b)) return false;
+      F{}(s, c, b);
       return true;
-    }
-    case MSG_CTOS_Player_Info:
-      onEnter(c);
-      return true;
-    default:
-      break;
+    };
   }
-  if (!c.role || !c.entered) return refuse(c, id, in);
+  // A refusal: the body is still read; f(server, connection, body) answers.
+  template <uint32_t Id, class F>
+  static Step Refuse(F) {
+    return [](GameServer& s, Connection& c, BodyReader& in) {
+      s.requestResult_ = RequestResult::Refused;
+      body::BodyOfT<Id> b;
+      if (!body::Decode(in, b)) return false;
+      F{}(s, c, b);
+      return true;
+    };
+  }
+  // A refusal answered with one code.
+  template <uint32_t Id, uint32_t AnswerId, int32_t Code>
+  static Step Answer() {
+    return Refuse<Id>(
+        [](GameServer& s, Connection& c, auto&) { s.send(c, out::Result(AnswerId, Code)); });
+  }
+  // A refusal with no answer.
+  template <uint32_t Id>
+  static Step Silent() {
+    return Refuse<Id>([](GameServer&, Connection&, auto&) {});
+  }
+  // A login this server does not offer: counted as unusable in every state.
+  template <uint32_t Id>
+  static Step OtherLogin() {
+    return [](GameServer& s, Connection& c, BodyReader& in) {
+      s.noteUnusable(c);
+      return Answer<Id, MSG_STOC_Login_JY_Error, -1>()(s, c, in);
+    };
+  }
 
-  switch (id) {
-    case MSG_CTOS_Player_Bag:
-      sendBag(c);
-      return true;
-    case MSG_CTOS_Scene_Player_Nub:
-      sendScenePlayerNub(c);
-      return true;
-    case MSG_CTOS_State: {
-      const int32_t state = in.i32();
-      if (!in.ok()) return false;
-      onState(c, state);
-      return true;
-    }
-    case MSG_CTOS_Doctor:
-      onDoctor(c);
-      return true;
-    case MSG_CTOS_Help_Item_Use:
-      onHelpItemUse(c);
-      return true;
-    case MSG_CTOS_Help_Equip_Use:
-      onHelpEquipUse(c);
-      return true;
-    case MSG_CTOS_Chat: {
-      const auto text = in.bytes(in.i32());
-      if (!in.ok()) return false;
-      onChat(c, text);
-      return true;
-    }
-    case MSG_CTOS_Item_Del: {
-      const int32_t slot = in.i32(), item = in.i32();
-      in.i32();  // the count: the whole slot goes
-      if (!in.ok()) return false;
-      onItemDel(c, slot, item);
-      return true;
-    }
-    case MSG_CTOS_Item_User:
-    case MSG_CTOS_Equip_Culture: {
-      const int32_t slot = in.i32();
-      if (!in.ok()) return false;
-      if (id == MSG_CTOS_Item_User) onItemUse(c, slot);
-      else onCulture(c, slot);
-      return true;
-    }
-    case MSG_CTOS_Equip_Syn: {
-      const int32_t item = in.i32(), tier = in.i32();
-      if (!in.ok()) return false;
-      onSynth(c, item, tier);
-      return true;
-    }
-    case MSG_CTOS_Bag_AddNub:
-      onBagAddNub(c);
-      return true;
-    case MSG_CTOS_Map_Search:
-      onSearch(c);
-      return true;
-    case MSG_CTOS_Move: {
-      const int32_t mapId = in.i32();
-      if (!in.ok()) return false;
-      onMove(c, mapId);
-      return true;
-    }
-    case MSG_CTOS_Touch_Item_Pick:
-      onItemPick(c);
-      return true;
-    case MSG_CTOS_Rank: {
-      const int32_t list = in.i32();
-      const int32_t held = in.i32();
-      if (!in.ok()) return false;
-      onRank(c, list, held);
-      return true;
-    }
-    case MSG_CTOS_Buy_Gold:
-    case MSG_CTOS_Libao: {
-      const auto text = in.bytes(in.i32());
-      if (!in.ok()) return false;
-      if (id == MSG_CTOS_Buy_Gold) onBuyGold(c, text);
-      else onLibao(c, text);
-      return true;
-    }
-    case MSG_CTOS_Get_Gold_OneDay:
-      onGoldOneDay(c);
-      return true;
-    case MSG_CTOS_Buy_Shop: {
-      const int32_t shopId = in.i32();
-      if (!in.ok()) return false;
-      onBuyShop(c, shopId);
-      return true;
-    }
-    case MSG_CTOS_Revive:
-      onRevive(c);
-      return true;
-    case MSG_CTOS_Touch_Attack:
-      onAttack(c);
-      return true;
-    case MSG_CTOS_Cancel_Attack:
-      onCancelAttack(c);
-      return true;
-    case MSG_CTOS_Drop_Item_Pick: {
-      const int32_t index = in.i32();
-      if (!in.ok()) return false;
-      onDropPick(c, index);
-      return true;
-    }
-    case MSG_CTOS_Player_Dead_Forever:
-      onDeadForever(c);
-      return true;
-    case MSG_CTOS_Attack_List: {
-      const int32_t cursor = in.i32();
-      if (!in.ok()) return false;
-      onAttackList(c, cursor);
-      return true;
-    }
-    default:
-      return refuse(c, id, in);
-  }
+  static const std::vector<Route>& Rows();
+};
+
+const std::vector<RouteTable::Route>& RouteTable::Rows() {
+  using N = Need;
+  // The password's copy in the body is wiped once the handler has taken it.
+  static const auto wipe = [](body::Account& b) {
+    sodium_memzero(b.password.data(), b.password.size());
+  };
+  static const std::vector<Route> rows = {
+      // Account and entry.
+      {MSG_CTOS_User_Register, N::Nothing,
+       Serve<MSG_CTOS_User_Register>([](GameServer& s, Connection& c, body::Account& b) {
+         s.onRegister(c, b.account, b.password);
+         wipe(b);
+       }),
+       nullptr},
+      {MSG_CTOS_UserLogOn, N::Nothing,
+       Serve<MSG_CTOS_UserLogOn>([](GameServer& s, Connection& c, body::Account& b) {
+         s.onLogin(c, b.account, b.password);
+         wipe(b);
+       }),
+       nullptr},
+      {MSG_CTOS_MacAddr_UserLogOn, N::Nothing,
+       Serve<MSG_CTOS_MacAddr_UserLogOn>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onDeviceLogin(c, b.text); }),
+       nullptr},
+      {MSG_CTOS_Get_Pass, N::Nothing,
+       Serve<MSG_CTOS_Get_Pass>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onGetPass(c, b.text); }),
+       nullptr},
+      {MSG_CTOS_ADDGameConnect, N::Nothing,
+       Serve<MSG_CTOS_ADDGameConnect>([](GameServer& s, Connection& c, body::Empty&) {
+         s.send(c, out::Result(MSG_STOC_AddGameConnect_Result, 1));
+       }),
+       nullptr},
+      {MSG_CTOS_Quit, N::Nothing,
+       Serve<MSG_CTOS_Quit>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }),
+       nullptr},
+      {MSG_CTOS_Leave, N::Nothing,
+       Serve<MSG_CTOS_Leave>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.closeAfterAnswers(c); }),
+       nullptr},
+      {MSG_CTOS_Login_JY, N::Nothing, OtherLogin<MSG_CTOS_Login_JY>(), nullptr},
+      {MSG_CTOS_Login_FB, N::Nothing, OtherLogin<MSG_CTOS_Login_FB>(), nullptr},
+      {MSG_CTOS_Player_Create_Info, N::Login,
+       Serve<MSG_CTOS_Player_Create_Info>([](GameServer& s, Connection& c, body::CreateRole& b) {
+         s.onCreateRole(c, b.pic, b.sex, b.name, b.lastWords);
+       }),
+       Answer<MSG_CTOS_Player_Create_Info, MSG_STOC_Player_Create_Result, 0>()},
+      {MSG_CTOS_Player_Info, N::Login,
+       Serve<MSG_CTOS_Player_Info>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onEnter(c); }),
+       Silent<MSG_CTOS_Player_Info>()},
+      {MSG_CTOS_GetPlayerList, N::World, nullptr, Silent<MSG_CTOS_GetPlayerList>()},
+
+      // The world: the role, its bag, travel and fights.
+      {MSG_CTOS_Player_Bag, N::World,
+       Serve<MSG_CTOS_Player_Bag>([](GameServer& s, Connection& c, body::Empty&) { s.sendBag(c); }),
+       Silent<MSG_CTOS_Player_Bag>()},
+      {MSG_CTOS_Scene_Player_Nub, N::World,
+       Serve<MSG_CTOS_Scene_Player_Nub>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.sendScenePlayerNub(c); }),
+       Silent<MSG_CTOS_Scene_Player_Nub>()},
+      {MSG_CTOS_State, N::World,
+       Serve<MSG_CTOS_State>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onState(c, b.value); }),
+       Silent<MSG_CTOS_State>()},
+      {MSG_CTOS_Doctor, N::World,
+       Serve<MSG_CTOS_Doctor>([](GameServer& s, Connection& c, body::Empty&) { s.onDoctor(c); }),
+       Silent<MSG_CTOS_Doctor>()},
+      {MSG_CTOS_Help_Item_Use, N::World,
+       Serve<MSG_CTOS_Help_Item_Use>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onHelpItemUse(c); }),
+       Silent<MSG_CTOS_Help_Item_Use>()},
+      {MSG_CTOS_Help_Equip_Use, N::World,
+       Serve<MSG_CTOS_Help_Equip_Use>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onHelpEquipUse(c); }),
+       Silent<MSG_CTOS_Help_Equip_Use>()},
+      {MSG_CTOS_Chat, N::World,
+       Serve<MSG_CTOS_Chat>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onChat(c, b.text); }),
+       Refuse<MSG_CTOS_Chat>([](GameServer& s, Connection& c, auto&) {
+         s.send(c, body::Encode<MSG_STOC_Chat_Error>({}));  // no code: the client's fallback text
+       })},
+      {MSG_CTOS_Item_Del, N::World,
+       Serve<MSG_CTOS_Item_Del>([](GameServer& s, Connection& c, body::ItemDel& b) {
+         s.onItemDel(c, b.slot, b.item);  // the count is not read: the whole slot goes
+       }),
+       Answer<MSG_CTOS_Item_Del, MSG_STOC_Item_Del_Error, 0>()},
+      {MSG_CTOS_Item_User, N::World,
+       Serve<MSG_CTOS_Item_User>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onItemUse(c, b.value); }),
+       Refuse<MSG_CTOS_Item_User>([](GameServer& s, Connection& c, auto&) {
+         s.send(c, body::Encode<MSG_STOC_Item_User>({0, -1, 0, 0}));
+       })},
+      {MSG_CTOS_Equip_Culture, N::World,
+       Serve<MSG_CTOS_Equip_Culture>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onCulture(c, b.value); }),
+       Answer<MSG_CTOS_Equip_Culture, MSG_STOC_Equip_Culture, 0>()},
+      {MSG_CTOS_Equip_Syn, N::World,
+       Serve<MSG_CTOS_Equip_Syn>(
+           [](GameServer& s, Connection& c, body::Pair& b) { s.onSynth(c, b.first, b.second); }),
+       Answer<MSG_CTOS_Equip_Syn, MSG_STOC_Equip_Syn_Result, 0>()},
+      {MSG_CTOS_Bag_AddNub, N::World,
+       Serve<MSG_CTOS_Bag_AddNub>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onBagAddNub(c); }),
+       Answer<MSG_CTOS_Bag_AddNub, MSG_STOC_Bag_AddNub, 0>()},
+      {MSG_CTOS_Map_Search, N::World,
+       Serve<MSG_CTOS_Map_Search>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onSearch(c); }),
+       Answer<MSG_CTOS_Map_Search, MSG_STOC_Map_Search_Error, -2>()},
+      {MSG_CTOS_Move, N::World,
+       Serve<MSG_CTOS_Move>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onMove(c, b.value); }),
+       Refuse<MSG_CTOS_Move>([](GameServer& s, Connection& c, auto&) {
+         s.send(c, body::Encode<MSG_STOC_Player_Move>({-1, c.role ? c.role->mapId : 0}));
+       })},
+      {MSG_CTOS_Touch_Item_Pick, N::World,
+       Serve<MSG_CTOS_Touch_Item_Pick>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onItemPick(c); }),
+       Answer<MSG_CTOS_Touch_Item_Pick, MSG_STOC_Touch_Item_Pick_Result, -2>()},
+      {MSG_CTOS_Rank, N::World,
+       Serve<MSG_CTOS_Rank>(
+           [](GameServer& s, Connection& c, body::Pair& b) { s.onRank(c, b.first, b.second); }),
+       Refuse<MSG_CTOS_Rank>([](GameServer& s, Connection& c, body::Pair& b) {
+         s.send(c, body::Encode<MSG_STOC_Rank>(
+                       {b.first == 0 ? 0 : 1, {}, 1}));  // an empty, complete page
+       })},
+      {MSG_CTOS_Buy_Gold, N::World,
+       Serve<MSG_CTOS_Buy_Gold>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onBuyGold(c, b.text); }),
+       Answer<MSG_CTOS_Buy_Gold, MSG_STOC_IAP_Error, -1>()},
+      {MSG_CTOS_Libao, N::World,
+       Serve<MSG_CTOS_Libao>(
+           [](GameServer& s, Connection& c, body::OneText& b) { s.onLibao(c, b.text); }),
+       Answer<MSG_CTOS_Libao, MSG_STOC_Libao_Error, -2>()},
+      {MSG_CTOS_Get_Gold_OneDay, N::World,
+       Serve<MSG_CTOS_Get_Gold_OneDay>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onGoldOneDay(c); }),
+       Refuse<MSG_CTOS_Get_Gold_OneDay>([](GameServer& s, Connection& c, auto&) {
+         s.send(c, body::Encode<MSG_STOC_Get_Gold_OneDay>({0, c.role ? c.role->gold : 0}));
+       })},
+      {MSG_CTOS_Buy_Shop, N::World,
+       Serve<MSG_CTOS_Buy_Shop>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onBuyShop(c, b.value); }),
+       Answer<MSG_CTOS_Buy_Shop, MSG_STOC_Buy_Shop_Result, 0>()},
+      {MSG_CTOS_Revive, N::World,
+       Serve<MSG_CTOS_Revive>([](GameServer& s, Connection& c, body::Empty&) { s.onRevive(c); }),
+       Silent<MSG_CTOS_Revive>()},
+      {MSG_CTOS_Touch_Attack, N::World,
+       Serve<MSG_CTOS_Touch_Attack>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onAttack(c); }),
+       Silent<MSG_CTOS_Touch_Attack>()},
+      {MSG_CTOS_Cancel_Attack, N::World,
+       Serve<MSG_CTOS_Cancel_Attack>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onCancelAttack(c); }),
+       Silent<MSG_CTOS_Cancel_Attack>()},
+      {MSG_CTOS_Drop_Item_Pick, N::World,
+       Serve<MSG_CTOS_Drop_Item_Pick>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onDropPick(c, b.value); }),
+       Silent<MSG_CTOS_Drop_Item_Pick>()},
+      {MSG_CTOS_Player_Dead_Forever, N::World,
+       Serve<MSG_CTOS_Player_Dead_Forever>(
+           [](GameServer& s, Connection& c, body::Empty&) { s.onDeadForever(c); }),
+       Answer<MSG_CTOS_Player_Dead_Forever, MSG_STOC_Player_Dead_Forever, 0>()},
+      {MSG_CTOS_Attack_List, N::World,
+       Serve<MSG_CTOS_Attack_List>(
+           [](GameServer& s, Connection& c, body::Value& b) { s.onAttackList(c, b.value); }),
+       Answer<MSG_CTOS_Attack_List, MSG_STOC_Attack_List_End, 1>()},
+
+      // Not served: the store's own purchase flow and the promotion codes.
+      {MSG_CTOS_IAP_GoldID, N::World, nullptr,
+       Answer<MSG_CTOS_IAP_GoldID, MSG_STOC_IAP_Error, -1>()},
+      {MSG_CTOS_IAP, N::World, nullptr, Answer<MSG_CTOS_IAP, MSG_STOC_IAP_Error, -1>()},
+      {MSG_CTOS_WX_Send, N::World, nullptr,
+       Refuse<MSG_CTOS_WX_Send>([](GameServer& s, Connection& c, body::Value& b) {
+         s.send(c, body::Encode<MSG_STOC_WX_Add_Gold>({0, b.value}));
+       })},
+      {MSG_CTOS_Promote_Bind, N::World, nullptr,
+       Answer<MSG_CTOS_Promote_Bind, MSG_STOC_Promote_Bind_Result, 0>()},
+  };
+  return rows;
 }
 
-// Requests this server does not serve (yet, or in this state): the body is
-// still read to the end, and the answer is the refusal the client's handler
-// understands, or nothing where it has none.
-bool GameServer::refuse(Connection& c, uint32_t id, BodyReader& in) {
-  requestResult_ = RequestResult::Refused;
-  auto lenText = [&] { in.bytes(in.i32()); };
-  auto answer = [&](BodyWriter w) {
-    if (in.ok()) send(c, w);
-    return in.ok();
-  };
-  switch (id) {
-    case MSG_CTOS_Player_Create_Info: {
-      in.i32(), in.i32();
-      const int32_t a = in.i32(), b = in.i32();
-      in.bytes(a), in.bytes(b);
-      return answer(out::Result(MSG_STOC_Player_Create_Result, 0));
-    }
-    case MSG_CTOS_Player_Info:
-    case MSG_CTOS_Player_Bag:
-    case MSG_CTOS_Scene_Player_Nub:
-    case MSG_CTOS_Doctor:
-    case MSG_CTOS_Touch_Attack:
-    case MSG_CTOS_Cancel_Attack:
-    case MSG_CTOS_Revive:
-    case MSG_CTOS_Help_Item_Use:
-    case MSG_CTOS_Help_Equip_Use:
-    case MSG_CTOS_GetPlayerList:
-      return true;
-    case MSG_CTOS_State:
-    case MSG_CTOS_Drop_Item_Pick:
-      in.i32();
-      return in.ok();
-    case MSG_CTOS_Chat:
-      lenText();
-      return answer(BodyWriter(MSG_STOC_Chat_Error));
-    case MSG_CTOS_Map_Search:
-      return answer(out::Result(MSG_STOC_Map_Search_Error, -2));
-    case MSG_CTOS_Touch_Item_Pick:
-      return answer(out::Result(MSG_STOC_Touch_Item_Pick_Result, -2));
-    case MSG_CTOS_Move: {
-      in.i32();
-      BodyWriter w(MSG_STOC_Player_Move);
-      w.i32(-1).i32(c.role ? c.role->mapId : 0);
-      return answer(w);
-    }
-    case MSG_CTOS_Item_Del:
-      in.i32(), in.i32(), in.i32();
-      return answer(out::Result(MSG_STOC_Item_Del_Error, 0));
-    case MSG_CTOS_Item_User: {
-      in.i32();
-      BodyWriter w(MSG_STOC_Item_User);
-      w.i32(0).i32(-1).i32(0).i32(0);
-      return answer(w);
-    }
-    case MSG_CTOS_Equip_Culture:
-      in.i32();
-      return answer(out::Result(MSG_STOC_Equip_Culture, 0));
-    case MSG_CTOS_Equip_Syn:
-      in.i32(), in.i32();
-      return answer(out::Result(MSG_STOC_Equip_Syn_Result, 0));
-    case MSG_CTOS_Rank: {
-      const int32_t list = in.i32();
-      in.i32();
-      BodyWriter w(MSG_STOC_Rank);
-      w.i32(list == 0 ? 0 : 1).i32(0).u8(1);  // an empty, complete page
-      return answer(w);
-    }
-    case MSG_CTOS_Player_Dead_Forever:
-      return answer(out::Result(MSG_STOC_Player_Dead_Forever, 0));
-    case MSG_CTOS_Buy_Shop:
-      in.i32();
-      return answer(out::Result(MSG_STOC_Buy_Shop_Result, 0));
-    case MSG_CTOS_Buy_Gold:
-    case MSG_CTOS_IAP_GoldID:
-      lenText();
-      return answer(out::Result(MSG_STOC_IAP_Error, -1));
-    case MSG_CTOS_IAP: {
-      const int32_t n = in.i32();
-      in.i32();
-      in.bytes(n);
-      return answer(out::Result(MSG_STOC_IAP_Error, -1));
-    }
-    case MSG_CTOS_Get_Gold_OneDay: {
-      BodyWriter w(MSG_STOC_Get_Gold_OneDay);
-      w.i32(0).u32(c.role ? c.role->gold : 0);
-      return answer(w);
-    }
-    case MSG_CTOS_Attack_List:
-      in.i32();
-      return answer(out::Result(MSG_STOC_Attack_List_End, 1));
-    case MSG_CTOS_WX_Send: {
-      const int32_t kind = in.i32();
-      BodyWriter w(MSG_STOC_WX_Add_Gold);
-      w.i32(0).i32(kind);
-      return answer(w);
-    }
-    case MSG_CTOS_Login_JY: {
-      const int32_t a = in.i32(), b = in.i32();
-      in.bytes(a), in.bytes(b);
-      return answer(out::Result(MSG_STOC_Login_JY_Error, -1));
-    }
-    case MSG_CTOS_Login_FB:
-      lenText();
-      return answer(out::Result(MSG_STOC_Login_JY_Error, -1));
-    case MSG_CTOS_Libao:
-      lenText();
-      return answer(out::Result(MSG_STOC_Libao_Error, -2));
-    case MSG_CTOS_Promote_Bind:
-      lenText();
-      return answer(out::Result(MSG_STOC_Promote_Bind_Result, 0));
-    case MSG_CTOS_Bag_AddNub:
-      return answer(out::Result(MSG_STOC_Bag_AddNub, 0));
-    default:
-      connLog(c, "server: unknown message %u on connection %llu ignored", id, static_cast<unsigned long long>(c.id));
-      noteUnusable(c);
-      return true;
+// A request is served when its row's state is met; otherwise its refusal
+// answers it (and before login it counts as unusable). An ID without a row is
+// logged, counted as unusable and ignored.
+bool GameServer::dispatch(Connection& c, uint32_t id, BodyReader& in) {
+  using Need = RouteTable::Need;
+  const RouteTable::Route* row = RouteTable::Find(id);
+  if (!row) {
+    requestResult_ = RequestResult::Refused;
+    connLog(c, "server: unknown message %u on connection %llu ignored", id,
+            static_cast<unsigned long long>(c.id));
+    noteUnusable(c);
+    return true;
+  }
+  const bool met = row->need == Need::Nothing ||
+                   (c.loggedIn() && (row->need == Need::Login || (c.role && c.entered)));
+  if (row->serve && met) return row->serve(*this, c, in);
+  if (!c.loggedIn()) noteUnusable(c);
+  return row->refuse ? row->refuse(*this, c, in) : true;
+}
+
+void GameServer::closeAfterAnswers(Connection& c) {
+  c.closeAfterFlush = true;
+  if (!c.dirty) {
+    c.dirty = true;
+    dirty_.push_back(c.id);
   }
 }
 
@@ -558,7 +538,7 @@ void GameServer::onCreateRole(Connection& c, int pic, int sex, std::string_view 
 
 void GameServer::onEnter(Connection& c) {
   if (!c.role) {
-    send(c, BodyWriter(MSG_STOC_Player_Create));  // the client opens role creation
+    send(c, body::Encode<MSG_STOC_Player_Create>({}));  // the client opens role creation
     return;
   }
   Role& r = *c.role;
@@ -580,7 +560,7 @@ void GameServer::onEnter(Connection& c) {
   sendScenePlayerNub(c);
   const auto lines = announcementLines();
   for (size_t i = 0; i < lines.size(); ++i) send(c, out::ServerGG(0, static_cast<int>(i), lines[i]));
-  send(c, BodyWriter(MSG_STOC_Player_EnterGame));
+  send(c, body::Encode<MSG_STOC_Player_EnterGame>({}));
 }
 
 void GameServer::sendBag(Connection& c) {

@@ -38,7 +38,7 @@
 #include "server/RoleRng.h"
 #include "server/StaticData.h"
 #include "server/Storage.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 #include "server/WorkBudget.h"
 #include "server/WritePool.h"
 
@@ -180,8 +180,11 @@ class GameServer {
   // Runs `fn` inside a savepoint; a store error undoes it and drops `c`.
   template <typename Fn>
   void guarded(Connection& c, Fn&& fn);
+  // Serves or refuses a request through the dispatch table (GameRules.cpp).
   bool dispatch(Connection& c, uint32_t id, BodyReader& in);
-  bool refuse(Connection& c, uint32_t id, BodyReader& in);
+  friend class RouteTable;
+  // 910011 and 910006: the connection closes once its answers are out.
+  void closeAfterAnswers(Connection& c);
   void onRegister(Connection& c, std::string_view account, std::string_view password);
   void onLogin(Connection& c, std::string_view account, std::string_view password);
   void onDeviceLogin(Connection& c, std::string_view deviceId);

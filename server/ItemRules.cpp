@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "data/ItemDataLib.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
 #include "server/Gold.h"
@@ -20,9 +20,7 @@ constexpr int kMaxTier = 4;
 constexpr int kBoxLevelBand = 5;
 
 BodyWriter ItemUseResult(int result, int itemId, int remaining, int equip) {
-  BodyWriter w(MSG_STOC_Item_User);
-  w.i32(result).i32(itemId).i32(remaining).i32(equip);
-  return w;
+  return body::Encode<MSG_STOC_Item_User>({result, itemId, remaining, equip});
 }
 
 int SynthNeed(int tier) { return tier == 1 ? 2 : 3; }
@@ -73,9 +71,7 @@ void GameServer::onItemUse(Connection& c, int slot) {
     case 2: {
       r.bufferId = itemId;
       r.bufferTime = item::BuffTime(*d);
-      BodyWriter w(MSG_STOC_Buffer);
-      w.i32(r.bufferId).i32(r.bufferTime);
-      bag.change().messages.push_back(w);
+      bag.change().messages.push_back(body::Encode<MSG_STOC_Buffer>({r.bufferId, r.bufferTime}));
       break;
     }
     case 3: {
@@ -184,8 +180,8 @@ void GameServer::onSynth(Connection& c, int itemId, int tier) {
   send(c, out::Result(MSG_STOC_Equip_Syn_Result, 1));
   connLog(c, "server: role %lld made item %d at grade %d", static_cast<long long>(r.id), itemId, tier);
   if (!cfg_.synBroadcast) return;
-  BodyWriter w(MSG_STOC_Chat);
-  w.i32(2).i32(3).i32(itemId).i32(0).fixedText(r.name, 32);
+  const BodyWriter w =
+      body::Encode<MSG_STOC_Chat>({2, 3, itemId, 0, r.name, {}});  // "[name] made [item]!"
   SFrame line;
   if (!BuildFrame(w.body(), true, line)) return;
   broadcast(line, nullptr);

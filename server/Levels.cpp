@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/GameServer.h"
 #include "server/Outgoing.h"
 
@@ -20,11 +20,7 @@ void AddLevelGains(Role& r) {
   r.attack.miss += 2;
 }
 
-BodyWriter ExpBody(uint32_t exp) {
-  BodyWriter w(MSG_STOC_Player_Exp);
-  w.i32(0).u32(exp);
-  return w;
-}
+BodyWriter ExpBody(uint32_t exp) { return body::Encode<MSG_STOC_Player_Exp>({0, exp}); }
 
 void LevelUpBodies(const Role& r, std::vector<BodyWriter>& out) {
   out.push_back(out::Result(MSG_STOC_Player_LevelUP, r.lv));

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "server/RoleRecord.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 namespace srv {
 

@@ -1,123 +1,127 @@
 #include "server/Outgoing.h"
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/Bag.h"
+#include "server/Config.h"
 
 namespace srv::out {
 
-BodyWriter Result(uint32_t id, int32_t value) {
-  BodyWriter w(id);
-  w.i32(value);
-  return w;
+static_assert(kWeaponKinds == body::kWeaponKinds && kEquipPositions == body::kWornPositions);
+static_assert(kMapAreas == body::kMapAreas && GiftCode::kMaxItems == body::kGiftItems);
+static_assert(kBagSlots == body::kBagSlots);
+
+namespace {
+
+body::AttackInfo Attack(const srv::AttackInfo& a) {
+  return {a.maxHp, a.attack, a.defence, a.hit, a.miss, a.attackBack, a.attackAdd, a.attackDel};
 }
 
+body::BagSlot Slot(const BagSlot& s) { return {s.itemId, s.count, s.equipIndex}; }
+
+}  // namespace
+
+BodyWriter Result(uint32_t id, int32_t value) { return body::Encode(id, body::Value{value}); }
+
 BodyWriter PlayerInfo(const Role& r, uint32_t lifeTime, int killPlace, int lifePlace) {
-  BodyWriter w(MSG_STOC_Player_Info);
-  w.u32(static_cast<uint32_t>(r.id)).fixedText(r.name, 32).i32(static_cast<int32_t>(r.accountId));
-  w.u32(r.gold).u32(r.kills).u32(lifeTime).i32(r.lv);
-  for (int i = 0; i < 5; ++i) w.i32(0);  // fields the client does not read
-  w.i32(r.pic).i32(r.sex).fixedText(r.lastWords, 64);
-  w.i32(r.mapId).i32(r.tili).i32(r.tiliMax).u32(r.exp).i32(r.hp);
-  const AttackInfo a = EffectiveAttack(r);
-  w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
-  for (const auto& wl : r.weapons) w.i32(wl.lv).u32(wl.exp);
-  w.i32(killPlace).i32(lifePlace);
-  w.i32(r.state).i32(r.bufferTime).i32(r.bufferId).i32(r.reviveCount).i32(0);
-  w.i32(r.goldOneDay).i32(r.helpStep).i32(0).i32(0).i32(0);
-  w.i32(r.deadType).u32(r.deadDate).u32(r.deadTime).fixedText(r.deadBy, 32);
-  w.i32(r.bagAddNub);
-  return w;
+  body::PlayerInfo b;
+  b.roleId = static_cast<uint32_t>(r.id);
+  b.name = r.name;
+  b.accountId = static_cast<int32_t>(r.accountId);
+  b.gold = r.gold;
+  b.kills = r.kills;
+  b.lifeTime = lifeTime;
+  b.lv = r.lv;
+  b.pic = r.pic;
+  b.sex = r.sex;
+  b.lastWords = r.lastWords;
+  b.mapId = r.mapId;
+  b.tili = r.tili;
+  b.tiliMax = r.tiliMax;
+  b.exp = r.exp;
+  b.hp = r.hp;
+  b.attack = Attack(EffectiveAttack(r));
+  for (size_t k = 0; k < b.weapons.size(); ++k) b.weapons[k] = {r.weapons[k].lv, r.weapons[k].exp};
+  b.killPlace = killPlace;
+  b.lifePlace = lifePlace;
+  b.state = r.state;
+  b.bufferTime = r.bufferTime;
+  b.bufferId = r.bufferId;
+  b.reviveCount = r.reviveCount;
+  b.goldOneDay = r.goldOneDay;
+  b.helpStep = r.helpStep;
+  b.deadType = r.deadType;
+  b.deadDate = r.deadDate;
+  b.deadTime = r.deadTime;
+  b.deadBy = r.deadBy;
+  b.bagAddNub = r.bagAddNub;
+  return body::Encode<MSG_STOC_Player_Info>(b);
 }
 
 BodyWriter AttackInfoBody(const Role& r) {
-  BodyWriter w(MSG_STOC_Player_AttackInfo);
-  const AttackInfo a = EffectiveAttack(r);
-  w.i32(a.maxHp).i32(a.attack).i32(a.defence).i32(a.hit).i32(a.miss).i32(a.attackBack).i32(a.attackAdd).i32(a.attackDel);
-  return w;
+  return body::Encode<MSG_STOC_Player_AttackInfo>(Attack(EffectiveAttack(r)));
 }
 
 BodyWriter Bag(const Role& r, size_t first, size_t count) {
-  BodyWriter w(MSG_STOC_Player_Bag);
-  w.i32(static_cast<int32_t>(first)).i32(static_cast<int32_t>(count));
-  for (size_t i = first; i < first + count; ++i) {
-    if (i < r.bag.size()) w.i32(r.bag[i].itemId).i32(r.bag[i].count).i32(r.bag[i].equipIndex);
-    else w.i32(-1).i32(0).i32(-1);
-  }
-  return w;
+  body::Bag b;
+  b.first = static_cast<int32_t>(first);
+  for (size_t i = first; i < first + count; ++i)
+    b.slots.push_back(i < r.bag.size() ? Slot(r.bag[i]) : body::BagSlot{});
+  return body::Encode<MSG_STOC_Player_Bag>(b);
 }
 
-BodyWriter ItemSet(const BagSlot& s) {
-  BodyWriter w(MSG_STOC_Item_Set);
-  w.i32(s.slot).i32(s.itemId).i32(s.count).i32(s.equipIndex);
-  return w;
-}
+BodyWriter ItemSet(const BagSlot& s) { return body::Encode<MSG_STOC_Item_Set>({s.slot, Slot(s)}); }
 
-BodyWriter EquipSet(int pos, int index) {
-  BodyWriter w(MSG_STOC_Equip_Set);
-  w.i32(pos).i32(index);
-  return w;
-}
+BodyWriter EquipSet(int pos, int index) { return body::Encode<MSG_STOC_Equip_Set>({pos, index}); }
 
 BodyWriter BagEquip(const EquipRecord& e) {
-  BodyWriter w(MSG_STOC_Player_BagEquip);
-  w.i32(e.index).i32(e.index).i32(0).i32(0).i32(e.grade).i32(e.durability).i32(e.attribType).i32(e.attribValue);
-  for (const auto& a : e.add) w.i32(a.type).i32(a.value);
-  return w;
+  body::BagEquip b;
+  b.index = e.index;
+  b.equipId = e.index;
+  b.grade = e.grade;
+  b.durability = e.durability;
+  b.attribType = e.attribType;
+  b.attribValue = e.attribValue;
+  for (size_t k = 0; k < b.add.size(); ++k) b.add[k] = {e.add[k].type, e.add[k].value};
+  return body::Encode<MSG_STOC_Player_BagEquip>(b);
 }
 
 BodyWriter Equip(const Role& r) {
-  BodyWriter w(MSG_STOC_Player_Equip);
-  for (int idx : r.worn) w.i32(idx);
-  return w;
+  body::Worn b;
+  for (size_t k = 0; k < b.index.size(); ++k) b.index[k] = r.worn[k];
+  return body::Encode<MSG_STOC_Player_Equip>(b);
 }
 
 BodyWriter WeaponLevel(int kind, const srv::WeaponLevel& wl) {
-  BodyWriter w(MSG_STOC_Weapon_LV);
-  w.i32(kind).i32(wl.lv).u32(wl.exp);
-  return w;
+  return body::Encode<MSG_STOC_Weapon_LV>({kind, {wl.lv, wl.exp}});
 }
 
 BodyWriter ScenePlayerNub(const int (&counts)[kMapAreas]) {
-  BodyWriter w(MSG_STOC_Scene_Player_Nub);
-  w.i32(kMapAreas);
-  for (int c : counts) w.i32(c);
-  return w;
+  body::AreaCounts b;
+  for (int c : counts) b.areas.push_back({c});
+  return body::Encode<MSG_STOC_Scene_Player_Nub>(b);
 }
 
 BodyWriter ServerGG(int page, int line, std::string_view text) {
-  BodyWriter w(MSG_STOC_Server_GG);
-  w.i32(page).i32(line).i32(static_cast<int32_t>(text.size())).bytes(text);
-  return w;
+  return body::Encode<MSG_STOC_Server_GG>({page, line, std::string(text)});
 }
 
-BodyWriter TiLi(const Role& r) {
-  BodyWriter w(MSG_STOC_Player_TiLi);
-  w.i32(r.tili).i32(r.tiliMax);
-  return w;
-}
+BodyWriter TiLi(const Role& r) { return body::Encode<MSG_STOC_Player_TiLi>({r.tili, r.tiliMax}); }
 
-BodyWriter Gold(const Role& r) {
-  BodyWriter w(MSG_STOC_Player_Gold);
-  w.i32(0).u32(r.gold);
-  return w;
-}
+BodyWriter Gold(const Role& r) { return body::Encode<MSG_STOC_Player_Gold>({0, r.gold}); }
 
-BodyWriter DoctorHp(int gained, int hp) {
-  BodyWriter w(MSG_STOC_Doctor_HP);
-  w.i32(gained).i32(hp);
-  return w;
-}
+BodyWriter DoctorHp(int gained, int hp) { return body::Encode<MSG_STOC_Doctor_HP>({gained, hp}); }
 
 BodyWriter ChatLine(std::string_view name, std::string_view text) {
-  BodyWriter w(MSG_STOC_Chat);
-  w.i32(1).i32(1).i32(0).i32(0).fixedText(name, 32).fixedText(text, 64);
-  return w;
+  body::Chat b;
+  b.type = 1;
+  b.kind = 1;
+  b.name = std::string(name);
+  b.text = std::string(text);
+  return body::Encode<MSG_STOC_Chat>(b);
 }
 
 BodyWriter ChatError(ChatRefusal why) {
-  BodyWriter w(MSG_STOC_Chat_Error);
-  w.i32(static_cast<int32_t>(why));
-  return w;
+  return body::Encode<MSG_STOC_Chat_Error>({static_cast<int32_t>(why)});
 }
 
 }  // namespace srv::out

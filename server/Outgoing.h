@@ -1,10 +1,19 @@
 #pragma once
-// Bodies of the server's answers, laid out as the client's parsers read them.
+// The server's answers that several rules send, each built from the role
+// and encoded through the message catalogue (net/MsgBodies.h).
 #include <string_view>
 
+#include "net/BodyCodec.h"
 #include "net/ChatRefusal.h"
 #include "server/RoleRecord.h"
-#include "server/Wire.h"
+
+namespace srv {
+
+// The server writes and reads bodies with the net codec.
+using wire::BodyReader;
+using wire::BodyWriter;
+
+}  // namespace srv
 
 namespace srv::out {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 
 namespace srv {
 
@@ -15,14 +15,14 @@ void SortRanking(std::vector<RankEntry>& entries) {
 BodyWriter RankPage(int list, std::span<const RankEntry> snapshot, int held, int pageSize) {
   const size_t first = std::min(static_cast<size_t>(std::max(held, 0)), snapshot.size());
   const size_t n = std::min(static_cast<size_t>(std::max(pageSize, 0)), snapshot.size() - first);
-  BodyWriter w(MSG_STOC_Rank);
-  w.i32(list == kKillList ? kKillList : kLifeList).i32(static_cast<int32_t>(n));
+  body::Rank page;
+  page.list = list == kKillList ? kKillList : kLifeList;
   for (size_t i = first; i < first + n; ++i) {
     const RankEntry& e = snapshot[i];
-    w.fixedText(e.name, 32).i32(e.state).i32(static_cast<int32_t>(e.value));
+    page.entries.push_back({e.name, e.state, static_cast<int32_t>(e.value)});
   }
-  w.u8(first + n >= snapshot.size() ? 1 : 0);
-  return w;
+  page.end = first + n >= snapshot.size() ? 1 : 0;
+  return body::Encode<MSG_STOC_Rank>(page);
 }
 
 }  // namespace srv

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 namespace srv {
 

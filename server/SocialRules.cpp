@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/Bag.h"
 #include "server/GameServer.h"
 #include "server/Gold.h"
@@ -47,9 +47,7 @@ int64_t LocalMidnight(int64_t now) {
 }
 
 BodyWriter GoldAnswer(uint32_t id, int32_t result, uint32_t gold) {
-  BodyWriter w(id);
-  w.i32(result).u32(gold);
-  return w;
+  return body::Encode(id, body::ResultGold{result, gold});
 }
 
 }  // namespace
@@ -244,13 +242,11 @@ void GameServer::onLibao(Connection& c, std::string_view code) {
   store_.saveRole(r);
   commitBag(c, bag.change());
   if (gift->gold > 0) send(c, out::Gold(r));
-  BodyWriter w(MSG_STOC_Libao_Suc);
-  for (size_t k = 0; k < GiftCode::kMaxItems; ++k) {
-    if (k < gift->items.size()) w.i32(gift->items[k].first).i32(gift->items[k].second);
-    else w.i32(0).i32(0);
-  }
-  w.i32(static_cast<int32_t>(gift->gold));
-  send(c, w);
+  body::Gift shown;
+  for (size_t k = 0; k < shown.items.size() && k < gift->items.size(); ++k)
+    shown.items[k] = {gift->items[k].first, gift->items[k].second};
+  shown.gold = static_cast<int32_t>(gift->gold);
+  send(c, body::Encode<MSG_STOC_Libao_Suc>(shown));
 }
 
 }  // namespace srv

@@ -6,7 +6,7 @@
 // time, but act only once.
 #include <algorithm>
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/GameServer.h"
 #include "server/Levels.h"
 #include "server/Outgoing.h"
@@ -76,7 +76,7 @@ void GameServer::onHelpItemUse(Connection& c) {
     if (d && item::Use(*d) == kUseOpen) openBox(c, slot, *d);
     passTourMilestone(c, kAfterItem);
   }
-  send(c, BodyWriter(MSG_STOC_Help_Item_Use));
+  send(c, body::Encode<MSG_STOC_Help_Item_Use>({}));
 }
 
 // Puts on the piece in bag slot 0, the one the client shows as the tour's
@@ -89,7 +89,7 @@ void GameServer::onHelpEquipUse(Connection& c) {
     commitBag(c, bag.take());
     passTourMilestone(c, kAfterEquip);
   }
-  send(c, BodyWriter(MSG_STOC_Help_Equip_Use));
+  send(c, body::Encode<MSG_STOC_Help_Equip_Use>({}));
 }
 
 std::optional<Encounter> GameServer::tourEncounter(const Role& r, bool arrival) const {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/GameServer.h"
 #include "server/Outgoing.h"
 
@@ -73,9 +73,7 @@ void GameServer::onMove(Connection& c, int mapId) {
   Role& r = *c.role;
   const int areas = std::min(data_.mapCount() > 0 ? data_.mapCount() : kMapAreas, kMapAreas);
   if (mapId < 0 || mapId >= areas || r.state == 1 || r.tili < cfg_.moveTiLiCost || c.arrivalTimer) {
-    BodyWriter w(MSG_STOC_Player_Move);
-    w.i32(-1).i32(r.mapId);
-    return send(c, w);
+    return send(c, body::Encode<MSG_STOC_Player_Move>({-1, r.mapId}));
   }
   wakeSilently(c);
   c.meeting.Close();
@@ -109,9 +107,7 @@ void GameServer::arrive(Connection& c) {
   Role& r = *c.role;
   c.meeting.Close();  // what a search on the way opened ends here
   meetNext(c, true);
-  BodyWriter w(MSG_STOC_Player_Move);
-  w.i32(1).i32(r.mapId);
-  send(c, w);
+  send(c, body::Encode<MSG_STOC_Player_Move>({1, r.mapId}));
 }
 
 void GameServer::meetNext(Connection& c, bool arrival) {
@@ -149,9 +145,8 @@ void GameServer::meetItem(Connection& c, const Encounter& e, bool arrival) {
   m.count = Stack(*d) > 1 && !e.planned ? 1 + Draw(rng, std::min(3, Stack(*d))) : 1;
   m.grade = Quality(*d);
   m.value = d->m_nType == 1 ? d->m_nAttribValue : 0;
-  BodyWriter w(MSG_STOC_Touch_Item);
-  w.i32(arrival ? 1 : 0).i32(m.itemId).i32(m.count).i32(0).i32(m.grade).i32(-1).i32(m.value);
-  send(c, w);
+  send(c, body::Encode<MSG_STOC_Touch_Item>(
+              {arrival ? 1 : 0, m.itemId, m.count, 0, m.grade, -1, m.value}));
   send(c, TouchType(Meet::Item, arrival));
 }
 
@@ -172,9 +167,8 @@ void GameServer::meetTrap(Connection& c, const Encounter& e, bool arrival) {
   if (e.planned && e.number >= 0) trap.damage = e.number;
   r.hp = std::max(0, r.hp - std::max(0, trap.damage));
   store_.saveRole(r);
-  BodyWriter w(MSG_STOC_Touch_Trap);
-  w.i32(arrival ? 1 : 0).i32(trap.itemId).fixedText(trap.setterName, 32).i32(trap.damage);
-  send(c, w);
+  send(c, body::Encode<MSG_STOC_Touch_Trap>(
+              {arrival ? 1 : 0, trap.itemId, trap.setterName, trap.damage}));
   send(c, out::Result(MSG_STOC_Player_HP, r.hp));
   // The death record must reach the client before the trap screen builds.
   if (r.hp == 0) killRole(c, 0, trap.setterName);
@@ -191,9 +185,8 @@ void GameServer::onItemPick(Connection& c) {
   if (!bag.Add(ItemGrant{m.itemId, m.count, m.grade}, rngOf(r)))
     return send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, -1));  // the item stays there
   commitBag(c, bag.take());
-  BodyWriter line(MSG_STOC_Chat);  // "you got [name]" in the log
-  line.i32(2).i32(7).i32(m.itemId).i32(m.count);
-  send(c, line);
+  send(c, body::Encode<MSG_STOC_Chat>(
+              {2, 7, m.itemId, m.count, {}, {}}));  // "you got [name]" in the log
   m.Close();
   send(c, out::Result(MSG_STOC_Touch_Item_Pick_Result, 1));
 }

@@ -12,6 +12,7 @@
 #include "model/ServerText.h"
 #include "net/ChatRefusal.h"
 #include "net/MsgCatalogue.h"
+#include "net/MsgRead.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
 #include "widgets/TipWnd.h"
@@ -19,67 +20,75 @@
 
 // World, encounter and combat.
 
-int SocketMng::Msg_CTOS_Move(int mapID) { return SendMsg(MSG_CTOS_Move, {mapID}); }
-int SocketMng::Msg_CTOS_Map_Search() { return SendMsg(MSG_CTOS_Map_Search, {}); }
-int SocketMng::Msg_CTOS_Touch_Item_Pick() { return SendMsg(MSG_CTOS_Touch_Item_Pick, {}); }
-int SocketMng::Msg_CTOS_Touch_Attack() { return SendMsg(MSG_CTOS_Touch_Attack, {}); }
-int SocketMng::Msg_CTOS_Cancel_Attack() { return SendMsg(MSG_CTOS_Cancel_Attack, {}); }
-int SocketMng::Msg_CTOS_Drop_Item_Pick(int index) { return SendMsg(MSG_CTOS_Drop_Item_Pick, {index}); }
-int SocketMng::Msg_CTOS_Doctor() { return SendMsg(MSG_CTOS_Doctor, {}); }
-int SocketMng::Msg_CTOS_State(int state) { return SendMsg(MSG_CTOS_State, {state}); }
-int SocketMng::Msg_CTOS_Revive() { return SendMsg(MSG_CTOS_Revive, {}); }
-int SocketMng::Msg_CTOS_Player_Dead_Forever() { return SendMsg(MSG_CTOS_Player_Dead_Forever, {}); }
-int SocketMng::Msg_CTOS_Attack_List(int state) { return SendMsg(MSG_CTOS_Attack_List, {state}); }
-int SocketMng::Msg_CTOS_Scene_Player_Nub() { return SendMsg(MSG_CTOS_Scene_Player_Nub, {}); }
+int SocketMng::Msg_CTOS_Move(int mapID) { return SendRequest<MSG_CTOS_Move>({mapID}); }
+int SocketMng::Msg_CTOS_Map_Search() { return SendRequest<MSG_CTOS_Map_Search>(); }
+int SocketMng::Msg_CTOS_Touch_Item_Pick() { return SendRequest<MSG_CTOS_Touch_Item_Pick>(); }
+int SocketMng::Msg_CTOS_Touch_Attack() { return SendRequest<MSG_CTOS_Touch_Attack>(); }
+int SocketMng::Msg_CTOS_Cancel_Attack() { return SendRequest<MSG_CTOS_Cancel_Attack>(); }
+int SocketMng::Msg_CTOS_Drop_Item_Pick(int index) {
+  return SendRequest<MSG_CTOS_Drop_Item_Pick>({index});
+}
+int SocketMng::Msg_CTOS_Doctor() { return SendRequest<MSG_CTOS_Doctor>(); }
+int SocketMng::Msg_CTOS_State(int state) { return SendRequest<MSG_CTOS_State>({state}); }
+int SocketMng::Msg_CTOS_Revive() { return SendRequest<MSG_CTOS_Revive>(); }
+int SocketMng::Msg_CTOS_Player_Dead_Forever() {
+  return SendRequest<MSG_CTOS_Player_Dead_Forever>();
+}
+int SocketMng::Msg_CTOS_Attack_List(int state) {
+  return SendRequest<MSG_CTOS_Attack_List>({state});
+}
+int SocketMng::Msg_CTOS_Scene_Player_Nub() { return SendRequest<MSG_CTOS_Scene_Player_Nub>(); }
 
 // Items, shop and social.
 
 int SocketMng::Msg_CTOS_Item_Del(int bagIndex, int itemID, int count) {
-  return SendMsg(MSG_CTOS_Item_Del, {bagIndex, itemID, count});
+  return SendRequest<MSG_CTOS_Item_Del>({bagIndex, itemID, count});
 }
-int SocketMng::Msg_CTOS_Item_User(int bagIndex) { return SendMsg(MSG_CTOS_Item_User, {bagIndex}); }
-int SocketMng::Msg_CTOS_Equip_Culture(int bagIndex) { return SendMsg(MSG_CTOS_Equip_Culture, {bagIndex}); }
-int SocketMng::Msg_CTOS_Equip_Syn(int itemID, int tier) { return SendMsg(MSG_CTOS_Equip_Syn, {itemID, tier}); }
+int SocketMng::Msg_CTOS_Item_User(int bagIndex) {
+  return SendRequest<MSG_CTOS_Item_User>({bagIndex});
+}
+int SocketMng::Msg_CTOS_Equip_Culture(int bagIndex) {
+  return SendRequest<MSG_CTOS_Equip_Culture>({bagIndex});
+}
+int SocketMng::Msg_CTOS_Equip_Syn(int itemID, int tier) {
+  return SendRequest<MSG_CTOS_Equip_Syn>({itemID, tier});
+}
 
 int SocketMng::Msg_CTOS_Chat(int len, const char* text) {
-  const auto t = TextArg(text, len);
-  return SendMsg(MSG_CTOS_Chat, {static_cast<int>(t.size())}, {t});
+  return SendRequest<MSG_CTOS_Chat>({TextArg(text, len)});
 }
 
-int SocketMng::Msg_CTOS_Rank(int list, int held) { return SendMsg(MSG_CTOS_Rank, {list, held}); }
-int SocketMng::Msg_CTOS_Buy_Shop(int shopID) { return SendMsg(MSG_CTOS_Buy_Shop, {shopID}); }
+int SocketMng::Msg_CTOS_Rank(int list, int held) {
+  return SendRequest<MSG_CTOS_Rank>({list, held});
+}
+int SocketMng::Msg_CTOS_Buy_Shop(int shopID) { return SendRequest<MSG_CTOS_Buy_Shop>({shopID}); }
 
 int SocketMng::Msg_CTOS_Buy_Gold(int len, const char* key) {
-  const auto k = TextArg(key, len);
-  return SendMsg(MSG_CTOS_Buy_Gold, {static_cast<int>(k.size())}, {k});
+  return SendRequest<MSG_CTOS_Buy_Gold>({TextArg(key, len)});
 }
 
-int SocketMng::Msg_CTOS_Get_Gold_OneDay() { return SendMsg(MSG_CTOS_Get_Gold_OneDay, {}); }
-int SocketMng::Msg_CTOS_Bag_AddNub() { return SendMsg(MSG_CTOS_Bag_AddNub, {}); }
+int SocketMng::Msg_CTOS_Get_Gold_OneDay() { return SendRequest<MSG_CTOS_Get_Gold_OneDay>(); }
+int SocketMng::Msg_CTOS_Bag_AddNub() { return SendRequest<MSG_CTOS_Bag_AddNub>(); }
 
 int SocketMng::Msg_CTOS_Libao(int len, const char* code) {
-  const auto c = TextArg(code, len);
-  return SendMsg(MSG_CTOS_Libao, {static_cast<int>(c.size())}, {c});
+  return SendRequest<MSG_CTOS_Libao>({TextArg(code, len)});
 }
 
 int SocketMng::Msg_CTOS_Promote_Bind(int len, const char* code) {
-  const auto c = TextArg(code, len);
-  return SendMsg(MSG_CTOS_Promote_Bind, {static_cast<int>(c.size())}, {c});
+  return SendRequest<MSG_CTOS_Promote_Bind>({TextArg(code, len)});
 }
 
-int SocketMng::Msg_CTOS_WX_Send(int kind) { return SendMsg(MSG_CTOS_WX_Send, {kind}); }
-int SocketMng::Msg_CTOS_Help_Item_Use() { return SendMsg(MSG_CTOS_Help_Item_Use, {}); }
-int SocketMng::Msg_CTOS_Help_Equip_Use() { return SendMsg(MSG_CTOS_Help_Equip_Use, {}); }
-int SocketMng::Msg_CTOS_Player_Bag() { return SendMsg(MSG_CTOS_Player_Bag, {}); }
+int SocketMng::Msg_CTOS_WX_Send(int kind) { return SendRequest<MSG_CTOS_WX_Send>({kind}); }
+int SocketMng::Msg_CTOS_Help_Item_Use() { return SendRequest<MSG_CTOS_Help_Item_Use>(); }
+int SocketMng::Msg_CTOS_Help_Equip_Use() { return SendRequest<MSG_CTOS_Help_Equip_Use>(); }
+int SocketMng::Msg_CTOS_Player_Bag() { return SendRequest<MSG_CTOS_Player_Bag>(); }
 
 int SocketMng::Msg_CTOS_IAP_GoldID(const char* text) {
-  const auto t = TextArg(text, kFrameMaxBody);
-  return SendMsg(MSG_CTOS_IAP_GoldID, {static_cast<int>(t.size())}, {t});
+  return SendRequest<MSG_CTOS_IAP_GoldID>({TextArg(text, kFrameMaxBody)});
 }
 
 int SocketMng::Msg_CTOS_IAP(int len, const char* text, int extra) {
-  const auto t = TextArg(text, len);
-  return SendMsg(MSG_CTOS_IAP, {static_cast<int>(t.size()), extra}, {t});
+  return SendRequest<MSG_CTOS_IAP>({TextArg(text, len), extra});
 }
 
 // World, encounter and combat answers.
@@ -101,14 +110,15 @@ void AddEventLine(const char* before, int value, const char* after, int kind) {
 }  // namespace
 
 void SocketMng::Msg_STOC_Map_Search_Error(CBombMessage& msg) {
-  const int code = msg.m_ByteData.GetInt();
+  const int code = ReadBody<MSG_STOC_Map_Search_Error>(msg).value;
   HideLoading();
   if (code == -1) Tip("tip_tili_no");
 }
 
 void SocketMng::Msg_STOC_Touch_Type(CBombMessage& msg) {
-  const int kind = msg.m_ByteData.GetInt();
-  const int arrival = msg.m_ByteData.GetInt();
+  const auto touch = ReadBody<MSG_STOC_Touch_Type>(msg);
+  const int kind = touch.first;
+  const int arrival = touch.second;
   // The travel opens the encounter when it ends.
   if (arrival == 1 && Publish(events::EncounterOnArrival{kind}) > 0) return;
   HideLoading();
@@ -130,7 +140,7 @@ void SocketMng::Msg_STOC_Touch_Attack(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Touch_Item_Pick_Result>(msg).value;
   HideLoading();
   if (Attr().m_nHelpStep > 0) {
     Mng().IsShowHelp();
@@ -147,8 +157,9 @@ void SocketMng::Msg_STOC_Touch_Item_Pick_Result(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
-  const int mapID = msg.m_ByteData.GetInt();
+  const auto move = ReadBody<MSG_STOC_Player_Move>(msg);
+  const int result = move.first;
+  const int mapID = move.second;
   HideLoading();
   const bool travelling = Publish(events::MoveAnswered{}) > 0;
   // An area the map does not have is a refusal too: it would index the
@@ -169,8 +180,9 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
-  const int tili = msg.m_ByteData.GetInt();
-  const int tiliMax = msg.m_ByteData.GetInt();
+  const auto stamina = ReadBody<MSG_STOC_Player_TiLi>(msg);
+  const int tili = stamina.first;
+  const int tiliMax = stamina.second;
   // Wide arithmetic: the server's numbers may be anything.
   const int64_t rise = static_cast<int64_t>(tili) - Attr().m_nTiLi;
   const int gain = rise > 0 ? static_cast<int>(std::min<int64_t>(rise, INT32_MAX)) : 0;
@@ -181,48 +193,47 @@ void SocketMng::Msg_STOC_Player_TiLi(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Player_Gold(CBombMessage& msg) {
-  msg.m_ByteData.GetInt();
-  Attr().m_nGold = msg.m_ByteData.GetDWORD();
+  Attr().m_nGold = ReadBody<MSG_STOC_Player_Gold>(msg).gold;
   Publish(events::GoldChanged{});
 }
 
 void SocketMng::Msg_STOC_Player_LevelUP(CBombMessage& msg) {
-  Attr().m_nLV = msg.m_ByteData.GetInt();
+  Attr().m_nLV = ReadBody<MSG_STOC_Player_LevelUP>(msg).value;
   Attr().m_nExp = 0;
   if (Attr().m_nHelpStep == 0) Publish(events::LevelUp{});
 }
 
 void SocketMng::Msg_STOC_Player_Exp(CBombMessage& msg) {
-  msg.m_ByteData.GetInt();
-  Attr().m_nExp = msg.m_ByteData.GetDWORD();
+  Attr().m_nExp = ReadBody<MSG_STOC_Player_Exp>(msg).gold;
 }
 
 void SocketMng::Msg_STOC_Drop_Item_Pick_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Drop_Item_Pick_Result>(msg).value;
   HideLoading();
   if (Publish(events::DropItemPicked{result}) > 0) return;
   AssertBox("Msg_STOC_Drop_Item_Pick_Result", 211);
 }
 
 void SocketMng::Msg_STOC_Player_HP(CBombMessage& msg) {
-  Attr().m_nHP = msg.m_ByteData.GetInt();
+  Attr().m_nHP = ReadBody<MSG_STOC_Player_HP>(msg).value;
   Publish(events::HpChanged{});
 }
 
 void SocketMng::Msg_STOC_State(CBombMessage& msg) {
-  const int state = msg.m_ByteData.GetInt();
+  const int state = ReadBody<MSG_STOC_State>(msg).value;
   if (Attr().m_nState == 2) Publish(events::SleepEnded{});
   Attr().m_nState = state;
 }
 
 void SocketMng::Msg_STOC_Buffer(CBombMessage& msg) {
-  const int id = msg.m_ByteData.GetInt();
-  const int seconds = msg.m_ByteData.GetInt();
+  const auto buffer = ReadBody<MSG_STOC_Buffer>(msg);
+  const int id = buffer.first;
+  const int seconds = buffer.second;
   g_PlayerInfo.SetBuffer(id, seconds);
 }
 
 void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Revive_Result>(msg).value;
   HideLoading();
   if (result == -1) Tip("tip_revive_gold_no");
   // Only a result of 1 or more is a revival; the server still holds the
@@ -233,7 +244,7 @@ void SocketMng::Msg_STOC_Revive_Result(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Player_Dead_Forever>(msg).value;
   HideLoading();
   if (result > 0) {
     g_PlayerInfo.SetDeadForever();
@@ -244,20 +255,20 @@ void SocketMng::Msg_STOC_Player_Dead_Forever(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Doctor_HP(CBombMessage& msg) {
-  const int gain = msg.m_ByteData.GetInt();
-  Attr().m_nHP = msg.m_ByteData.GetInt();
+  const auto doctor = ReadBody<MSG_STOC_Doctor_HP>(msg);
+  const int gain = doctor.first;
+  Attr().m_nHP = doctor.second;
   Publish(events::HpChanged{});
   AddEventLine("text_doctor_begin", gain, "text_doctor_hp_add", 0);
 }
 
 void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
-  const int damage = d.GetInt();
-  const int hp = d.GetInt();
-  const int len = d.GetInt();
+  const auto hit = ReadBody<MSG_STOC_Attack_By_Player>(msg);
+  const int damage = hit.damage;
+  const int hp = hit.hp;
   // Up to 32 bytes of the name, with room for the terminator.
   char name[33] = {};
-  ReadServerText(d, name, len);
+  CopyServerText(name, hit.attacker);
   char line[64];
   if (damage < 1) {
     FormatLine(line, "%s%s%s", name, Text("attack_you_attack"), Text("attack_by_player_no_damage"));
@@ -271,7 +282,7 @@ void SocketMng::Msg_STOC_Attack_By_Player(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
-  const int code = msg.m_ByteData.GetInt();
+  const int code = ReadBody<MSG_STOC_Attack_Player_Error>(msg).value;
   HideLoading();
   const char* key = code == -2   ? "tip_attack_player_no"
                     : code == -3 ? "tip_attack_player_scene"
@@ -288,7 +299,7 @@ void SocketMng::Msg_STOC_Attack_List_End(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Kill_Nub(CBombMessage& msg) {
-  Attr().m_nKillNub = msg.m_ByteData.GetDWORD();
+  Attr().m_nKillNub = static_cast<uint32_t>(ReadBody<MSG_STOC_Kill_Nub>(msg).value);
   Publish(events::KillsChanged{});
 }
 
@@ -306,25 +317,26 @@ static void RedrawBag() {
 }
 
 void SocketMng::Msg_STOC_Item_Del(CBombMessage& msg) {
-  const int index = msg.m_ByteData.GetInt();
+  const int index = ReadBody<MSG_STOC_Item_Del>(msg).value;
   HideLoading();
   g_PlayerInfo.m_BagInfo.DelItem(index);
   RedrawBag();
 }
 
 void SocketMng::Msg_STOC_Item_Del_Error(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Item_Del_Error>(msg).value;
   HideLoading();
   if (result <= 0) Tip("tip_item_del_error");
   else RedrawBag();
 }
 
 void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const auto use = ReadBody<MSG_STOC_Item_User>(msg);
+  const int result = use.result;
   HideLoading();
-  const int item = msg.m_ByteData.GetInt();
-  const int remaining = msg.m_ByteData.GetInt();
-  const int equip = msg.m_ByteData.GetInt();
+  const int item = use.item;
+  const int remaining = use.remaining;
+  const int equip = use.equip;
   if (result == -2) {
     Tip("tip_bag_full_item_user");
     return;
@@ -338,7 +350,7 @@ void SocketMng::Msg_STOC_Item_User(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Equip_Culture>(msg).value;
   HideLoading();
   if (result == -1) {
     Tip("tip_equip_culture_no_gold");
@@ -350,13 +362,14 @@ void SocketMng::Msg_STOC_Equip_Culture(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Equip_Set(CBombMessage& msg) {
-  const int position = msg.m_ByteData.GetInt();
-  const int index = msg.m_ByteData.GetInt();
+  const auto set = ReadBody<MSG_STOC_Equip_Set>(msg);
+  const int position = set.first;
+  const int index = set.second;
   g_PlayerInfo.m_BagInfo.EquipSet(position, index);
 }
 
 void SocketMng::Msg_STOC_Equip_Syn_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Equip_Syn_Result>(msg).value;
   HideLoading();
   if (result <= 0) {
     Tip("tip_syn_error");
@@ -392,8 +405,7 @@ const char* ChatRefusalKey(int32_t code) {
 }  // namespace
 
 void SocketMng::Msg_STOC_Chat_Error(CBombMessage& msg) {
-  CByteData& body = msg.m_ByteData;
-  const int32_t code = body.GetSize() - body.GetPos() >= 4 ? body.GetInt() : kChatNoGold;
+  const int32_t code = ReadBody<MSG_STOC_Chat_Error>(msg).code.value_or(kChatNoGold);
   g_PlayerInfo.TakeBackOwnChat();
   Tip(ChatRefusalKey(code));
 }
@@ -404,7 +416,7 @@ void SocketMng::Msg_STOC_Rank(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Buy_Shop_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Buy_Shop_Result>(msg).value;
   HideLoading();
   if (result >= 1) {
     Tip("tip_buy_shop_suc");
@@ -417,8 +429,9 @@ void SocketMng::Msg_STOC_Buy_Shop_Result(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
-  const uint32_t gold = msg.m_ByteData.GetDWORD();
+  const auto bought = ReadBody<MSG_STOC_Buy_Gold_Result>(msg);
+  const int result = bought.result;
+  const uint32_t gold = bought.gold;
   HideLoading();
   if (result <= 0) {
     // The money was taken at the host: a refused credit must not pass silently.
@@ -431,8 +444,9 @@ void SocketMng::Msg_STOC_Buy_Gold_Result(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Get_Gold_OneDay(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
-  const uint32_t gold = msg.m_ByteData.GetDWORD();
+  const auto daily = ReadBody<MSG_STOC_Get_Gold_OneDay>(msg);
+  const int result = daily.result;
+  const uint32_t gold = daily.gold;
   HideLoading();
   if (!g_PlayerInfo.onRecGetGoldOneDay(result, gold)) return;
   Publish(events::GoldChanged{});
@@ -454,25 +468,27 @@ void SocketMng::Msg_STOC_Help_Equip_Use(CBombMessage&) {
 }
 
 void SocketMng::Msg_STOC_Equip_Durability(CBombMessage& msg) {
-  const int index = msg.m_ByteData.GetInt();
-  const int durability = msg.m_ByteData.GetInt();
+  const auto worn = ReadBody<MSG_STOC_Equip_Durability>(msg);
+  const int index = worn.first;
+  const int durability = worn.second;
   g_PlayerInfo.m_BagInfo.SetEquipDurability(index, durability);
 }
 
 void SocketMng::Msg_STOC_WX_Add_Gold(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
-  const int kind = msg.m_ByteData.GetInt();
+  const auto shared = ReadBody<MSG_STOC_WX_Add_Gold>(msg);
+  const int result = shared.first;
+  const int kind = shared.second;
   if (result > 0 && kind == 2) Attr().m_nWXGold = 1;
 }
 
 void SocketMng::Msg_STOC_IAP_Error(CBombMessage& msg) {
-  const int code = msg.m_ByteData.GetInt();
+  const int code = ReadBody<MSG_STOC_IAP_Error>(msg).value;
   HideLoading();
   TipWithCode("tip_iap_error", code);
 }
 
 void SocketMng::Msg_STOC_Libao_Error(CBombMessage& msg) {
-  const int code = msg.m_ByteData.GetInt();
+  const int code = ReadBody<MSG_STOC_Libao_Error>(msg).value;
   HideLoading();
   Tip(code == -1 ? "tip_libao_bag_full" : "tip_libao_id_error");
 }
@@ -485,7 +501,7 @@ void SocketMng::Msg_STOC_Libao_Suc(CBombMessage& msg) {
 void SocketMng::Msg_STOC_Promote_Bind_Result(CBombMessage&) { HideLoading(); }
 
 void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Bag_AddNub>(msg).value;
   HideLoading();
   if (result == 1) {
     Tip("tip_addBagnub_suc");
@@ -497,8 +513,9 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Msg_Info(CBombMessage& msg) {
-  const int type = msg.m_ByteData.GetInt();
-  const int mapID = msg.m_ByteData.GetInt();
+  const auto info = ReadBody<MSG_STOC_Msg_Info>(msg);
+  const int type = info.first;
+  const int mapID = info.second;
   char line[128];
   FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), UiBuild::AreaName(mapID), Text("text_mag_info"));
   g_PlayerInfo.AddChat(type, 10, line);

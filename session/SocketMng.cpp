@@ -1,5 +1,6 @@
 #include "session/SocketMng.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/LibMngData.h"
@@ -11,6 +12,7 @@
 #include "events/EventHub.h"
 #include "events/Events.h"
 #include "model/PlayerInfo.h"
+#include "net/MsgRead.h"
 #include "session/SessionUi.h"
 
 using namespace session_ui;
@@ -127,9 +129,9 @@ float SocketMng::GetRequestTimeout() {
 
 void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
   switch (id) {
-#define LW_DISPATCH_STOC(msgId, name) \
-  case msgId:                         \
-    Msg_STOC_##name(msg);             \
+#define LW_DISPATCH_STOC(msgId, name, body) \
+  case msgId:                               \
+    Msg_STOC_##name(msg);                   \
     return;
     LW_STOC_MESSAGES(LW_DISPATCH_STOC)
 #undef LW_DISPATCH_STOC
@@ -142,18 +144,18 @@ void SocketMng::OnReceiveMessage(CBombMessage& msg, unsigned long id) {
   HideLoading();
 }
 
-std::string_view SocketMng::TextArg(const char* text, int len) {
+std::string SocketMng::TextArg(const char* text, int len) {
   if (text == nullptr || len <= 0) return {};
   return {text, strnlen(text, static_cast<size_t>(len))};
 }
 
-int SocketMng::SendMsg(uint32_t id, std::initializer_list<int> ints, std::initializer_list<std::string_view> texts) {
+int SocketMng::SendBody(const wire::BodyWriter& w) {
   if (!IsConnect()) return 0;
+  const auto bytes = w.body();
   CBombMessage msg;
-  bool fits = msg.m_ByteData.Add(static_cast<unsigned long>(id));
-  for (int v : ints) fits = fits && msg.m_ByteData.Add(v);
-  for (std::string_view t : texts) fits = fits && msg.m_ByteData.Add(t.data(), static_cast<int>(t.size()), true);
-  if (!fits || msg.m_ByteData.GetSize() > kFrameMaxBody) {
+  if (!w.ok() || !msg.m_ByteData.Add(bytes.data(), static_cast<int>(bytes.size()))) {
+    uint32_t id = 0;
+    std::memcpy(&id, bytes.data(), std::min<size_t>(bytes.size(), sizeof id));
     eng::Log("SocketMng: message %u does not fit a frame, not sent", id);
     return 0;
   }
@@ -180,69 +182,63 @@ bool SocketMng::OpenSession() {
 
 int SocketMng::Msg_CTOS_UserLogOn(int acountLen, int passLen, const char* acount, const char* pass) {
   if (!OpenSession()) return -1;
-  const auto a = TextArg(acount, acountLen), p = TextArg(pass, passLen);
-  return SendMsg(MSG_CTOS_UserLogOn, {static_cast<int>(a.size()), static_cast<int>(p.size())}, {a, p});
+  return SendRequest<MSG_CTOS_UserLogOn>({TextArg(acount, acountLen), TextArg(pass, passLen)});
 }
 
 int SocketMng::Msg_CTOS_User_Register(int acountLen, int passLen, const char* acount, const char* pass) {
   if (!OpenSession()) return -1;
-  const auto a = TextArg(acount, acountLen), p = TextArg(pass, passLen);
-  return SendMsg(MSG_CTOS_User_Register, {static_cast<int>(a.size()), static_cast<int>(p.size())}, {a, p});
+  return SendRequest<MSG_CTOS_User_Register>({TextArg(acount, acountLen), TextArg(pass, passLen)});
 }
 
 int SocketMng::Msg_CTOS_MacAddr_UserLogOn(int len, const char* deviceID) {
   if (!OpenSession()) return -1;
-  const auto d = TextArg(deviceID, len);
-  return SendMsg(MSG_CTOS_MacAddr_UserLogOn, {static_cast<int>(d.size())}, {d});
+  return SendRequest<MSG_CTOS_MacAddr_UserLogOn>({TextArg(deviceID, len)});
 }
 
 int SocketMng::Msg_CTOS_Get_Pass(int len, const char* acount) {
   if (!OpenSession()) return -1;
-  const auto a = TextArg(acount, len);
-  return SendMsg(MSG_CTOS_Get_Pass, {static_cast<int>(a.size())}, {a});
+  return SendRequest<MSG_CTOS_Get_Pass>({TextArg(acount, len)});
 }
 
 int SocketMng::Msg_CTOS_Login_JY(const char* first, const char* second) {
   Mng().onShowLoading();
   if (!OpenSession()) return -1;
-  const auto a = TextArg(first, kFrameMaxBody), b = TextArg(second, kFrameMaxBody);
-  return SendMsg(MSG_CTOS_Login_JY, {static_cast<int>(a.size()), static_cast<int>(b.size())}, {a, b});
+  return SendRequest<MSG_CTOS_Login_JY>(
+      {TextArg(first, kFrameMaxBody), TextArg(second, kFrameMaxBody)});
 }
 
 int SocketMng::Msg_CTOS_Login_FB(int len, const char* text) {
   Mng().onShowLoading();
   if (!OpenSession()) return -1;
-  const auto t = TextArg(text, len);
-  return SendMsg(MSG_CTOS_Login_FB, {static_cast<int>(t.size())}, {t});
+  return SendRequest<MSG_CTOS_Login_FB>({TextArg(text, len)});
 }
 
 int SocketMng::Msg_CTOS_Player_Create_Info(int pic, int sex, int nameLen, int wordsLen, const char* name,
                                            const char* lastWords) {
-  const auto n = TextArg(name, nameLen), w = TextArg(lastWords, wordsLen);
-  return SendMsg(MSG_CTOS_Player_Create_Info, {pic, sex, static_cast<int>(n.size()), static_cast<int>(w.size())},
-                 {n, w});
+  return SendRequest<MSG_CTOS_Player_Create_Info>(
+      {pic, sex, TextArg(name, nameLen), TextArg(lastWords, wordsLen)});
 }
 
-int SocketMng::Msg_CTOS_Player_Info() { return SendMsg(MSG_CTOS_Player_Info, {}); }
-int SocketMng::Msg_CTOS_ADDGameConnect() { return SendMsg(MSG_CTOS_ADDGameConnect, {}); }
-int SocketMng::Msg_CTOS_GetPlayerList() { return SendMsg(MSG_CTOS_GetPlayerList, {}); }
-int SocketMng::Msg_CTOS_Quit() { return SendMsg(MSG_CTOS_Quit, {}); }
-int SocketMng::Msg_CTOS_Leave() { return SendMsg(MSG_CTOS_Leave, {}); }
+int SocketMng::Msg_CTOS_Player_Info() { return SendRequest<MSG_CTOS_Player_Info>(); }
+int SocketMng::Msg_CTOS_ADDGameConnect() { return SendRequest<MSG_CTOS_ADDGameConnect>(); }
+int SocketMng::Msg_CTOS_GetPlayerList() { return SendRequest<MSG_CTOS_GetPlayerList>(); }
+int SocketMng::Msg_CTOS_Quit() { return SendRequest<MSG_CTOS_Quit>(); }
+int SocketMng::Msg_CTOS_Leave() { return SendRequest<MSG_CTOS_Leave>(); }
 
 // Account and entry answers.
 
 void SocketMng::Msg_STOC_AddGameConnect_Result(CBombMessage& msg) {
-  if (msg.m_ByteData.GetInt() != 1) Tip("tip_server_full");
+  if (ReadBody<MSG_STOC_AddGameConnect_Result>(msg).value != 1) Tip("tip_server_full");
 }
 
 void SocketMng::Msg_STOC_UserRegister_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_UserRegister_Result>(msg).value;
   if (Publish(events::AccountRegistered{result}) > 0) return;
   eng::LogVerbose("SocketMng::Msg_STOC_UserRegister_Result but g_MainApp.m_SceneMng.m_pRegAccountScene == NULL");
 }
 
 void SocketMng::Msg_STOC_UserLogOn_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_UserLogOn_Result>(msg).value;
   HideLoading();
   if (result >= 1) {
     m_bLogOn = true;
@@ -268,7 +264,7 @@ void SocketMng::Msg_STOC_Player_Create(CBombMessage&) {
 }
 
 void SocketMng::Msg_STOC_Player_Create_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Player_Create_Result>(msg).value;
   HideLoading();
   if (result >= 1) {
     Publish(events::RoleCreated{});
@@ -297,7 +293,7 @@ void SocketMng::Msg_STOC_Player_EnterGame(CBombMessage&) {
 }
 
 void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
-  const int result = msg.m_ByteData.GetInt();
+  const int result = ReadBody<MSG_STOC_Get_Pass_Result>(msg).value;
   HideLoading();
   if (result > 0) {
     Tip("tip_get_pass");
@@ -308,7 +304,7 @@ void SocketMng::Msg_STOC_Get_Pass_Result(CBombMessage& msg) {
 }
 
 void SocketMng::Msg_STOC_Login_JY_Error(CBombMessage& msg) {
-  const int code = msg.m_ByteData.GetInt();
+  const int code = ReadBody<MSG_STOC_Login_JY_Error>(msg).value;
   HideLoading();
   TipWithCode("tip_login_jy_error", code);
 }

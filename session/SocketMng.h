@@ -4,11 +4,11 @@
 // client-to-server message (Msg_CTOS_<name>, IDs in net/MsgCatalogue.h).
 // The world, item and shop senders live in GameTrans.cpp.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "net/NetClient.h"
 
 class SocketMng : public NetClient {
@@ -53,7 +53,7 @@ class SocketMng : public NetClient {
   bool IsLogOn() const { return m_bLogOn; }
 
   // One handler per server-to-client message: Msg_STOC_<name>(msg).
-#define LW_DECLARE_STOC_HANDLER(id, name) void Msg_STOC_##name(CBombMessage& msg);
+#define LW_DECLARE_STOC_HANDLER(id, name, body) void Msg_STOC_##name(CBombMessage& msg);
   LW_STOC_MESSAGES(LW_DECLARE_STOC_HANDLER)
 #undef LW_DECLARE_STOC_HANDLER
 
@@ -114,9 +114,13 @@ class SocketMng : public NetClient {
 
  private:
   // At most `len` bytes of `text`, stopping at its terminator.
-  static std::string_view TextArg(const char* text, int len);
-  // The shape shared by every sender: ID, int fields, then text bytes.
-  int SendMsg(uint32_t id, std::initializer_list<int> ints, std::initializer_list<std::string_view> texts = {});
+  static std::string TextArg(const char* text, int len);
+  // Every sender: the request's body laid out as the catalogue describes it.
+  template <uint32_t Id>
+  int SendRequest(const body::BodyOfT<Id>& b = {}) {
+    return SendBody(body::Encode<Id>(b));
+  }
+  int SendBody(const wire::BodyWriter& w);
   // ConnectServer then BuildEx; false when the server cannot be reached. A
   // session open to another server than the chosen one is ended first.
   bool OpenSession();

@@ -7,7 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Services.h"
 #include "events/Events.h"
-#include "net/CBombMessage.h"
+#include "net/MsgRead.h"
 #include "screens/social/ShopScene.h"
 #include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
@@ -117,13 +117,14 @@ void LiBaoScene::onSendLibaoID(eng::Ref*) {
 }
 
 void LiBaoScene::ShowLibaoItem(CBombMessage& msg) {
-  CByteData& d = msg.m_ByteData;
+  const auto gift = ReadBody<MSG_STOC_Libao_Suc>(msg);
+  static_assert(kGiftPairs == body::kGiftItems);
   int ids[kGiftPairs], counts[kGiftPairs];
   for (int k = 0; k < kGiftPairs; ++k) {
-    ids[k] = d.GetInt();
-    counts[k] = d.GetInt();
+    ids[k] = gift.items[static_cast<size_t>(k)].item;
+    counts[k] = gift.items[static_cast<size_t>(k)].count;
   }
-  const int gold = d.GetInt();
+  const int gold = gift.gold;
   if (m_pGiftPanel || !m_pMenu) return;  // one gift per visit is shown
 
   m_pGiftPanel = CentredSprite(this, "tanchu_bb.png");

@@ -8,9 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Seeds a target makes itself, such as one per message of the catalogue;
+// targets without them leave it undefined.
+std::vector<std::vector<uint8_t>> FuzzBuiltInSeeds() __attribute__((weak));
 
 namespace {
 
@@ -46,7 +50,24 @@ Bytes Mutate(const Bytes& seed, std::mt19937& rng) {
 
 }  // namespace
 
+// With --write-seeds DIR: writes the target's own seeds into DIR (as a corpus
+// for a libFuzzer build) and runs nothing.
+int WriteSeeds(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int n = 0;
+  if (FuzzBuiltInSeeds)
+    for (const auto& seed : FuzzBuiltInSeeds()) {
+      std::ofstream out(dir / ("catalogue_" + std::to_string(n++)), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(seed.data()),
+                static_cast<std::streamsize>(seed.size()));
+    }
+  std::printf("wrote %d seeds\n", n);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-seeds") return WriteSeeds(argv[2]);
   std::vector<Bytes> seeds{Bytes{}};
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;
@@ -54,6 +75,8 @@ int main(int argc, char** argv) {
       if (entry.is_regular_file()) seeds.push_back(ReadFile(entry.path()));
     }
   }
+  if (FuzzBuiltInSeeds)
+    for (auto& seed : FuzzBuiltInSeeds()) seeds.push_back(std::move(seed));
   for (const auto& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
 
   std::mt19937 rng(12345);

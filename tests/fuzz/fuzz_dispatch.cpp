@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "app/CMainApp.h"
 #include "model/PlayerInfo.h"
@@ -34,6 +35,7 @@
 #include "screens/social/RankingListScene.h"
 #include "screens/social/ShopScene.h"
 #include "tests/support/engine/HeadlessFixture.h"
+#include "tests/support/net/MsgSamples.h"
 
 namespace {
 
@@ -212,4 +214,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player->m_BagInfo.GetWeapon();
   player->m_BagInfo.GetWeaponPrice();
   return 0;
+}
+
+// A sample body of every server-to-client message, under its catalogue entry.
+std::vector<std::vector<uint8_t>> FuzzBuiltInSeeds() {
+  std::vector<std::vector<uint8_t>> seeds;
+  for (const body::SampleFrame& f : body::SampleFrames()) {
+    for (size_t k = 0; k < static_cast<size_t>(kMsgCountSTOC); ++k) {
+      if (g_MsgCatalogue[k].m_nID != f.id) continue;
+      std::vector<uint8_t> seed{static_cast<uint8_t>(k)};
+      seed.insert(seed.end(), f.body.begin() + 4, f.body.end());
+      seeds.push_back(std::move(seed));
+    }
+  }
+  return seeds;
 }

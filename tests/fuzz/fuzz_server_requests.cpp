@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@
 #include "engine/Log.h"
 #include "net/FrameCodec.h"
 #include "net/MsgCatalogue.h"
+#include "net/MsgCodec.h"
 #include "server/GameServer.h"
-#include "server/Wire.h"
+#include "tests/support/net/MsgSamples.h"
 
 namespace {
 
@@ -41,30 +43,6 @@ std::vector<uint32_t> RequestIds() {
     if (m.m_Dir == EMsgDir::CTOS) ids.push_back(m.m_nID);
   ids.insert(ids.end(), kUnknownIds.begin(), kUnknownIds.end());
   return ids;
-}
-
-// Field layouts of the requests that carry texts: 'i' an int, 't' a text.
-// On the wire the ints come first, then the text lengths, then the texts.
-std::string_view Layout(uint32_t id) {
-  switch (id) {
-    case MSG_CTOS_User_Register:
-    case MSG_CTOS_UserLogOn:
-    case MSG_CTOS_Login_JY:
-      return "tt";
-    case MSG_CTOS_Player_Create_Info:
-      return "iitt";
-    case MSG_CTOS_MacAddr_UserLogOn:
-    case MSG_CTOS_Get_Pass:
-    case MSG_CTOS_Chat:
-    case MSG_CTOS_Buy_Gold:
-    case MSG_CTOS_IAP_GoldID:
-    case MSG_CTOS_Libao:
-    case MSG_CTOS_Login_FB:
-    case MSG_CTOS_Promote_Bind:
-      return "t";
-    default:
-      return "iii";
-  }
 }
 
 class Reader {
@@ -85,18 +63,46 @@ class Reader {
   size_t pos_ = 0;
 };
 
-srv::BodyWriter Structured(uint32_t id, Reader& in) {
-  std::vector<int32_t> ints;
-  std::vector<std::string_view> texts;
-  for (char f : Layout(id)) {
-    if (f == 'i') ints.push_back(static_cast<int8_t>(in.byte()));
-    else texts.push_back(in.take(in.byte() % 48));
+// Fills a request's own fields, as the catalogue lays them out, from the
+// input: small ints, texts of up to 47 bytes.
+class FieldFiller {
+ public:
+  explicit FieldFiller(Reader& in) : in_(in) {}
+  void i32(int32_t& v) { v = static_cast<int8_t>(in_.byte()); }
+  void u32(uint32_t& v) { v = in_.byte(); }
+  void u8(uint8_t& v) { v = in_.byte(); }
+  void fixed(std::string& s, size_t width) { s = in_.take(in_.byte() % width); }
+  void length(std::string&) {}
+  void bytes(std::string& s, size_t) { s = in_.take(in_.byte() % 48); }
+  template <class E>
+  void group(std::vector<E>& items, size_t, int32_t*) {
+    items.resize(in_.byte() % 4);
+    for (E& e : items) body::Fields(*this, e);
   }
-  srv::BodyWriter w(id);
-  for (int32_t v : ints) w.i32(v);
-  for (auto t : texts) w.i32(static_cast<int32_t>(t.size()));
-  for (auto t : texts) w.bytes(t);
-  return w;
+  void optional(std::optional<int32_t>& v) { v = static_cast<int8_t>(in_.byte()); }
+
+ private:
+  Reader& in_;
+};
+
+template <class B>
+wire::BodyWriter Filled(uint32_t id, Reader& in) {
+  B b{};
+  FieldFiller f(in);
+  body::Fields(f, b);
+  return body::Encode(id, b);
+}
+
+wire::BodyWriter Structured(uint32_t id, Reader& in) {
+  switch (id) {
+#define LW_FILLED_REQUEST(msgId, name, shape) \
+  case msgId:                                 \
+    return Filled<body::shape>(id, in);
+    LW_CTOS_MESSAGES(LW_FILLED_REQUEST)
+#undef LW_FILLED_REQUEST
+    default:
+      return Filled<body::ItemDel>(id, in);  // an unknown ID: three ints
+  }
 }
 
 // One client connection, read without blocking while this thread runs the server.
@@ -125,7 +131,7 @@ class Peer {
   void raw(std::string_view bytes) {
     if (!closed() && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) closed_ = true;
   }
-  void send(const srv::BodyWriter& w) {
+  void send(const wire::BodyWriter& w) {
     SFrame f;
     if (!w.ok() || !BuildFrame(w.body(), true, f)) return;
     const auto b = f.Bytes();
@@ -143,7 +149,7 @@ class Peer {
         const auto r = cutter_.Next();
         if (r.status == FrameCutter::Status::BadLength) std::abort();
         if (r.status == FrameCutter::Status::NeedMore) break;
-        srv::BodyReader body(r.body);
+        wire::BodyReader body(r.body);
         const uint32_t id = body.u32();
         if (!body.ok()) std::abort();
         ids.push_back(id);
@@ -213,17 +219,17 @@ class Harness {
     if (!p.closed()) return p;  // station 0 is closed after each input, so it is always fresh
     if (!p.open(server_->port())) std::abort();
     if (station == 0) return p;
-    srv::BodyWriter login(MSG_CTOS_MacAddr_UserLogOn);
+    wire::BodyWriter login(MSG_CTOS_MacAddr_UserLogOn);
     const std::string device = station == 1 ? "fuzz-no-role" : "fuzz-in-world";
     login.i32(static_cast<int32_t>(device.size())).bytes(device);
     p.send(login);
     pump(&p, MSG_STOC_UserLogOn_Result);
     if (station == 2) {
-      srv::BodyWriter create(MSG_CTOS_Player_Create_Info);
+      wire::BodyWriter create(MSG_CTOS_Player_Create_Info);
       create.i32(1).i32(0).i32(6).i32(0).bytes("Fuzzer");
       p.send(create);  // refused (-3) once the account has its role
       pump(&p, MSG_STOC_Player_Create_Result);
-      p.send(srv::BodyWriter(MSG_CTOS_Player_Info));
+      p.send(wire::BodyWriter(MSG_CTOS_Player_Info));
       pump(&p, MSG_STOC_Player_EnterGame);
     }
     return p;
@@ -249,7 +255,7 @@ class Harness {
         Reader fields(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         p.send(Structured(id, fields));
       } else {
-        srv::BodyWriter w(id);
+        wire::BodyWriter w(id);
         w.bytes(bytes);
         p.send(w);
       }
@@ -261,7 +267,7 @@ class Harness {
       return;
     }
     // Whatever came before, the server answers a ping behind it or closes the connection.
-    p.send(srv::BodyWriter(MSG_CTOS_ADDGameConnect));
+    p.send(wire::BodyWriter(MSG_CTOS_ADDGameConnect));
     if (!pump(&p, MSG_STOC_AddGameConnect_Result)) std::abort();
     if (station == 0) p.close();
   }
@@ -278,4 +284,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Harness harness;
   harness.run(data, size);
   return 0;
+}
+
+// A sample body of every request, sent raw, in the world or before login.
+std::vector<std::vector<uint8_t>> FuzzBuiltInSeeds() {
+  static const std::vector<uint32_t> ids = RequestIds();
+  std::vector<std::vector<uint8_t>> seeds;
+  for (const body::SampleFrame& f : body::SampleFrames()) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      if (ids[k] != f.id || f.body.size() - 4 > 255) continue;
+      std::vector<uint8_t> seed{static_cast<uint8_t>(k % 3 == 0 ? 0 : 2), static_cast<uint8_t>(k),
+                                static_cast<uint8_t>(f.body.size() - 4)};
+      seed.insert(seed.end(), f.body.begin() + 4, f.body.end());
+      seeds.push_back(std::move(seed));
+    }
+  }
+  return seeds;
 }

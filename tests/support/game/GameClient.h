@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "net/FrameCodec.h"
-#include "server/Wire.h"
+#include "server/Outgoing.h"
 
 namespace lwtest {
 
