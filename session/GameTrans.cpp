@@ -15,8 +15,7 @@
 #include "net/MsgRead.h"
 #include "session/SessionUi.h"
 #include "session/SocketMng.h"
-#include "widgets/TipWnd.h"
-#include "widgets/UiBuild.h"
+#include "services/TipType.h"
 
 // World, encounter and combat.
 
@@ -169,7 +168,7 @@ void SocketMng::Msg_STOC_Player_Move(CBombMessage& msg) {
     // to the main screen.
     if (travelling) {
       const auto toMain = [] { Publish(events::MainNeeded{}); };
-      Tip("tip_move_error", TipWnd::TIP_NO_TILI, toMain, toMain);
+      Tip("tip_move_error", ETipType::TIP_NO_TILI, toMain, toMain);
     } else {
       Tip("tip_move_error");
     }
@@ -289,7 +288,7 @@ void SocketMng::Msg_STOC_Attack_Player_Error(CBombMessage& msg) {
                     : code == -4 ? "tip_attack_player_dead"
                                  : nullptr;
   // The combat screen shows it its own way; elsewhere a plain notice.
-  if (key && Publish(events::AttackRefused{key}) == 0) Tip(key, TipWnd::TIP_NOTICE);
+  if (key && Publish(events::AttackRefused{key}) == 0) Tip(key, ETipType::TIP_NOTICE);
 }
 
 void SocketMng::Msg_STOC_Attack_List(CBombMessage& msg) { g_PlayerInfo.m_Rank.onRecAttackList(msg); }
@@ -508,7 +507,7 @@ void SocketMng::Msg_STOC_Bag_AddNub(CBombMessage& msg) {
     if (Attr().m_nBagAddNub < kMaxBagAddNub) ++Attr().m_nBagAddNub;
     Publish(events::BagSizeChanged{});
   } else if (result == -1) {
-    Tip("tip_addbagnub_nogold", TipWnd::TIP_BAGNUB_NOGOLD, [] { Publish(events::GoldPageNeeded{}); });
+    Tip("tip_addbagnub_nogold", ETipType::TIP_BAGNUB_NOGOLD, [] { Publish(events::GoldPageNeeded{}); });
   }
 }
 
@@ -517,6 +516,7 @@ void SocketMng::Msg_STOC_Msg_Info(CBombMessage& msg) {
   const int type = info.first;
   const int mapID = info.second;
   char line[128];
-  FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), UiBuild::AreaName(mapID), Text("text_mag_info"));
+  const char* area = Services().LibData().m_MapDataLib.GetMapNameByID(mapID);
+  FormatLine(line, "[%s]:<%s>%s", Text("chat_xitong"), area ? area : "", Text("text_mag_info"));
   g_PlayerInfo.AddChat(type, 10, line);
 }

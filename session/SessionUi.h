@@ -8,8 +8,8 @@
 #include "engine/Services.h"
 #include "model/ServerText.h"
 #include "services/AppServices.h"
-#include "widgets/AssertBox.h"
-#include "widgets/TipWnd.h"
+#include "services/AssertBox.h"
+#include "services/TipType.h"
 
 namespace session_ui {
 
@@ -18,11 +18,11 @@ inline const char* Text(const char* key) { return Mng().GetText(key); }
 inline void HideLoading() { Mng().onHideLoading(); }
 // A tip window with the text of a key; `type` and the actions as in
 // AppServices::onShowTipWnd.
-inline void Tip(const char* key, int type = TipWnd::TIP_NOTICE, std::function<void()> onOk = {},
+inline void Tip(const char* key, int type = ETipType::TIP_NOTICE, std::function<void()> onOk = {},
                 std::function<void()> onCancel = {}) {
   Mng().onShowTipWnd(Text(key), type, std::move(onOk), std::move(onCancel));
 }
-inline void TipText(const char* text) { Mng().onShowTipWnd(text, TipWnd::TIP_NOTICE); }
+inline void TipText(const char* text) { Mng().onShowTipWnd(text, ETipType::TIP_NOTICE); }
 // A tip of a key's text followed by a code.
 inline void TipWithCode(const char* key, int code) {
   char text[128];

@@ -44,7 +44,7 @@ int SocketMng::ConnectServer() {
       return 1;
     }
   }
-  Tip("tip_server_no", TipWnd::TIP_SERVER_NO, [] { Publish(events::FreshLandingNeeded{}); });
+  Tip("tip_server_no", ETipType::TIP_SERVER_NO, [] { Publish(events::FreshLandingNeeded{}); });
   HideLoading();
   return -1;
 }

@@ -11,7 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Services.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 
 class MyMenu : public eng::Menu {
  public:

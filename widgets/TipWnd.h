@@ -12,6 +12,7 @@
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "services/TipType.h"
 #include "widgets/ModalLayer.h"
 
 class TipWnd : public ModalLayer {
@@ -24,26 +25,8 @@ class TipWnd : public ModalLayer {
   static constexpr float kOkLeft = 36;
   static constexpr float kCancelLeft = 312;
 
-  // The tip types. One button: notices, the lost link, no server, the
-  // tutorial's tips; two buttons (OK, Cancel): the rest.
-  enum {
-    TIP_NOTICE = 0,
-    TIP_MOVE = 1,
-    TIP_REGROLE_BACK = 2,
-    TIP_NO_TILI = 3,
-    TIP_DEAD_FOREVER = 4,
-    TIP_GOLD_ONEDAY = 5,
-    TIP_ITEM_DEL = 6,
-    TIP_LINK_LOST = 7,
-    TIP_SERVER_NO = 10,
-    TIP_ADD_BAGNUB = 20,
-    TIP_BAGNUB_NOGOLD = 21,
-    TIP_HELP_START = 101,
-    TIP_HELP_MOVE = 102,
-    TIP_HELP_END = 103,
-    TIP_QUIT = 9998,
-    TIP_LOGOUT = 9999,
-  };
+  // The tip types (TipWnd::TIP_NOTICE, ...), listed in services/TipType.h.
+  using enum ETipType;
 
   static TipWnd* create();
   TipWnd() { Clear(); }

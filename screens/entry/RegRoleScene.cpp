@@ -16,7 +16,7 @@
 #include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 #include "widgets/CMTextField.h"
 #include "widgets/EntryBuild.h"
 #include "widgets/MyMenu.h"

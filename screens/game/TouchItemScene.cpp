@@ -10,7 +10,7 @@
 #include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 #include "widgets/UiBuild.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
 #include "session/SocketMng.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/MyMenu.h"
 #include "widgets/TipWnd.h"

@@ -12,7 +12,7 @@
 #include "screens/inventory/InventoryBuild.h"
 #include "services/AppServices.h"
 #include "services/ScreenRegistry.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 #include "widgets/UiBuild.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "screens/inventory/BagList.h"
 #include "services/AppServices.h"
 #include "session/SocketMng.h"
-#include "widgets/AssertBox.h"
+#include "services/AssertBox.h"
 #include "widgets/ListScrollView.h"
 #include "widgets/MyMenu.h"
 #include "widgets/UiBuild.h"

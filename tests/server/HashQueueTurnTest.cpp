@@ -41,10 +41,12 @@ class HashQueueTurnTest : public ::testing::Test {
   void Turns(int n) {
     for (int i = 0; i < n; ++i) server_->loop().runOnce(20);
   }
-  // Waits until the pool has a finished job to give.
-  bool JobFinished() {
+  // Gives the pool time to finish the job the last turn started. A turn that
+  // finds its own job already done takes it at once; then the descriptor
+  // never shows it, and the test runs with the result taken but not acted on.
+  void WaitForJob() {
     pollfd p{server_->hashReadyFd(), POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
+    poll(&p, 1, 1000);
   }
   // Runs turns until `c` has its register answer (INT32_MIN: none came).
   int32_t Answer(GameClient& c) {
@@ -68,7 +70,7 @@ TEST_F(HashQueueTurnTest, FinishedJobsLeaveRoomInTheQueue) {
   Turns(2);  // both accepted
   ASSERT_TRUE(first.Register("first", "password"));
   Turns(1);
-  ASSERT_TRUE(JobFinished());
+  WaitForJob();
   ASSERT_TRUE(second.Register("second", "password"));
   Turns(1);
   EXPECT_GT(Answer(second), 0) << "the queue's one job was done: the second sign-up is not refused";
