@@ -42,10 +42,7 @@ void PlayerBagInfo::onRecBagEquipInfo(CBombMessage& msg) {
   e.m_nDurability = got.durability;
   e.m_nAttribType = got.attribType;
   e.m_nAttribValue = got.attribValue;
-  for (size_t k = 0; k < e.m_AddProperty.size(); ++k) {
-    e.m_AddProperty[k].m_nType = got.add[k].type;
-    e.m_AddProperty[k].m_nValue = got.add[k].value;
-  }
+  SetAddProperties(e.m_AddProperty, got.add);
   if (IsSlot(index)) m_EquipData[static_cast<size_t>(index)] = e;
 }
 

@@ -2,6 +2,7 @@
 // The client's copy of the bag and the worn equipment; every change follows
 // a server message.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CBombMessage;
@@ -20,6 +21,16 @@ struct SAddProperty {
     m_nValue = 0;
   }
 };
+
+// The extra attributes from a message body's entries ({type, value} each).
+template <class Entries>
+void SetAddProperties(std::array<SAddProperty, 3>& to, const Entries& from) {
+  static_assert(std::tuple_size_v<Entries> == 3);
+  for (std::size_t k = 0; k < to.size(); ++k) {
+    to[k].m_nType = from[k].type;
+    to[k].m_nValue = from[k].value;
+  }
+}
 
 struct SBagItem {
   int32_t m_nItemID;  // negative: empty slot

@@ -239,10 +239,7 @@ void PlayerInfo::onRecDropItem(CBombMessage& msg) {
     e.m_nDurability = got.durability;
     e.m_nUnused1 = got.unused1;
     e.m_nUnused2 = got.unused2;
-    for (size_t p = 0; p < e.m_AddProperty.size(); ++p) {
-      e.m_AddProperty[p].m_nType = got.add[p].type;
-      e.m_AddProperty[p].m_nValue = got.add[p].value;
-    }
+    SetAddProperties(e.m_AddProperty, got.add);
     m_DropItem[k] = e;
   }
 }
